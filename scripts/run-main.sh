@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds the plug-in and the renderer, and renders the test signal.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup-debian.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel "$(nproc)" --target tarvel_render
+mkdir -p build/render
+./build/tools/render/tarvel_render --out build/render/basilica.wav "$@"
