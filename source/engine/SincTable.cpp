@@ -51,38 +51,56 @@ void buildSincTable (SincTable& table, double divisor)
 
 SincPair sincRead (const SincTable& table, double position, const float* ringA, const float* ringB, int ringLength) noexcept
 {
-    constexpr int taps = SincTable::taps;
     const double k = std::floor (position);
-    const double f = position - k;
-    const int row = std::min ((int) (f * SincTable::phases), SincTable::phases - 1);
-    const double t = f * SincTable::phases - (double) row;
+    const auto n = (std::int64_t) ringLength;
+    auto first = ((std::int64_t) k - 23) % n;
+    if (first < 0)
+        first += n;
+    return sincReadFrom (table, position - k, ringA, ringB, ringLength, (int) first);
+}
 
+SincPair sincReadFrom (const SincTable& table, double fraction, const float* ringA, const float* ringB, int ringLength,
+                       int firstIndex) noexcept
+{
+    constexpr int taps = SincTable::taps;
+    constexpr int lanes = 8;
+    const int row = std::min ((int) (fraction * SincTable::phases), SincTable::phases - 1);
+    const double t = fraction * SincTable::phases - (double) row;
     const float* c0 = table.row (row);
     const float* c1 = table.row (row + 1);
 
-    // Gather the 48 samples once so the dot products run over contiguous memory.
-    const auto n = (std::int64_t) ringLength;
-    const int start = (int) ((((std::int64_t) k - 23) % n + n) % n);
-    const int firstRun = std::min (taps, ringLength - start);
-    double xa[taps], xb[taps];
-    for (int j = 0; j < firstRun; ++j)
+    // The taps usually lie in one run of the ring; across the end they are gathered first.
+    const float* a = ringA + firstIndex;
+    const float* b = ringB + firstIndex;
+    float wrappedA[taps], wrappedB[taps];
+    if (firstIndex + taps > ringLength)
     {
-        xa[j] = ringA[start + j];
-        xb[j] = ringB[start + j];
-    }
-    for (int j = firstRun; j < taps; ++j)
-    {
-        xa[j] = ringA[j - firstRun];
-        xb[j] = ringB[j - firstRun];
+        const int firstRun = ringLength - firstIndex;
+        for (int j = 0; j < taps; ++j)
+        {
+            const int i = j < firstRun ? firstIndex + j : j - firstRun;
+            wrappedA[j] = ringA[i];
+            wrappedB[j] = ringB[i];
+        }
+        a = wrappedA;
+        b = wrappedB;
     }
 
-    double a = 0.0, b = 0.0;
-    for (int j = 0; j < taps; ++j)
+    // Independent partial sums let the compiler keep several multiply-adds in flight.
+    double sumA[lanes] {}, sumB[lanes] {};
+    for (int j = 0; j < taps; j += lanes)
+        for (int m = 0; m < lanes; ++m)
+        {
+            const double c = (double) c0[j + m] + ((double) c1[j + m] - (double) c0[j + m]) * t;
+            sumA[m] += (double) a[j + m] * c;
+            sumB[m] += (double) b[j + m] * c;
+        }
+    double totalA = 0.0, totalB = 0.0;
+    for (int m = 0; m < lanes; ++m)
     {
-        const double c = (double) c0[j] + ((double) c1[j] - (double) c0[j]) * t;
-        a += xa[j] * c;
-        b += xb[j] * c;
+        totalA += sumA[m];
+        totalB += sumB[m];
     }
-    return { a, b };
+    return { totalA, totalB };
 }
 } // namespace tarvel

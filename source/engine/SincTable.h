@@ -31,6 +31,10 @@ struct SincPair
 };
 
 // 48-tap read of two rings at the absolute position p, from ring samples floor(p) - 23 ... floor(p) + 24
-// (each modulo ringLength). The caller keeps p non-negative and all 48 samples inside the ring.
+// (each modulo ringLength, at least 48). The caller keeps all 48 samples inside the ring.
 SincPair sincRead (const SincTable& table, double position, const float* ringA, const float* ringB, int ringLength) noexcept;
+
+// The same read with the ring index of the first tap (floor(p) - 23) already known, and f = p - floor(p).
+SincPair sincReadFrom (const SincTable& table, double fraction, const float* ringA, const float* ringB, int ringLength,
+                       int firstIndex) noexcept;
 } // namespace tarvel
