@@ -10,7 +10,7 @@ namespace
 {
 // Every static and dynamic band of both instances on, routing Both, the analyser and the snapshot
 // read by an open view.
-tarvel::SculptSettings everyBandOn()
+tarvel::SculptSettings everyBandOn (bool dynamics = true)
 {
     tarvel::SculptSettings settings;
     settings.enabled = true;
@@ -28,7 +28,7 @@ tarvel::SculptSettings everyBandOn()
                       : j == 7 ? (int) tarvel::SculptBandType::highShelf
                                : (int) tarvel::SculptBandType::bell;
             auto& dynamic = settings.dynamics[eq][j];
-            dynamic.enabled = true;
+            dynamic.enabled = dynamics;
             dynamic.threshold = -36.0;
             dynamic.range = -9.0;
         }
@@ -38,12 +38,13 @@ tarvel::SculptSettings everyBandOn()
 
 static void BM_SculptEveryBandBoth (benchmark::State& state)
 {
+    const bool dynamics = state.range (0) != 0;
     auto input = tarvel::bench::makeNoise();
     auto section = std::make_unique<tarvel::SculptSection>();
     section->prepare (tarvel::bench::sampleRate);
     section->getSnapshot().setEnabled (true);
     section->getAnalyser().requestTap (true, 1);
-    const auto settings = everyBandOn();
+    const auto settings = everyBandOn (dynamics);
 
     juce::AudioBuffer<float> block (2, tarvel::bench::blockSize);
     for (auto _ : state)
@@ -74,4 +75,4 @@ static void BM_SculptEveryBandBoth (benchmark::State& state)
     }
     tarvel::bench::reportRealTime (state);
 }
-BENCHMARK (BM_SculptEveryBandBoth)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SculptEveryBandBoth)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

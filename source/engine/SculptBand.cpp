@@ -26,19 +26,19 @@ void SculptBand::update (const SculptBandCoefficients& c, bool wanted, int rampS
     rampCount = 0;
     active = true;
     current = target = c;
-    stateL = {};
-    stateR = {};
+    states = {};
     gains = SvfGains::from (current.g, current.k);
+    mixDirty = true;
 }
 
 void SculptBand::reset() noexcept
 {
     active = false;
-    stateL = {};
-    stateR = {};
+    states = {};
     enable = {};
     rampCount = 0;
     current = target;
     gains = SvfGains::from (current.g, current.k);
+    mixDirty = true;
 }
 } // namespace tarvel

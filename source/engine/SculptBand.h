@@ -4,8 +4,6 @@
 #include "engine/SculptSettings.h"
 #include "engine/TptSvf.h"
 
-#include <cmath>
-
 namespace tarvel
 {
 // One static Sculpt band: a state-variable filter with six responses that fades in and out and
@@ -22,16 +20,18 @@ public:
 
     bool isRunning() const noexcept { return ! enable.isResting(); }
 
-    void process (double& left, double& right) noexcept
+    // out = x + (y - x) x enable level, y = m0 x + m1 band-pass + m2 low-pass. A channel whose
+    // output is not finite gives 0 and starts again from cleared states.
+    void process (StereoPair& x) noexcept
     {
+        const bool moving = enable.count > 0 || rampCount > 0 || mixDirty;
         enable.advance();
         if (enable.level == 0.0)
         {
             if (active)
             {
                 active = false;
-                stateL = {};
-                stateR = {};
+                states = {};
             }
             return;
         }
@@ -50,34 +50,40 @@ public:
             }
             gains = SvfGains::from (current.g, current.k);
         }
+        if (moving)
+            updateMix();
 
-        left = channel (left, stateL);
-        right = channel (right, stateR);
+        // With bp and lp affine in x the output is direct x + a part of the states alone, so a
+        // chain of bands waits on one multiply-add per band.
+        const SvfStep filterStep (states, gains);
+        const StereoPair out = direct * x + (bandWeight * filterStep.bpRest + lowWeight * filterStep.lpRest);
+        filterStep.advance (x, states, gains);
+        const StereoPair test = StereoPair (0.0) * out;
+        states.ic1 = states.ic1.whereFinite (test);
+        states.ic2 = states.ic2.whereFinite (test);
+        x = out.whereFinite (test);
     }
 
     const SculptBandCoefficients& getCurrent() const noexcept { return current; }
     double getEnableLevel() const noexcept { return enable.level; }
 
 private:
-    double channel (double x, SvfState& s) const noexcept
+    void updateMix() noexcept
     {
-        double bp, lp;
-        runSvf (x, s, gains, bp, lp);
-        const double y = current.m0 * x + current.m1 * bp + current.m2 * lp;
-        const double out = x + (y - x) * enable.level;
-        if (! std::isfinite (out))
-        {
-            s = {};
-            return 0.0;
-        }
-        return out;
+        const double level = enable.level;
+        direct = StereoPair (1.0 + level * (current.m0 + current.m1 * gains.scalarA2 + current.m2 * gains.scalarA3 - 1.0));
+        bandWeight = StereoPair (level * current.m1);
+        lowWeight = StereoPair (level * current.m2);
+        mixDirty = false;
     }
 
     SculptBandCoefficients current, target, step { 0.0, 0.0, 0.0, 0.0, 0.0 };
     int rampCount = 0;
     SculptRamp enable;
-    SvfState stateL, stateR;
+    SvfStates states;
     bool active = false;
+    bool mixDirty = true;
     SvfGains gains;
+    StereoPair direct { 1.0 }, bandWeight, lowWeight;
 };
 } // namespace tarvel

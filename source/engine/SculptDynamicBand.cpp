@@ -5,29 +5,6 @@
 
 namespace tarvel
 {
-namespace
-{
-double finiteOr (double value, double fallback) noexcept
-{
-    return std::isfinite (value) ? value : fallback;
-}
-
-// One channel of the all-pass that lags the detector's band-pass by 90 degrees at the centre.
-double quadrature (double b, double c, double& state) noexcept
-{
-    double y = c * b + state;
-    state = b - c * y;
-    if (std::abs (state) < svfFlushLevel)
-        state = 0.0;
-    if (! std::isfinite (state))
-    {
-        state = 0.0;
-        y = 0.0;
-    }
-    return y;
-}
-} // namespace
-
 double sculptCompressionCurveDb (double overDb) noexcept
 {
     if (overDb <= -3.0)
@@ -52,7 +29,7 @@ void SculptDynamicBand::update (const SculptDynamicParams& params, bool bandEnab
     {
         detector.resetState();
         filter.resetState();
-        quadL = quadR = 0.0;
+        quadrature = {};
         initialised = true;
         enable.target = 1.0;
         enable.level = 0.0;
@@ -62,13 +39,13 @@ void SculptDynamicBand::update (const SculptDynamicParams& params, bool bandEnab
         gainCountdown = 0;
     }
 
-    const double f = std::clamp (finiteOr (frequency, 1000.0), 20.0, sculptFrequencyLimit (sampleRate));
-    const double bandQ = std::clamp (finiteOr (q, 0.70710678), 0.25, 12.0);
+    const double f = std::clamp (sculptValueOr (frequency, 1000.0), 20.0, sculptFrequencyLimit (sampleRate));
+    const double bandQ = std::clamp (sculptValueOr (q, 0.70710678), 0.25, 12.0);
     detector.set (f, bandQ, sampleRate, rampSamples, first);
     filter.set (f, bandQ, sampleRate, rampSamples, first);
 
-    const double thresholdDb = std::clamp (finiteOr (params.threshold, -24.0), -72.0, 0.0);
-    const double rangeDb = -std::clamp (finiteOr (params.range, -6.0), -24.0, 0.0);
+    const double thresholdDb = std::clamp (sculptValueOr (params.threshold, -24.0), -72.0, 0.0);
+    const double rangeDb = -std::clamp (sculptValueOr (params.range, -6.0), -24.0, 0.0);
     if (first)
     {
         threshold.jumpTo (thresholdDb);
@@ -83,13 +60,13 @@ void SculptDynamicBand::update (const SculptDynamicParams& params, bool bandEnab
     envelopeCoefficient = std::exp (-1.0 / (0.01 * sampleRate));
 
     // The gain computer runs once per 16 samples, so its time constants count in 16-sample steps.
-    const double attackMs = std::clamp (finiteOr (params.attack, 20.0), 1.0, 250.0);
+    const double attackMs = std::clamp (sculptValueOr (params.attack, 20.0), 1.0, 250.0);
     if (attackMs != attackMsSeen)
     {
         attackMsSeen = attackMs;
         attackCoefficient = std::exp (-16.0 / (attackMs * 0.001 * sampleRate));
     }
-    const double releaseMs = std::clamp (finiteOr (params.release, 180.0), 20.0, 3000.0);
+    const double releaseMs = std::clamp (sculptValueOr (params.release, 180.0), 20.0, 3000.0);
     if (releaseMs != releaseMsSeen)
     {
         releaseMsSeen = releaseMs;
@@ -97,24 +74,25 @@ void SculptDynamicBand::update (const SculptDynamicParams& params, bool bandEnab
     }
 }
 
-void SculptDynamicBand::process (double detectorL, double detectorR, double& left, double& right) noexcept
+bool SculptDynamicBand::detect (StereoPair detectorIn) noexcept
 {
     enable.advance();
     if (enable.isResting())
     {
         if (initialised)
             reset();
-        return;
+        return false;
     }
 
-    double bL, bR;
-    detector.processBandpass (detectorL, detectorR, bL, bR);
-    const double c = detector.getAllpassCoefficient();
-    const double yL = quadrature (bL, c, quadL);
-    const double yR = quadrature (bR, c, quadR);
-    const double powerL = 0.5 * (bL * bL + yL * yL);
-    const double powerR = 0.5 * (bR * bR + yR * yR);
-    const double p = std::min (std::max (powerL, powerR), 1e30);
+    // The band-pass and its 90 degree all-pass copy give a steady power for a steady tone.
+    const StereoPair b = detector.processBandpass (detectorIn);
+    const StereoPair c (detector.getAllpassCoefficient());
+    const StereoPair y = c * b + quadrature;
+    const StereoPair nextQuadrature = b - c * y;
+    quadrature = nextQuadrature.flushedBelow (svfFlushLevel).whereFinite (nextQuadrature);
+    const StereoPair finiteY = y.whereFinite (nextQuadrature);
+    const StereoPair power = StereoPair (0.5) * (b * b + finiteY * finiteY);
+    const double p = std::min (std::max (power.left(), power.right()), 1e30);
 
     envelope = p + (envelope - p) * envelopeCoefficient;
     if (envelope < 1e-30)
@@ -144,21 +122,14 @@ void SculptDynamicBand::process (double detectorL, double detectorR, double& lef
     if (reductionDb == 0.0 && depth < 1e-14)
         depth = depthStep = 0.0;
     amount = std::clamp (depth * enable.level, 0.0, 1.0);
-
-    double fL, fR;
-    filter.processBandpass (left, right, fL, fR);
-    if (amount != 0.0)
-    {
-        left -= fL * amount;
-        right -= fR * amount;
-    }
+    return true;
 }
 
 void SculptDynamicBand::reset() noexcept
 {
     detector.resetState();
     filter.resetState();
-    quadL = quadR = 0.0;
+    quadrature = {};
     enable = {};
     reductionDb = depth = depthStep = amount = envelope = 0.0;
     gainCountdown = 0;

@@ -25,7 +25,17 @@ public:
     bool isRunning() const noexcept { return ! enable.isResting(); }
 
     // The detector pair is read only; the signal pair is cut in place.
-    void process (double detectorL, double detectorR, double& left, double& right) noexcept;
+    void process (StereoPair detectorIn, StereoPair& signal) noexcept
+    {
+        if (detect (detectorIn))
+            cut (signal);
+    }
+
+    // process in two halves, so that an equaliser can run the detectors of all its bands, which
+    // share one input, before the cuts, which follow one another: true when the band still runs.
+    bool detect (StereoPair detectorIn) noexcept;
+    // The filter runs every sample, whatever the amount, so it is settled when the cut starts.
+    void cut (StereoPair& signal) noexcept { filter.processCut (signal, amount); }
 
     double getAmount() const noexcept { return amount; }
     double getReductionDb() const noexcept { return reductionDb; }
@@ -34,7 +44,7 @@ public:
 
 private:
     TptSvf detector, filter;
-    double quadL = 0.0, quadR = 0.0;
+    StereoPair quadrature;
     SculptRamp enable;
     SculptRamp threshold;
     SculptRamp range; // positive dB

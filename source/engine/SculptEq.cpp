@@ -30,36 +30,42 @@ void SculptEq::update (bool wanted, const SculptBandParams (&bandParams)[sculptB
 void SculptEq::processActive (double& left, double& right) noexcept
 {
     wasActive = true;
-    double sL = left, sR = right;
+    const StereoPair x (left, right);
+    StereoPair s = x;
     bool ran = false;
 
     for (auto& b : bands)
         if (b.isRunning())
         {
-            b.process (sL, sR);
+            b.process (s);
             ran = true;
         }
 
     if (dynamicsActive)
     {
-        const double dL = sL, dR = sR;
-        for (auto& d : dynamicBands)
-            if (d.isRunning())
-            {
-                d.process (dL, dR, sL, sR);
-                ran = true;
-            }
+        // Every detector hears the statically equalised signal; the cuts then follow one another.
+        const StereoPair d = s;
+        bool cutting[sculptBandCount];
+        for (size_t j = 0; j < dynamicBands.size(); ++j)
+        {
+            auto& dynamic = dynamicBands[j];
+            const bool running = dynamic.isRunning();
+            ran = ran || running;
+            cutting[j] = running && dynamic.detect (d);
+        }
+        for (size_t j = 0; j < dynamicBands.size(); ++j)
+            if (cutting[j])
+                dynamicBands[j].cut (s);
     }
 
     if (! ran)
         return;
 
-    const double level = instance.level;
-    const double outL = left + (sL - left) * level;
-    const double outR = right + (sR - right) * level;
     // A non-finite input would otherwise come straight through the mix.
-    left = std::isfinite (outL) ? outL : 0.0;
-    right = std::isfinite (outR) ? outR : 0.0;
+    const StereoPair out = x + (s - x) * StereoPair (instance.level);
+    const StereoPair finite = out.whereFinite (out);
+    left = finite.left();
+    right = finite.right();
 }
 
 void SculptEq::resetBands() noexcept

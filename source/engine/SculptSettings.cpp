@@ -6,14 +6,6 @@
 
 namespace tarvel
 {
-namespace
-{
-double finiteOr (double value, double fallback) noexcept
-{
-    return std::isfinite (value) ? value : fallback;
-}
-} // namespace
-
 double sculptFrequencyLimit (double sampleRate) noexcept
 {
     return std::min (0.49 * sampleRate, 20000.0);
@@ -23,9 +15,9 @@ SculptBandCoefficients computeSculptBandCoefficients (SculptBandParams& band, do
 {
     const double rate = std::isfinite (sampleRate) ? std::max (sampleRate, 8000.0) : 8000.0;
 
-    band.frequency = std::clamp (finiteOr (band.frequency, 1000.0), 20.0, sculptFrequencyLimit (rate));
-    band.gain = std::clamp (finiteOr (band.gain, 0.0), -18.0, 18.0);
-    band.q = std::clamp (finiteOr (band.q, 0.70710678118), 0.25, 12.0);
+    band.frequency = std::clamp (sculptValueOr (band.frequency, 1000.0), 20.0, sculptFrequencyLimit (rate));
+    band.gain = std::clamp (sculptValueOr (band.gain, 0.0), -18.0, 18.0);
+    band.q = std::clamp (sculptValueOr (band.q, 0.70710678118), 0.25, 12.0);
     const auto type = (SculptBandType) std::clamp (band.type, 0, 5);
 
     const double a = std::pow (10.0, band.gain / 40.0);

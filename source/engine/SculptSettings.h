@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace tarvel
 {
 // Response of one static Sculpt band; the integer values are stored in parameters and presets.
@@ -63,6 +65,12 @@ struct SculptBandCoefficients
 // Clamps the band's frequency, gain and q in place (non-finite values take their defaults)
 // and returns the filter coefficients for it at the given rate (at least 8000 Hz).
 SculptBandCoefficients computeSculptBandCoefficients (SculptBandParams& band, double sampleRate) noexcept;
+
+// The value when finite, else the fallback: settings arrive from automation and presets.
+inline double sculptValueOr (double value, double fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
 
 // Highest band frequency at a (Sculpt) rate: 0.49 of it, at most 20 kHz.
 double sculptFrequencyLimit (double sampleRate) noexcept;

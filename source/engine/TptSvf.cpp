@@ -1,6 +1,7 @@
 #include "engine/TptSvf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace tarvel

@@ -1,48 +1,54 @@
 #pragma once
 
-#include <cmath>
+#include "engine/StereoPair.h"
 
 namespace tarvel
 {
-// One channel of the topology-preserving state-variable filter: states and the step they share
-// between the Sculpt bands and TptSvf.
-struct SvfState
-{
-    double ic1 = 0.0;
-    double ic2 = 0.0;
-};
+inline constexpr double svfFlushLevel = 1e-24;
 
+// a1..a3 of the topology-preserving state-variable filter for g and k, as pairs for both channels.
 struct SvfGains
 {
-    double a1 = 1.0 / 3.0;
-    double a2 = 1.0 / 3.0;
-    double a3 = 1.0 / 3.0;
+    StereoPair a1 { 1.0 / 3.0 }, a2 { 1.0 / 3.0 }, a3 { 1.0 / 3.0 };
+    double scalarA2 = 1.0 / 3.0, scalarA3 = 1.0 / 3.0;
 
     static SvfGains from (double g, double k) noexcept
     {
-        SvfGains s;
-        s.a1 = 1.0 / (1.0 + g * (g + k));
-        s.a2 = g * s.a1;
-        s.a3 = g * s.a2;
-        return s;
+        const double a1 = 1.0 / (1.0 + g * (g + k));
+        const double a2 = g * a1;
+        const double a3 = g * a2;
+        return { StereoPair (a1), StereoPair (a2), StereoPair (a3), a2, a3 };
     }
 };
 
-inline constexpr double svfFlushLevel = 1e-24;
-
-// Runs one sample: returns the band-pass in bp and the low-pass in lp. Tiny states flush to 0.
-inline void runSvf (double x, SvfState& s, const SvfGains& a, double& bp, double& lp) noexcept
+// The two integrator states of one filter, both channels.
+struct SvfStates
 {
-    const double u = x - s.ic2;
-    bp = a.a1 * s.ic1 + a.a2 * u;
-    lp = s.ic2 + a.a2 * s.ic1 + a.a3 * u;
-    s.ic1 = 2.0 * bp - s.ic1;
-    s.ic2 = 2.0 * lp - s.ic2;
-    if (std::abs (s.ic1) < svfFlushLevel)
-        s.ic1 = 0.0;
-    if (std::abs (s.ic2) < svfFlushLevel)
-        s.ic2 = 0.0;
-}
+    StereoPair ic1, ic2;
+};
+
+// The filter step shared by the Sculpt filters: band-pass and low-pass of x, states advanced and
+// tiny states flushed to 0. bp and lp are affine in x (bp = a2 x + bpRest, lp = a3 x + lpRest), so
+// callers that chain filters can form their output from the parts that do not wait on x.
+struct SvfStep
+{
+    StereoPair bpRest, lpRest;
+
+    SvfStep (const SvfStates& s, const SvfGains& a) noexcept
+        : bpRest (a.a1 * s.ic1 - a.a2 * s.ic2),
+          lpRest (s.ic2 + a.a2 * s.ic1 - a.a3 * s.ic2)
+    {
+    }
+
+    StereoPair bandpass (StereoPair x, const SvfGains& a) const noexcept { return a.a2 * x + bpRest; }
+    StereoPair lowpass (StereoPair x, const SvfGains& a) const noexcept { return a.a3 * x + lpRest; }
+
+    void advance (StereoPair x, SvfStates& s, const SvfGains& a) const noexcept
+    {
+        s.ic1 = (StereoPair (2.0) * bandpass (x, a) - s.ic1).flushedBelow (svfFlushLevel);
+        s.ic2 = (StereoPair (2.0) * lowpass (x, a) - s.ic2).flushedBelow (svfFlushLevel);
+    }
+};
 
 // Stereo band-pass (unity gain at the centre) whose frequency and q glide linearly to new targets.
 class TptSvf
@@ -52,9 +58,54 @@ public:
 
     // frequency and q must already be clamped to usable values.
     void set (double frequency, double q, double sampleRate, int rampSamples, bool immediate) noexcept;
-    void resetState() noexcept { left = {}; right = {}; }
+    void resetState() noexcept { states = {}; }
+
+    // k x band-pass of the input. A channel whose output or states are not finite gives 0 and
+    // starts again from cleared states.
+    StereoPair processBandpass (StereoPair in) noexcept
+    {
+        advanceRamp();
+        const SvfStep step (states, gains);
+        const StereoPair y = StereoPair (k) * step.bandpass (in, gains);
+        step.advance (in, states, gains);
+        return clearWhereNotFinite (y);
+    }
 
     void processBandpass (double inL, double inR, double& outL, double& outR) noexcept
+    {
+        const auto y = processBandpass (StereoPair (inL, inR));
+        outL = y.left();
+        outR = y.right();
+    }
+
+    // signal -= amount x band-pass (signal), the band-pass filter running on the signal it cuts.
+    // Written as signal - weight (a2 signal + bpRest), so the signal waits on one multiply-add.
+    // States that are not finite are cleared; a non-finite signal passes as it came.
+    void processCut (StereoPair& signal, double amount) noexcept
+    {
+        advanceRamp();
+        const SvfStep step (states, gains);
+        const double weight = amount * k;
+        const StereoPair cut = StereoPair (1.0 - weight * gains.scalarA2) * signal - StereoPair (weight) * step.bpRest;
+        const StereoPair y = StereoPair (k) * step.bandpass (signal, gains);
+        step.advance (signal, states, gains);
+        clearWhereNotFinite (y);
+        signal = cut;
+    }
+
+    double getG() const noexcept { return g; }
+    double getK() const noexcept { return k; }
+    // First-order all-pass coefficient with its 90 degree point at the centre frequency.
+    double getAllpassCoefficient() const noexcept { return allpassCoefficient; }
+
+private:
+    void recompute() noexcept
+    {
+        gains = SvfGains::from (g, k);
+        allpassCoefficient = (g - 1.0) / (g + 1.0);
+    }
+
+    void advanceRamp() noexcept
     {
         if (rampCount > 0)
         {
@@ -70,33 +121,15 @@ public:
             }
             recompute();
         }
-        outL = channel (inL, left);
-        outR = channel (inR, right);
     }
 
-    double getG() const noexcept { return g; }
-    double getK() const noexcept { return k; }
-    // First-order all-pass coefficient with its 90 degree point at the centre frequency.
-    double getAllpassCoefficient() const noexcept { return allpassCoefficient; }
-
-private:
-    void recompute() noexcept
+    StereoPair clearWhereNotFinite (StereoPair y) noexcept
     {
-        gains = SvfGains::from (g, k);
-        allpassCoefficient = (g - 1.0) / (g + 1.0);
-    }
-
-    double channel (double x, SvfState& s) const noexcept
-    {
-        double bp, lp;
-        runSvf (x, s, gains, bp, lp);
-        const double y = k * bp;
-        if (! std::isfinite (y) || ! std::isfinite (s.ic1) || ! std::isfinite (s.ic2))
-        {
-            s = {};
-            return 0.0;
-        }
-        return y;
+        // 0 x value is 0 for a finite value and NaN otherwise: one test covers all three.
+        const StereoPair test = StereoPair (0.0) * y + StereoPair (0.0) * states.ic1 + StereoPair (0.0) * states.ic2;
+        states.ic1 = states.ic1.whereFinite (test);
+        states.ic2 = states.ic2.whereFinite (test);
+        return y.whereFinite (test);
     }
 
     double g = 1.0, k = 1.0;
@@ -105,6 +138,6 @@ private:
     SvfGains gains;
     double allpassCoefficient = 0.0;
     int rampCount = 0;
-    SvfState left, right;
+    SvfStates states;
 };
 } // namespace tarvel
