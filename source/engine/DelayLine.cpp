@@ -22,29 +22,20 @@ void DelayLine::clear() noexcept
     writePosition = 0;
 }
 
-double DelayLine::read (double delaySamples) const noexcept
+DelayLine::FixedRead DelayLine::fixedRead (double delaySamples) const noexcept
 {
-    if (length < 5)
-        return 0.0;
-
-    // Written so that NaN takes the shortest delay.
-    const double maxDelay = (double) (length - 2);
+    const double maxDelay = (double) std::max (length - 2, 3);
     const double d = delaySamples > 3.0 ? (delaySamples < maxDelay ? delaySamples : maxDelay) : 3.0;
     const int n = (int) d;
     const double t = d - (double) n;
-    const double* data = buffer.data();
-    const int base = writePosition - n;
-
-    const double xm1 = data[(base + 1) & mask];
-    const double x0 = data[base & mask];
-    const double x1 = data[(base - 1) & mask];
-    const double x2 = data[(base - 2) & mask];
-
     const double tp1 = t + 1.0, tm1 = t - 1.0, tm2 = t - 2.0;
-    return -t * tm1 * tm2 * (1.0 / 6.0) * xm1
-         + tp1 * tm1 * tm2 * 0.5 * x0
-         - tp1 * t * tm2 * 0.5 * x1
-         + tp1 * t * tm1 * (1.0 / 6.0) * x2;
+    FixedRead r;
+    r.whole = n;
+    r.w0 = -t * tm1 * tm2 * (1.0 / 6.0);
+    r.w1 = tp1 * tm1 * tm2 * 0.5;
+    r.w2 = -(tp1 * t * tm2 * 0.5);
+    r.w3 = tp1 * t * tm1 * (1.0 / 6.0);
+    return r;
 }
 
 double DelayLine::readInteger (int delaySamples) const noexcept
