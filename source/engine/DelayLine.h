@@ -6,11 +6,22 @@
 namespace tarvel
 {
 // A ring of doubles read with 4-point Lagrange interpolation. The most recent write is at delay 1.
-// The ring is stored at a power-of-two size so reads wrap with a mask; delays are clamped to the
-// logical length, which is what every caller sizes.
+// The ring is stored at a power-of-two size so reads wrap with a mask; its first three samples are
+// mirrored past the end so that the four points of a read are always contiguous. Delays are clamped
+// to the logical length, which is what every caller sizes.
 class DelayLine
 {
 public:
+    // Weights of the newest to the oldest of the four points around a fractional delay t in [0, 1).
+    static void lagrangeWeights (double t, double& w0, double& w1, double& w2, double& w3) noexcept
+    {
+        const double tp1 = t + 1.0, tm1 = t - 1.0, tm2 = t - 2.0;
+        w0 = -t * tm1 * tm2 * (1.0 / 6.0);
+        w1 = tp1 * tm1 * tm2 * 0.5;
+        w2 = -(tp1 * t * tm2 * 0.5);
+        w3 = tp1 * t * tm1 * (1.0 / 6.0);
+    }
+
     // Allocates and zeroes the line. Not for the audio thread.
     void setLength (int numSamples);
     void clear() noexcept;
@@ -20,6 +31,8 @@ public:
     void write (double x) noexcept
     {
         buffer[(std::size_t) writePosition] = x;
+        if (writePosition < 3)
+            buffer[(std::size_t) (writePosition + mask + 1)] = x;
         writePosition = (writePosition + 1) & mask;
     }
 
@@ -40,11 +53,13 @@ public:
     {
         if (length < 5)
             return 0.0;
-        const double* data = buffer.data();
-        const int base = writePosition - r.whole;
-        return r.w0 * data[(base + 1) & mask] + r.w1 * data[base & mask]
-             + r.w2 * data[(base - 1) & mask] + r.w3 * data[(base - 2) & mask];
+        const double* p = points (r.whole);
+        return r.w0 * p[3] + r.w1 * p[2] + r.w2 * p[1] + r.w3 * p[0];
     }
+
+    // The four contiguous samples at delays whole + 2 (first) down to whole - 1 (last), for a
+    // sized line and 3 <= whole <= length - 2.
+    const double* points (int whole) const noexcept { return buffer.data() + ((writePosition - whole - 2) & mask); }
 
     // The sample written `delaySamples` writes ago, with the delay clamped to [1, length - 1].
     double readInteger (int delaySamples) const noexcept;
@@ -65,19 +80,9 @@ inline double DelayLine::read (double delaySamples) const noexcept
     const double maxDelay = (double) (length - 2);
     const double d = delaySamples > 3.0 ? (delaySamples < maxDelay ? delaySamples : maxDelay) : 3.0;
     const int n = (int) d;
-    const double t = d - (double) n;
-    const double* data = buffer.data();
-    const int base = writePosition - n;
-
-    const double xm1 = data[(base + 1) & mask];
-    const double x0 = data[base & mask];
-    const double x1 = data[(base - 1) & mask];
-    const double x2 = data[(base - 2) & mask];
-
-    const double tp1 = t + 1.0, tm1 = t - 1.0, tm2 = t - 2.0;
-    return -t * tm1 * tm2 * (1.0 / 6.0) * xm1
-         + tp1 * tm1 * tm2 * 0.5 * x0
-         - tp1 * t * tm2 * 0.5 * x1
-         + tp1 * t * tm1 * (1.0 / 6.0) * x2;
+    double w0, w1, w2, w3;
+    lagrangeWeights (d - (double) n, w0, w1, w2, w3);
+    const double* p = points (n);
+    return w0 * p[3] + w1 * p[2] + w2 * p[1] + w3 * p[0];
 }
 } // namespace tarvel

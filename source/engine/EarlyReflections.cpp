@@ -36,8 +36,8 @@ void EarlyReflections::reset() noexcept
 {
     left.clear();
     right.clear();
-    for (auto& t : state)
-        t.stateL = t.stateR = 0.0;
+    stateL.fill (0.0);
+    stateR.fill (0.0);
 }
 
 void EarlyReflections::recomputeTaps() noexcept
@@ -49,20 +49,20 @@ void EarlyReflections::recomputeTaps() noexcept
     for (int k = 0; k < numTaps; ++k)
     {
         const auto& tap = taps[(std::size_t) k];
-        auto& s = state[(std::size_t) k];
+        const auto i = (std::size_t) k;
         const double e = tap.timeMs * sizeFactor;
         const double cutoff = firstCutoff * std::pow (lastCutoff / firstCutoff, std::clamp (e / last, 0.0, 1.0));
-        s.coefficient = cutoff >= 0.49 * fs ? 1.0 : 1.0 - std::exp (-twoPi * cutoff / fs);
-        s.delayL = std::clamp (e * 0.001 * fs, 1.0, maxL);
-        s.delayR = std::clamp (rightLag * e * 0.001 * fs, 1.0, maxR);
-        s.readL = left.fixedRead (s.delayL);
-        s.readR = right.fixedRead (s.delayR);
+        coefficients[i] = cutoff >= 0.49 * fs ? 1.0 : 1.0 - std::exp (-twoPi * cutoff / fs);
+        delaysL[i] = std::clamp (e * 0.001 * fs, 1.0, maxL);
+        delaysR[i] = std::clamp (rightLag * e * 0.001 * fs, 1.0, maxR);
+        readL[i] = left.fixedRead (delaysL[i]);
+        readR[i] = right.fixedRead (delaysR[i]);
         const double angle = (tap.pan + 1.0) / 2.0 * (twoPi / 4.0);
         const double c = std::cos (angle), sn = std::sin (angle);
-        s.leftToLeft = tap.gain * c;
-        s.rightToRight = tap.gain * sn;
-        s.rightToLeft = 0.22 * tap.gain * sn;
-        s.leftToRight = 0.22 * tap.gain * c;
+        leftToLeft[i] = tap.gain * c;
+        rightToRight[i] = tap.gain * sn;
+        rightToLeft[i] = 0.22 * tap.gain * sn;
+        leftToRight[i] = 0.22 * tap.gain * c;
     }
 }
 } // namespace tarvel

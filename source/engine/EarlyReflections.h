@@ -27,34 +27,37 @@ public:
     {
         left.write (inL);
         right.write (inR);
+        double a[numTaps], b[numTaps];
+        for (int k = 0; k < numTaps; ++k)
+        {
+            a[k] = left.read (readL[(std::size_t) k]);
+            b[k] = right.read (readR[(std::size_t) k]);
+        }
+        double toLeft[numTaps], toRight[numTaps];
+        for (int k = 0; k < numTaps; ++k)
+        {
+            const auto i = (std::size_t) k;
+            stateL[i] += coefficients[i] * (a[k] - stateL[i]);
+            stateR[i] += coefficients[i] * (b[k] - stateR[i]);
+            toLeft[k] = leftToLeft[i] * stateL[i] + rightToLeft[i] * stateR[i];
+            toRight[k] = leftToRight[i] * stateL[i] + rightToRight[i] * stateR[i];
+        }
         double sumL = 0.0, sumR = 0.0;
         for (int k = 0; k < numTaps; ++k)
         {
-            auto& t = state[(std::size_t) k];
-            const double a = left.read (t.readL);
-            const double b = right.read (t.readR);
-            t.stateL += t.coefficient * (a - t.stateL);
-            t.stateR += t.coefficient * (b - t.stateR);
-            sumL += t.leftToLeft * t.stateL + t.rightToLeft * t.stateR;
-            sumR += t.leftToRight * t.stateL + t.rightToRight * t.stateR;
+            sumL += toLeft[k];
+            sumR += toRight[k];
         }
         outL = sumL * level;
         outR = sumR * level;
     }
 
-    double getLeftDelay (int tap) const noexcept { return state[(std::size_t) tap].delayL; }
-    double getRightDelay (int tap) const noexcept { return state[(std::size_t) tap].delayR; }
-    double getCoefficient (int tap) const noexcept { return state[(std::size_t) tap].coefficient; }
+    double getLeftDelay (int tap) const noexcept { return delaysL[(std::size_t) tap]; }
+    double getRightDelay (int tap) const noexcept { return delaysR[(std::size_t) tap]; }
+    double getCoefficient (int tap) const noexcept { return coefficients[(std::size_t) tap]; }
 
 private:
-    struct TapState
-    {
-        double delayL = 1.0, delayR = 1.0;
-        DelayLine::FixedRead readL, readR;
-        double coefficient = 1.0;
-        double leftToLeft = 0.0, rightToLeft = 0.0, leftToRight = 0.0, rightToRight = 0.0;
-        double stateL = 0.0, stateR = 0.0;
-    };
+    using TapValues = std::array<double, numTaps>;
 
     double sampleRate = 48000.0;
     double sizeFactor = 1.0;
@@ -62,6 +65,10 @@ private:
     double firstCutoff = 30000.0, lastCutoff = 30000.0;
     DelayLine left, right;
     std::array<EarlyReflectionTap, numTaps> taps {};
-    std::array<TapState, numTaps> state {};
+    TapValues delaysL {}, delaysR {};
+    std::array<DelayLine::FixedRead, numTaps> readL {}, readR {};
+    TapValues coefficients {};
+    TapValues leftToLeft {}, rightToLeft {}, leftToRight {}, rightToRight {};
+    TapValues stateL {}, stateR {};
 };
 } // namespace tarvel

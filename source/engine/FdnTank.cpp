@@ -29,7 +29,8 @@ void FdnTank::prepare (double fs, const EngineDefinition& d)
         const double t = d.fdnDelayMs[(std::size_t) i] / 1000.0;
         lines[(std::size_t) i].setLength (lineLengthFor (t * sizeScaleMax + modulationSeconds, sampleRate, 24));
         baseDelays[(std::size_t) i] = t * sampleRate;
-        maxModulatedDelays[(std::size_t) i] = std::max ((double) lines[(std::size_t) i].getLength() - 4.0, 1.0);
+        // The line's own clamp [3, length - 2] folded into the modulated clamp [1, length - 4].
+        maxReadDelays[(std::size_t) i] = std::max ((double) lines[(std::size_t) i].getLength() - 4.0, 1.0);
     }
 
     lfo.prepare (sampleRate);
@@ -92,6 +93,7 @@ void FdnTank::setDamping (double x) noexcept
     {
         const double k = std::clamp (c * lineFactors[(std::size_t) i], 0.0, 1.0);
         dampingCoefficients[(std::size_t) i] = 0.97 * k * k;
+        oneMinusDamping[(std::size_t) i] = 1.0 - dampingCoefficients[(std::size_t) i];
     }
 }
 
@@ -112,6 +114,12 @@ void FdnTank::setModulation (double rateHz, double depth) noexcept
 
 void FdnTank::process (double inL, double inR, double& outL, double& outR) noexcept
 {
+    if (lines[0].getLength() == 0)
+    {
+        outL = outR = 0.0;
+        return;
+    }
+
     const double h = std::clamp (hold, 0.0, 1.0);
     if (h < 0.999)
     {
@@ -129,19 +137,36 @@ void FdnTank::process (double inL, double inR, double& outL, double& outR) noexc
     const double dL = diffuserL.process (inL);
     const double dR = diffuserR.process (inR);
 
-    double x[numLines];
+    // Delays and interpolation weights first, in loops over all lines, then the reads and filters.
+    const double* modulation = lfo.outputs();
+    int whole[numLines];
+    double w0[numLines], w1[numLines], w2[numLines], w3[numLines];
     for (int i = 0; i < numLines; ++i)
     {
-        double delay = currentDelays[(std::size_t) i] + lfo.output (i);
-        delay = delay < 1.0 ? 1.0 : std::min (delay, maxModulatedDelays[(std::size_t) i]);
-        const double v = lines[(std::size_t) i].read (delay);
-        const double dc = dampingCoefficients[(std::size_t) i];
-        double& damped = dampingStates[(std::size_t) i];
-        double& lowCut = lowCutStates[(std::size_t) i];
-        damped = (1.0 - dc) * v + dc * damped;
-        lowCut = (1.0 - lowCutCoefficient) * damped + lowCutCoefficient * lowCut;
+        const double d = currentDelays[(std::size_t) i] + modulation[i];
+        const double limit = maxReadDelays[(std::size_t) i];
+        const double clamped = std::min (limit, std::max (3.0, d)); // NaN reads at 3
+        whole[i] = (int) clamped;
+        DelayLine::lagrangeWeights (clamped - (double) whole[i], w0[i], w1[i], w2[i], w3[i]);
+    }
+
+    double v[numLines];
+    for (int i = 0; i < numLines; ++i)
+    {
+        const double* p = lines[(std::size_t) i].points (whole[i]);
+        v[i] = w0[i] * p[3] + w1[i] * p[2] + w2[i] * p[1] + w3[i] * p[0];
+    }
+
+    double x[numLines];
+    const double lowCutInput = 1.0 - lowCutCoefficient;
+    for (int i = 0; i < numLines; ++i)
+    {
+        const double damped = oneMinusDamping[(std::size_t) i] * v[i] + dampingCoefficients[(std::size_t) i] * dampingStates[(std::size_t) i];
+        const double lowCut = lowCutInput * damped + lowCutCoefficient * lowCutStates[(std::size_t) i];
+        dampingStates[(std::size_t) i] = damped;
+        lowCutStates[(std::size_t) i] = lowCut;
         const double y = (damped - lowCutAmount * lowCut) * decayGains[(std::size_t) i];
-        x[i] = y + h * (0.9999995 * v - y);
+        x[i] = y + h * (0.9999995 * v[i] - y);
     }
 
     if (rotation.isOn())

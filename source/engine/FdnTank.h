@@ -46,13 +46,14 @@ private:
     std::array<double, numLines> lineFactors {};
     std::array<DelayLine, numLines> lines;
     std::array<double, numLines> dampingCoefficients {};
+    std::array<double, numLines> oneMinusDamping {};
     std::array<double, numLines> decayGains {};
     std::array<double, numLines> dampingStates {};
     std::array<double, numLines> lowCutStates {};
     double lowCutCoefficient = 0.0, lowCutAmount = 0.0;
     std::array<double, numLines> baseDelays {};
     std::array<double, numLines> currentDelays {};
-    std::array<double, numLines> maxModulatedDelays {};
+    std::array<double, numLines> maxReadDelays {};
     LfoBank lfo;
     RotationLfo rotation;
     AllpassDiffuser diffuserL, diffuserR;

@@ -24,6 +24,7 @@ public:
     }
 
     double output (int i) const noexcept { return smoothed[(std::size_t) i]; }
+    const double* outputs() const noexcept { return smoothed.data(); }
 
     void setSpread (double s) noexcept { spread = s; }
     void setDepthMs (double ms) noexcept { depthMs = ms; }
