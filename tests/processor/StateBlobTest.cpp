@@ -1,6 +1,6 @@
 #include "processor/StateBlob.h"
 
-#include "support/StateBlobs.h"
+#include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
 
