@@ -1,5 +1,6 @@
 #include "BenchSignal.h"
 
+#include "engine/ReverbEngine.h"
 #include "engine/TextureProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -37,3 +38,32 @@ static void BM_GranularTexture (benchmark::State& state)
     tarvel::bench::reportRealTime (state);
 }
 BENCHMARK (BM_GranularTexture)->Arg (0)->Arg (12)->ArgName ("pitch")->Unit (benchmark::kMillisecond);
+
+// The whole engine (basilica, default values) with the texture at full density; argument: texture pitch.
+static void BM_EngineGranular (benchmark::State& state)
+{
+    const auto input = tarvel::bench::makeNoise();
+    tarvel::ReverbEngine engine;
+    engine.setDefinition (tarvel::engineDefinitionFor ("basilica"));
+    engine.prepare (tarvel::bench::sampleRate, tarvel::bench::blockSize);
+    const tarvel::ReverbParameters parameters;
+    tarvel::TextureInputs texture;
+    texture.density = 1.0f;
+    texture.pitch = (float) state.range (0);
+
+    juce::AudioBuffer<float> block (2, tarvel::bench::blockSize);
+    for (auto _ : state)
+    {
+        for (int start = 0; start + tarvel::bench::blockSize <= input.getNumSamples(); start += tarvel::bench::blockSize)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, input, ch, start, tarvel::bench::blockSize);
+            engine.setParameters (parameters);
+            engine.setTextureValues (texture);
+            engine.process (block, 0, tarvel::bench::blockSize);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+    }
+    tarvel::bench::reportRealTime (state);
+}
+BENCHMARK (BM_EngineGranular)->Arg (0)->Arg (12)->ArgName ("pitch")->Unit (benchmark::kMillisecond);

@@ -60,6 +60,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     blockSize = std::max (newBlockSize, 1);
     const double fs = sampleRate;
 
+    texture.prepare (fs, definition.builtInShimmerAmount > 0.0);
+
     modelActive = definition.modelType != EngineModel::Default;
 
     // Pre-delay lines hold 250 ms at the prepared rate, whatever the pre-delay now is.
@@ -118,6 +120,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
 void ReverbEngine::reset() noexcept
 {
+    texture.reset();
     for (auto& line : preDelayLines)
         line.clear();
     early.reset();
@@ -278,6 +281,12 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     }
 
     juce::ScopedNoDenormals noDenormals;
+
+    // The first update after prepare lets a full-wet mix start at 1 when a texture level is below 1.
+    texture.updateParameters();
+    if (texture.firstUpdateChangedLevel() && mixTarget == 1.0)
+        mixRamp.setCurrentAndTargetValue (1.0);
+
     const double preDelayMax = (double) preDelayLines[0].getLength() - 4.0;
     const double widthCoefficient = widthSmoother.coefficient;
     const double split = toneTilt.split;
@@ -365,9 +374,12 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
             mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
         }
         const double wetGain = mixWetGain;
-        const double dryGain = (m == 1.0 && ! textureAtUnity()) ? 0.0 : mixDryGain;
+        const double dryGain = (m == 1.0 && ! texture.levelsAtUnity()) ? 0.0 : mixDryGain;
+        const bool neutral = m == 1.0 && go == 1.0; // ducking joins with a gain of exactly 1
 
-        // Texture, harmonics, swell and the post-reverb equaliser work on the wet pair here.
+        texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
+
+        // Harmonics, swell and the post-reverb equaliser work on the wet pair here.
 
         const double oL = (wetGain * wL + dryGain * dL) * go;
         const double oR = (wetGain * wR + dryGain * dR) * go;

@@ -6,6 +6,7 @@
 #include "engine/EngineDefinition.h"
 #include "engine/FdnTank.h"
 #include "engine/ReverbParameters.h"
+#include "engine/TextureProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -37,6 +38,8 @@ public:
     void updateShimmerVoices() noexcept;
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
+    // The granular texture's values, taken at the start of the next process call.
+    void setTextureValues (const TextureInputs& values) noexcept { texture.setInputs (values); }
 
     // In place over [startSample, startSample + numSamples) of channel 0 and, if present, channel 1.
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
@@ -49,12 +52,10 @@ public:
     double getHoldTarget() const noexcept { return holdTarget; }
     double getInputMuteTarget() const noexcept { return inputMuteTarget; }
     int getHoldRampLength() const noexcept { return holdRampLength; }
+    const TextureProcessor& getTexture() const noexcept { return texture; }
 
 private:
     using Ramp = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
-
-    // The mix's dry gain is 0 at full wet once the texture is below unity; it stays there for now.
-    bool textureAtUnity() const noexcept { return true; }
 
     void applyShimmerMapping() noexcept;
 
@@ -86,6 +87,7 @@ private:
     bool midiFollow = false;
     int midiIntervalCount = 0;
     std::array<int, 3> midiIntervals { 12, 12, 12 };
+    TextureProcessor texture;
     std::array<Ramp, 3> harmonyGainRamps;
     double shimmerAmountCeiling = 1.0;
 
