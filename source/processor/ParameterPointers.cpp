@@ -14,23 +14,22 @@ ParameterRef bind (const juce::AudioProcessorValueTreeState& state, const juce::
 
 ParameterPointers::ParameterPointers (const juce::AudioProcessorValueTreeState& state)
 {
-    using namespace ParamIDs;
     const std::pair<ParameterRef*, const juce::String*> named[] = {
-        { &this->inputGain, &inputGain }, { &this->preDelay, &preDelay }, { &this->size, &size },
-        { &this->decay, &decay }, { &this->diffusion, &diffusion }, { &this->erLevel, &erLevel },
-        { &this->hfDamp, &hfDamp }, { &this->tone, &tone }, { &this->width, &width },
-        { &this->modRate, &modRate }, { &this->modDepth, &modDepth }, { &this->mix, &mix },
-        { &this->outputGain, &outputGain },
-        { &this->freeze, &freeze },
-        { &this->granularDensity, &granularDensity }, { &this->granularSize, &granularSize },
-        { &this->granularSpread, &granularSpread },
-        { &this->textureReverb, &textureReverb }, { &this->textureGranular, &textureGranular },
-        { &this->texturePitch, &texturePitch },
-        { &this->movementDucking, &movementDucking }, { &this->movementSwell, &movementSwell },
-        { &this->harmonicsDetune, &harmonicsDetune }, { &this->harmonicsSub, &harmonicsSub },
-        { &this->harmonicsSparkle, &harmonicsSparkle }, { &this->harmonicsCascade, &harmonicsCascade },
-        { &this->harmonicsFormant, &harmonicsFormant },
-        { &this->sculptEnabled, &sculptEnabled }, { &this->sculptRouting, &sculptRouting },
+        { &inputGain, &ParamIDs::inputGain }, { &preDelay, &ParamIDs::preDelay }, { &size, &ParamIDs::size },
+        { &decay, &ParamIDs::decay }, { &diffusion, &ParamIDs::diffusion }, { &erLevel, &ParamIDs::erLevel },
+        { &hfDamp, &ParamIDs::hfDamp }, { &tone, &ParamIDs::tone }, { &width, &ParamIDs::width },
+        { &modRate, &ParamIDs::modRate }, { &modDepth, &ParamIDs::modDepth }, { &mix, &ParamIDs::mix },
+        { &outputGain, &ParamIDs::outputGain },
+        { &freeze, &ParamIDs::freeze },
+        { &granularDensity, &ParamIDs::granularDensity }, { &granularSize, &ParamIDs::granularSize },
+        { &granularSpread, &ParamIDs::granularSpread },
+        { &textureReverb, &ParamIDs::textureReverb }, { &textureGranular, &ParamIDs::textureGranular },
+        { &texturePitch, &ParamIDs::texturePitch },
+        { &movementDucking, &ParamIDs::movementDucking }, { &movementSwell, &ParamIDs::movementSwell },
+        { &harmonicsDetune, &ParamIDs::harmonicsDetune }, { &harmonicsSub, &ParamIDs::harmonicsSub },
+        { &harmonicsSparkle, &ParamIDs::harmonicsSparkle }, { &harmonicsCascade, &ParamIDs::harmonicsCascade },
+        { &harmonicsFormant, &ParamIDs::harmonicsFormant },
+        { &sculptEnabled, &ParamIDs::sculptEnabled }, { &sculptRouting, &ParamIDs::sculptRouting },
     };
     for (const auto& [ref, id] : named)
         *ref = bind (state, *id);
@@ -45,12 +44,12 @@ ParameterPointers::ParameterPointers (const juce::AudioProcessorValueTreeState& 
                 sculptDynamics[position][band][field] = bind (state, makeSculptDynamicParameterId (position == 1, band, field));
 
     const std::pair<ParameterRef*, const juce::String*> shimmer[] = {
-        { &this->shimmerAmount, &shimmerAmount }, { &this->shimmerRegen, &shimmerRegen },
-        { &this->shimmerInterval, &shimmerInterval }, { &this->shimmerColor, &shimmerColor },
-        { &this->shimmerWidth, &shimmerWidth }, { &this->shimmerDiffusion, &shimmerDiffusion },
-        { &this->shimmerScaleFollow, &shimmerScaleFollow }, { &this->shimmerKey, &shimmerKey },
-        { &this->shimmerScale, &shimmerScale }, { &this->shimmerHarmony, &shimmerHarmony },
-        { &this->shimmerVoices, &shimmerVoices }, { &this->shimmerMidiFollow, &shimmerMidiFollow },
+        { &shimmerAmount, &ParamIDs::shimmerAmount }, { &shimmerRegen, &ParamIDs::shimmerRegen },
+        { &shimmerInterval, &ParamIDs::shimmerInterval }, { &shimmerColor, &ParamIDs::shimmerColor },
+        { &shimmerWidth, &ParamIDs::shimmerWidth }, { &shimmerDiffusion, &ParamIDs::shimmerDiffusion },
+        { &shimmerScaleFollow, &ParamIDs::shimmerScaleFollow }, { &shimmerKey, &ParamIDs::shimmerKey },
+        { &shimmerScale, &ParamIDs::shimmerScale }, { &shimmerHarmony, &ParamIDs::shimmerHarmony },
+        { &shimmerVoices, &ParamIDs::shimmerVoices }, { &shimmerMidiFollow, &ParamIDs::shimmerMidiFollow },
     };
     for (const auto& [ref, id] : shimmer)
         *ref = bind (state, *id);

@@ -34,7 +34,8 @@ void expectParameter (juce::AudioProcessorParameter* raw, const juce::String& id
     EXPECT_FLOAT_EQ (range.interval, e.step);
     EXPECT_NEAR (range.skew, e.skew, 2e-5);
     EXPECT_FALSE (range.symmetricSkew);
-    EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), defaultValue, 1e-4 * std::max (1.0f, std::abs (defaultValue)));
+    // Read back through the 0..1 form, the default is snapped to the step.
+    EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), defaultValue, 0.5f * e.step + 1e-4f * std::abs (defaultValue));
     EXPECT_FLOAT_EQ (parameterDefaultValue (id), defaultValue);
     EXPECT_EQ (p->getLabel(), e.label);
     EXPECT_EQ (p->getVersionHint(), e.version);

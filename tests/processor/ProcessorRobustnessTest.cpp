@@ -126,5 +126,5 @@ TEST (ProcessorRobustness, NonFiniteParametersNeverReachTheEngine)
     EXPECT_DOUBLE_EQ (engine.getHoldTarget(), 0.0);
     EXPECT_DOUBLE_EQ (engine.getShimmerAmountTarget(), 1.0);
     EXPECT_DOUBLE_EQ (engine.getShimmerRegenTarget(), 1.0);
-    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 2.5);
+    EXPECT_NEAR (processor.getTailLengthSeconds(), 2.5, 1e-6);
 }

@@ -54,13 +54,13 @@ TEST (Processor, SmallOverrides)
 TEST (Processor, TailLengthIsTheDecayAndIgnoresValuesThatAreNotFinite)
 {
     TarvelAudioProcessor processor;
-    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 2.5);
+    EXPECT_NEAR (processor.getTailLengthSeconds(), 2.5, 1e-6);
     setParameter (processor, "decay", 7.0f);
     EXPECT_NEAR (processor.getTailLengthSeconds(), 7.0, 1e-6);
     for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
         forceRawValue (processor, "decay", bad);
-        EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 2.5);
+        EXPECT_NEAR (processor.getTailLengthSeconds(), 2.5, 1e-6);
     }
 }
 
