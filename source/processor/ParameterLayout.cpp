@@ -116,6 +116,12 @@ const Shape sculptDynamicShapes[numSculptFields] = {
     { Kind::Float, 20.0f, 3000.0f, 0.1f, 180.0f, 180.0f, "ms", 7, nullptr },
 };
 
+float staticBandDefault (int band, int field)
+{
+    return field == sculptFieldFrequency ? (float) sculptBandFrequencyDefaults[(size_t) band]
+                                         : sculptBandShapes[field].defaultValue;
+}
+
 juce::NormalisableRange<float> rangeOf (const Shape& s)
 {
     juce::NormalisableRange<float> range (s.start, s.end, s.step);
@@ -180,8 +186,7 @@ float parameterDefaultValue (const juce::String& id)
             for (int field = 0; field < numSculptFields; ++field)
             {
                 if (id == makeSculptBandParameterId (post, band, field))
-                    return field == sculptFieldFrequency ? (float) sculptBandFrequencyDefaults[(size_t) band]
-                                                         : sculptBandShapes[field].defaultValue;
+                    return staticBandDefault (band, field);
                 if (id == makeSculptDynamicParameterId (post, band, field))
                     return sculptDynamicShapes[field].defaultValue;
             }
@@ -196,11 +201,9 @@ void addSculptParameters (Layout& layout)
         for (int band = 0; band < numSculptBands; ++band)
             for (int field = 0; field < numSculptFields; ++field)
             {
-                const auto& shape = sculptBandShapes[field];
-                const auto defaultValue = field == sculptFieldFrequency ? (float) sculptBandFrequencyDefaults[(size_t) band]
-                                                                        : shape.defaultValue;
                 layout.add (makeParameter (makeSculptBandParameterId (post, band, field),
-                                           makeSculptParameterName (post, band, field), shape, defaultValue));
+                                           makeSculptParameterName (post, band, field), sculptBandShapes[field],
+                                           staticBandDefault (band, field)));
             }
 }
 
@@ -210,9 +213,9 @@ void addSculptDynamicParameters (Layout& layout)
         for (int band = 0; band < numSculptBands; ++band)
             for (int field = 0; field < numSculptFields; ++field)
             {
-                const auto& shape = sculptDynamicShapes[field];
                 layout.add (makeParameter (makeSculptDynamicParameterId (post, band, field),
-                                           makeSculptDynamicParameterName (post, band, field), shape, shape.defaultValue));
+                                           makeSculptDynamicParameterName (post, band, field), sculptDynamicShapes[field],
+                                           sculptDynamicShapes[field].defaultValue));
             }
 }
 
