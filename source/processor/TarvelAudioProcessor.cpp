@@ -61,12 +61,12 @@ void TarvelAudioProcessor::releaseResources()
     reverbEngine.reset();
 }
 
-void TarvelAudioProcessor::prepareEngine (int engineIndex, double sampleRate, int blockSize)
+void TarvelAudioProcessor::prepareEngine (int engineIndex, double sampleRate, int maximumBlockSize)
 {
     tarvel::EngineDefinition definition;
     tarvel::engineTable[(size_t) engineIndex].makeDefinition (definition);
     reverbEngine.setDefinition (definition);
-    reverbEngine.prepare (sampleRate, blockSize);
+    reverbEngine.prepare (sampleRate, maximumBlockSize);
     installedEngineIndex = engineIndex;
 }
 

@@ -69,7 +69,7 @@ public:
     void renderSegment (int startSample, int numSamples, int intervalCount, const std::array<int, 3>& intervals) noexcept;
 
 private:
-    void prepareEngine (int engineIndex, double sampleRate, int blockSize);
+    void prepareEngine (int engineIndex, double sampleRate, int maximumBlockSize);
     bool beginSwitch (int engineIndex);
     void installPendingEngine();
     bool isPhantom (int engineIndex) const noexcept;

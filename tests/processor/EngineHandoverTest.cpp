@@ -43,6 +43,12 @@ struct DryProcessor
     TarvelAudioProcessor processor;
 };
 
+struct ChangeCounter : juce::ChangeListener
+{
+    int count = 0;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+};
+
 juce::String engineName (const TarvelAudioProcessor& p) { return p.getEngine().getDefinition().name; }
 } // namespace
 
@@ -174,11 +180,7 @@ TEST (EngineHandover, BeforeTheFirstPrepareTheEngineSwapsAtOnce)
 {
     juce::ScopedJuceInitialiser_GUI messageThread;
     TarvelAudioProcessor processor;
-    struct Counter : juce::ChangeListener
-    {
-        int count = 0;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    } changes;
+    ChangeCounter changes;
     processor.addChangeListener (&changes);
 
     processor.setEngine ("shimmer");
@@ -205,11 +207,7 @@ TEST (EngineHandover, RequestingTheCurrentEngineChangesNothing)
     processor.requestFreeze (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
-    struct Counter : juce::ChangeListener
-    {
-        int count = 0;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    } changes;
+    ChangeCounter changes;
     processor.addChangeListener (&changes);
     processor.setEngine ("basilica");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
