@@ -61,6 +61,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     const double fs = sampleRate;
 
     texture.prepare (fs, definition.builtInShimmerAmount > 0.0);
+    sculpt.prepare (fs);
 
     modelActive = definition.modelType != EngineModel::Default;
 
@@ -121,6 +122,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 void ReverbEngine::reset() noexcept
 {
     texture.reset();
+    sculpt.reset();
     for (auto& line : preDelayLines)
         line.clear();
     early.reset();
@@ -286,6 +288,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     texture.updateParameters();
     if (texture.firstUpdateChangedLevel() && mixTarget == 1.0)
         mixRamp.setCurrentAndTargetValue (1.0);
+    sculpt.beginBlock();
 
     const double preDelayMax = (double) preDelayLines[0].getLength() - 4.0;
     const double widthCoefficient = widthSmoother.coefficient;
@@ -313,8 +316,11 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         const double xR = outRight != nullptr ? sanitizeSample ((double) outRight[j]) : xL;
         const double dL = gi * xL, dR = gi * xR;
 
-        // The pre-reverb equaliser takes a copy of the dry pair here.
-        const double sL = dL, sR = dR;
+        // The pre-reverb equaliser works on a copy: the dry pair is never equalised.
+        double sL = dL, sR = dR;
+        sculpt.processPre (sL, sR);
+        if (sculpt.getAnalyserTap() == AnalyserTap::pre)
+            sculpt.pushAnalyser (sL, sR);
 
         preDelayLines[0].write (sL * (1.0 - u));
         preDelayLines[1].write (sR * (1.0 - u));
@@ -379,7 +385,12 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
 
         texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
 
-        // Harmonics, swell and the post-reverb equaliser work on the wet pair here.
+        // Harmonics and swell work on the wet pair here.
+
+        sculpt.processPost (wL, wR);
+        // The Post tap hears the wet pair as the ducking gain (1 until movement joins) leaves it.
+        if (sculpt.getAnalyserTap() == AnalyserTap::post)
+            sculpt.pushAnalyser (wL, wR);
 
         const double oL = (wetGain * wL + dryGain * dL) * go;
         const double oR = (wetGain * wR + dryGain * dR) * go;
@@ -398,5 +409,6 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
 
     if (silenced)
         reset();
+    sculpt.publishUiState();
 }
 } // namespace tarvel
