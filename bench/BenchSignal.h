@@ -29,6 +29,20 @@ inline juce::AudioBuffer<float> makeNoise()
     return buffer;
 }
 
+// Feeds the input through `block` one block at a time; `processBlock` runs on each copy.
+template <typename ProcessBlock>
+void forEachBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& block, ProcessBlock&& processBlock)
+{
+    const int n = block.getNumSamples();
+    for (int start = 0; start + n <= input.getNumSamples(); start += n)
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            block.copyFrom (ch, 0, input, ch, start, n);
+        processBlock (block);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+}
+
 // Audio seconds per processing second, the figure the targets are stated in.
 inline void reportRealTime (benchmark::State& state, double audioSecondsPerIteration = seconds)
 {

@@ -53,17 +53,11 @@ static void BM_EngineGranular (benchmark::State& state)
 
     juce::AudioBuffer<float> block (2, tarvel::bench::blockSize);
     for (auto _ : state)
-    {
-        for (int start = 0; start + tarvel::bench::blockSize <= input.getNumSamples(); start += tarvel::bench::blockSize)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, input, ch, start, tarvel::bench::blockSize);
+        tarvel::bench::forEachBlock (input, block, [&] (juce::AudioBuffer<float>& b) {
             engine.setParameters (parameters);
             engine.setTextureValues (texture);
-            engine.process (block, 0, tarvel::bench::blockSize);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-        }
-    }
+            engine.process (b, 0, b.getNumSamples());
+        });
     tarvel::bench::reportRealTime (state);
 }
 BENCHMARK (BM_EngineGranular)->Arg (0)->Arg (12)->ArgName ("pitch")->Unit (benchmark::kMillisecond);
