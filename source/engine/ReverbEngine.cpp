@@ -61,6 +61,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     blockSize = std::max (newBlockSize, 1);
     const double fs = sampleRate;
 
+    sculpt.prepare (fs);
+
     modelActive = definition.modelType != EngineModel::Default;
 
     // Pre-delay lines hold 250 ms at the prepared rate, whatever the pre-delay now is.
@@ -123,6 +125,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
 void ReverbEngine::reset() noexcept
 {
+    sculpt.reset();
     for (auto& line : preDelayLines)
         line.clear();
     early.reset();
@@ -371,6 +374,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     juce::ScopedNoDenormals noDenormals;
     if (builtInShimmerOn)
         startShimmerBlock();
+    sculpt.beginBlock();
 
     const double preDelayMax = (double) preDelayLines[0].getLength() - 4.0;
     const double widthCoefficient = widthSmoother.coefficient;
@@ -398,8 +402,11 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         const double xR = outRight != nullptr ? sanitizeSample ((double) outRight[j]) : xL;
         const double dL = gi * xL, dR = gi * xR;
 
-        // The pre-reverb equaliser takes a copy of the dry pair here.
-        const double sL = dL, sR = dR;
+        // The pre-reverb equaliser works on a copy: the dry pair is never equalised.
+        double sL = dL, sR = dR;
+        sculpt.processPre (sL, sR);
+        if (sculpt.getAnalyserTap() == AnalyserTap::pre)
+            sculpt.pushAnalyser (sL, sR);
 
         preDelayLines[0].write (sL * (1.0 - u));
         preDelayLines[1].write (sR * (1.0 - u));
@@ -463,7 +470,12 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         const double wetGain = mixWetGain;
         const double dryGain = (m == 1.0 && ! textureAtUnity()) ? 0.0 : mixDryGain;
 
-        // Texture, harmonics, swell and the post-reverb equaliser work on the wet pair here.
+        // Texture, harmonics and swell work on the wet pair here.
+
+        sculpt.processPost (wL, wR);
+        // The Post tap hears the wet pair as the ducking gain (1 until movement joins) leaves it.
+        if (sculpt.getAnalyserTap() == AnalyserTap::post)
+            sculpt.pushAnalyser (wL, wR);
 
         const double oL = (wetGain * wL + dryGain * dL) * go;
         const double oR = (wetGain * wR + dryGain * dR) * go;
@@ -482,5 +494,6 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
 
     if (silenced)
         reset();
+    sculpt.publishUiState();
 }
 } // namespace tarvel

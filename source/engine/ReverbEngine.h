@@ -7,6 +7,7 @@
 #include "engine/FdnTank.h"
 #include "engine/ReverbParameters.h"
 #include "engine/ScaleFollowState.h"
+#include "engine/SculptSection.h"
 #include "engine/ShimmerVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -46,6 +47,10 @@ public:
 
     // In place over [startSample, startSample + numSamples) of channel 0 and, if present, channel 1.
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+
+    // The Sculpt equaliser: settings once per block, and the ring and snapshot the editor reads.
+    SculptSection& getSculpt() noexcept { return sculpt; }
+    const SculptSection& getSculpt() const noexcept { return sculpt; }
 
     bool isPrepared() const noexcept { return prepared; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -106,6 +111,7 @@ private:
     FdnTank tank;
     DiffusionCascade cascade;
     ShimmerVoice mainVoice;
+    SculptSection sculpt;
 
     struct ToneTilt
     {
