@@ -53,6 +53,26 @@ juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPl
     return list;
 }
 
+// JUCE's VST3 host keeps the plug-in's component state as base64 text in an "IComponent" element.
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, component;
+    plugin.getStateInformation (hostState);
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+    return component;
+}
+
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
 void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text)
 {
     parameter.setValueNotifyingHost (parameter.getValueForText (text));

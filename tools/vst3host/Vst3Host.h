@@ -27,6 +27,10 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 // The automatable parameters in the order the host lists them (the wrapper's hidden MIDI controllers left out).
 juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin);
 
+// The plug-in's own state (what its getStateInformation wrote) inside the host's state, and back.
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin);
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentState);
+
 // Sets a parameter from a text as the plug-in parses it ("5", "35", "POST", "+12 st").
 void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text);
 } // namespace tarvel::host
