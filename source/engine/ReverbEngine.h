@@ -6,7 +6,9 @@
 #include "engine/EngineDefinition.h"
 #include "engine/FdnTank.h"
 #include "engine/ReverbParameters.h"
+#include "engine/ScaleFollowState.h"
 #include "engine/SculptSection.h"
+#include "engine/ShimmerVoice.h"
 #include "engine/TextureProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -37,6 +39,10 @@ public:
     void setParameters (const ReverbParameters& p) noexcept;
     void setShimmerInputs (const ShimmerInputs& s) noexcept;
     void updateShimmerVoices() noexcept;
+    // The key detector's result for automatic follow: its locked key, minor or major, whether a key
+    // is available, and its smoothed confidence.
+    void setKeyDetection (int lockedKey, bool minor, bool locked, float confidence) noexcept;
+    const ScaleFollowState& getScaleFollowState() const noexcept { return scaleFollow; }
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
     // The granular texture's values, taken at the start of the next process call.
@@ -54,6 +60,9 @@ public:
     double getShimmerAmountCeiling() const noexcept { return shimmerAmountCeiling; }
     double getShimmerAmountTarget() const noexcept { return shimmerAmountTarget; }
     double getShimmerRegenTarget() const noexcept { return shimmerRegenTarget; }
+    double getShimmerIntervalSemitones() const noexcept { return shimmerIntervalSemitones; }
+    int getVoiceCount() const noexcept { return voiceCount; }
+    int getHarmonyIndex() const noexcept { return harmonyIndex; }
     double getHoldTarget() const noexcept { return holdTarget; }
     double getInputMuteTarget() const noexcept { return inputMuteTarget; }
     int getHoldRampLength() const noexcept { return holdRampLength; }
@@ -63,6 +72,9 @@ private:
     using Ramp = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
 
     void applyShimmerMapping() noexcept;
+    void startShimmerBlock() noexcept;
+    // Adds the shimmer voices into the tank input (tL, tR).
+    void addShimmerVoices (double pL, double pR, double inputMute, double& tL, double& tR) noexcept;
 
     EngineDefinition definition;
 
@@ -86,13 +98,13 @@ private:
     double shimmerWidthTarget = 1.0, shimmerDiffusion = 0.0;
     Ramp shimmerWidthRamp;
     double shimmerIntervalSemitones = 12.0;
-    int shimmerIntervalIndex = 5;
-    int scaleFollowMode = 0, scaleKey = 0, scaleIndex = 1;
+    ScaleFollowState scaleFollow;
     int harmonyIndex = 0, voiceCount = 1;
     bool midiFollow = false;
     int midiIntervalCount = 0;
     std::array<int, 3> midiIntervals { 12, 12, 12 };
     TextureProcessor texture;
+    std::array<ShimmerVoice, 3> harmonyVoices;
     std::array<Ramp, 3> harmonyGainRamps;
     double shimmerAmountCeiling = 1.0;
 
@@ -100,6 +112,7 @@ private:
     EarlyReflections early;
     FdnTank tank;
     DiffusionCascade cascade;
+    ShimmerVoice mainVoice;
     SculptSection sculpt;
 
     struct ToneTilt
@@ -129,5 +142,6 @@ private:
     int blockSize = 2048;
     bool prepared = false;
     double lastMix = -1.0, mixWetGain = 0.0, mixDryGain = 1.0;
+    bool harmoniesActive = false;
 };
 } // namespace tarvel

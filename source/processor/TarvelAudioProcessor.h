@@ -79,6 +79,7 @@ private:
     void applyTexture() noexcept;
     void applyFreeze() noexcept;
     void applyShimmerInputs() noexcept;
+    void applySculpt() noexcept;
     void updateStatusWord() noexcept;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
 
