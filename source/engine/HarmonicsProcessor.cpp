@@ -195,14 +195,16 @@ void HarmonicsProcessor::process (double& qL, double& qR, double& wL, double& wR
         const double k = layerWeight (value[cascade]);
         if (cascadeCount >= cascadeTap1)
         {
-            const int at = (cascadePosition - cascadeTap1 + cascadeLength) % cascadeLength;
+            const int back = cascadePosition - cascadeTap1;
+            const int at = back < 0 ? back + cascadeLength : back;
             const double a = cascadeDelay[(size_t) (2 * at)];
             g += 0.46 * k * 1.08 * a;
             f += 0.46 * k * 0.92 * a;
         }
         if (cascadeCount >= cascadeTap2)
         {
-            const int at = (cascadePosition - cascadeTap2 + cascadeLength) % cascadeLength;
+            const int back = cascadePosition - cascadeTap2;
+            const int at = back < 0 ? back + cascadeLength : back;
             const double b = cascadeDelay[(size_t) (2 * at + 1)];
             g += 0.32 * k * 0.92 * b;
             f += 0.32 * k * 1.08 * b;

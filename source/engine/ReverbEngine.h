@@ -5,6 +5,8 @@
 #include "engine/EarlyReflections.h"
 #include "engine/EngineDefinition.h"
 #include "engine/FdnTank.h"
+#include "engine/HarmonicsProcessor.h"
+#include "engine/MovementProcessor.h"
 #include "engine/ReverbParameters.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -35,6 +37,11 @@ public:
     void setParameters (const ReverbParameters& p) noexcept;
     void setShimmerInputs (const ShimmerInputs& s) noexcept;
     void updateShimmerVoices() noexcept;
+    // Ducking and swell amounts 0..1, once per block.
+    void setMovementTargets (double ducking, double swell) noexcept;
+    // The five harmonics amounts 0..1 and the cascade's intervals, once per block.
+    void setHarmonicsParameters (double detune, double sub, double sparkle, double cascadeAmount, double formant,
+                                 double intervalSemitones, double secondIntervalSemitones) noexcept;
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
 
@@ -93,6 +100,8 @@ private:
     EarlyReflections early;
     FdnTank tank;
     DiffusionCascade cascade;
+    MovementProcessor movement;
+    HarmonicsProcessor harmonics;
 
     struct ToneTilt
     {

@@ -12,8 +12,9 @@ struct StereoBiquad
 
     StereoPair process (StereoPair x) noexcept
     {
-        const StereoPair y = (StereoPair (b0) * x + StereoPair (b1) * x1 + StereoPair (b2) * x2
-                              - StereoPair (a1) * y1 - StereoPair (a2) * y2)
+        // The newest output enters last, which keeps the recursion short.
+        const StereoPair y = ((StereoPair (b0) * x + StereoPair (b1) * x1 + StereoPair (b2) * x2 - StereoPair (a2) * y2)
+                              - StereoPair (a1) * y1)
                                  .flushedBelow (1e-24);
         x2 = x1;
         x1 = x;

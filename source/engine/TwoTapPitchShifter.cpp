@@ -1,5 +1,7 @@
 #include "engine/TwoTapPitchShifter.h"
 
+#include "engine/PhaseMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -38,15 +40,20 @@ void TwoTapPitchShifter::reset() noexcept
 double TwoTapPitchShifter::read (double delay, int channel) const noexcept
 {
     const int n = length;
-    if (n < 4 || ! (count >= std::ceil (delay) + 3.0))
+    // count >= ceil (delay) + 3, with count - 3 a whole number.
+    if (n < 4 || ! (delay <= (double) (count - 3)))
         return 0.0;
+    // 0 <= p < n, since the delay is below the fill count, which never exceeds n.
     double p = position - delay;
-    while (p < 0.0)
+    if (p < 0.0)
         p += n;
-    const int i = (int) p;
+    const int i = std::min ((int) p, n - 1);
     const double t = p - i;
-    auto at = [&] (int k) { return ring[(size_t) (2 * ((k % n + n) % n) + channel)]; };
-    const double ym1 = at (i - 1), y0 = at (i), y1 = at (i + 1), y2 = at (i + 2);
+    const int im1 = i > 0 ? i - 1 : n - 1;
+    const int i1 = i + 1 < n ? i + 1 : i + 1 - n;
+    const int i2 = i + 2 < n ? i + 2 : i + 2 - n;
+    const double* r = ring.data() + channel;
+    const double ym1 = r[2 * im1], y0 = r[2 * i], y1 = r[2 * i1], y2 = r[2 * i2];
     return y0 + 0.5 * t * ((y1 - ym1) + t * ((2.0 * ym1 - 5.0 * y0 + 4.0 * y1 - y2) + t * (3.0 * (y0 - y1) + y2 - ym1)));
 }
 
@@ -59,11 +66,16 @@ void TwoTapPitchShifter::process (double inL, double inR, double& outL, double& 
     auto channel = [this] (double& ratio, double target, double& phase, double window, int index)
     {
         ratio += (target - ratio) * ratioCoefficient;
+        // Both phases stay in [0, 1): the step is far below a whole turn, so one wrap is enough.
         phase += (ratio - 1.0) / window;
-        phase -= std::floor (phase);
+        if (phase < 0.0 || phase >= 1.0)
+            phase -= std::floor (phase);
         double other = phase + 0.5;
-        other -= std::floor (other);
-        const double w = 0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * phase);
+        if (other >= 1.0)
+            other -= 1.0;
+        double sine, cosine;
+        phaseSinCos (2.0 * std::numbers::pi * phase, sine, cosine);
+        const double w = 0.5 - 0.5 * cosine;
         return read ((1.0 - other) * window + 4.0, index) * (1.0 - w) + read ((1.0 - phase) * window + 4.0, index) * w;
     };
     outL = channel (ratioL, ratioTargetL, phaseL, windowL, 0);
