@@ -29,16 +29,18 @@ inline juce::AudioBuffer<float> makeNoise()
     return buffer;
 }
 
-// Feeds the input through `block` one block at a time; `processBlock` runs on each copy.
-template <typename ProcessBlock>
-void forEachBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& block, ProcessBlock&& processBlock)
+// Runs a block processor (anything with process (buffer, start, count)) over the whole input in
+// blocks of blockSize; beforeBlock () sets the values a host would send with each block.
+template <typename Processor, typename BeforeBlock>
+void processInBlocks (Processor& processor, const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& block,
+                      BeforeBlock&& beforeBlock)
 {
-    const int n = block.getNumSamples();
-    for (int start = 0; start + n <= input.getNumSamples(); start += n)
+    for (int start = 0; start + blockSize <= input.getNumSamples(); start += blockSize)
     {
-        for (int ch = 0; ch < block.getNumChannels(); ++ch)
-            block.copyFrom (ch, 0, input, ch, start, n);
-        processBlock (block);
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, input, ch, start, blockSize);
+        beforeBlock();
+        processor.process (block, 0, blockSize);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 }

@@ -53,10 +53,9 @@ static void BM_EngineGranular (benchmark::State& state)
 
     juce::AudioBuffer<float> block (2, tarvel::bench::blockSize);
     for (auto _ : state)
-        tarvel::bench::forEachBlock (input, block, [&] (juce::AudioBuffer<float>& b) {
+        tarvel::bench::processInBlocks (engine, input, block, [&] {
             engine.setParameters (parameters);
             engine.setTextureValues (texture);
-            engine.process (b, 0, b.getNumSamples());
         });
     tarvel::bench::reportRealTime (state);
 }

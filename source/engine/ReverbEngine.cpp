@@ -62,6 +62,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     const double fs = sampleRate;
 
     texture.prepare (fs, definition.builtInShimmerAmount > 0.0);
+    movement.prepare (fs);
+    harmonics.prepare (fs);
     sculpt.prepare (fs);
 
     modelActive = definition.modelType != EngineModel::Default;
@@ -127,6 +129,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 void ReverbEngine::reset() noexcept
 {
     texture.reset();
+    movement.reset();
+    harmonics.reset();
     sculpt.reset();
     for (auto& line : preDelayLines)
         line.clear();
@@ -347,6 +351,18 @@ void ReverbEngine::addShimmerVoices (double pL, double pR, double u, double& tL,
     }
 }
 
+void ReverbEngine::setMovementTargets (double ducking, double swell) noexcept
+{
+    movement.setDuckingTarget (ducking);
+    movement.setSwellTarget (swell);
+}
+
+void ReverbEngine::setHarmonicsParameters (double detune, double sub, double sparkle, double cascadeAmount, double formant,
+                                           double intervalSemitones, double secondIntervalSemitones) noexcept
+{
+    harmonics.setParameters (detune, sub, sparkle, cascadeAmount, formant, intervalSemitones, secondIntervalSemitones);
+}
+
 void ReverbEngine::setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept
 {
     midiFollow = follow;
@@ -474,18 +490,30 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
             mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
             mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
         }
-        const double wetGain = mixWetGain;
+        double wetGain = mixWetGain;
         const double dryGain = (m == 1.0 && ! texture.levelsAtUnity()) ? 0.0 : mixDryGain;
-        const bool neutral = m == 1.0 && go == 1.0; // ducking joins with a gain of exactly 1
 
+        const double duck = movement.nextDuckingGain (dL, dR);
+        if (duck != 1.0)
+            wetGain *= duck;
+        const bool neutral = m == 1.0 && go == 1.0 && duck == 1.0;
+
+        // The wet pair before the texture.
+        double qL = wL, qR = wR;
         texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
+        const double reverbLevel = texture.getReverbLevel(), granularLevel = texture.getGranularLevel();
 
-        // Harmonics and swell work on the wet pair here.
+        if (builtInShimmerOn && harmonics.needsProcessing())
+            harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
+
+        const double swellAmount = movement.getSwellAmount();
+        if (swellAmount > 0.0)
+            movement.getSwell().process (wL, wR, qL, qR, reverbLevel, granularLevel, swellAmount, dL, dR, wetGain, dryGain, go);
 
         sculpt.processPost (wL, wR);
-        // The Post tap hears the wet pair as the ducking gain (1 until movement joins) leaves it.
+        // The Post tap hears the wet pair as the ducking gain leaves it.
         if (sculpt.getAnalyserTap() == AnalyserTap::post)
-            sculpt.pushAnalyser (wL, wR);
+            sculpt.pushAnalyser (duck * wL, duck * wR);
 
         const double oL = (wetGain * wL + dryGain * dL) * go;
         const double oR = (wetGain * wR + dryGain * dR) * go;
