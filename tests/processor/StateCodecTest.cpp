@@ -268,3 +268,36 @@ TEST (StateCodec, MutatedBlobsNeverCrashOrLeaveNonFiniteValues)
     // The mutations must leave enough blobs readable to reach the parameter checks.
     EXPECT_GT (restorable, numCases / 20);
 }
+
+TEST (ParameterTree, AddsMissingParametersAndCopiesSingleValues)
+{
+    auto tree = makeParameterTree ({ { "mix", 40.0f }, { "decay", 3.0f } });
+    EXPECT_EQ (addMissingParameters (tree, { { "decay", 2.5f }, { "size", 50.0f }, { "tone", -1.5f } }), 2);
+    EXPECT_EQ (tree.getNumChildren(), 4);
+    EXPECT_EQ ((double) valueOf (tree, "decay"), 3.0);
+    EXPECT_EQ ((double) valueOf (tree, "tone"), -1.5);
+    EXPECT_TRUE (tree.getChild (3).hasType (ParameterTreeIDs::PARAM));
+    EXPECT_EQ (addMissingParameters (tree, { { "size", 1.0f } }), 0);
+    EXPECT_EQ (addMissingParameters ({}, { { "size", 1.0f } }), 0);
+
+    auto source = makeParameterTree ({ { "mix", 75.0f }, { "size", 12.0f } });
+    source.getChild (1).removeProperty (ParameterTreeIDs::value, nullptr);
+    EXPECT_TRUE (copyParameterValue (tree, source, "mix"));
+    EXPECT_EQ ((double) valueOf (tree, "mix"), 75.0);
+    EXPECT_FALSE (copyParameterValue (tree, source, "size")); // the source holds no value
+    EXPECT_FALSE (copyParameterValue (tree, source, "decay")); // the source lacks it
+    EXPECT_FALSE (copyParameterValue (tree, {}, "mix"));
+    EXPECT_FALSE (copyParameterValue ({}, source, "mix"));
+    EXPECT_EQ ((double) valueOf (tree, "size"), 50.0);
+}
+
+TEST (StateCodec, UiFlagsAreWrittenAndReadOnlyOnAState)
+{
+    auto state = stateWith ("stateVersion=\"2\"");
+    writeUiFlags (state, false, true, false, true, false);
+    EXPECT_EQ (state.getProperty ("signalShowsTexture").toString(), "1");
+    EXPECT_EQ (state.getProperty ("spaceShowsSculpt").toString(), "0");
+    EXPECT_TRUE (readShimmerShowsHarmonics (state));
+    EXPECT_FALSE (readShimmerShowsHarmonics (stateWith ("stateVersion=\"2\"")));
+    EXPECT_FALSE (readShimmerShowsHarmonics (juce::ValueTree::fromXml ("<TarvelParameters shimmerShowsHarmonics=\"1\"/>")));
+}
