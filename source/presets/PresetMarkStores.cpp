@@ -53,7 +53,7 @@ void PresetMarkStore::loadFile()
     if (file.getSize() <= maxStoreFileBytes)
         xml = juce::XmlDocument::parse (file);
 
-    if (xml != nullptr && xml->hasTagName (rootType.toString()))
+    if (xml != nullptr && xml->getTagName() == rootType.toString())
         tree = juce::ValueTree::fromXml (*xml);
     else
         unusableFileOnDisk = true;

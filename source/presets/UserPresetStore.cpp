@@ -16,8 +16,9 @@ const juce::String filePattern = juce::String ("*") + extension;
 // Written into the user folder once the legacy presets were copied, so they are copied only once.
 const char* const legacyCopiedMarker = ".legacy-presets-copied";
 
-// Linux limits a file name to 255 bytes; leave room for "_99999" and the extension.
-constexpr size_t maxBaseBytes = 255 - 6 - 13;
+// Linux limits a file name to 255 bytes. Leave room for "_99999", the extension and the framework's
+// temporary sibling (".", the name, "_temp" and a hex number) that every write goes through.
+constexpr size_t maxBaseBytes = 200;
 
 // The framework's legal file name, made safe as a single name inside the folder: no leading dots or
 // blanks (no hidden files, no "." or ".."), no leading "~" (which the framework reads as a home

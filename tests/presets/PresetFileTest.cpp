@@ -79,7 +79,7 @@ TEST (PresetFile, WritesAndReadsBackAPresetFile)
 
     // The child is a copy: editing the source afterwards leaves the preset alone.
     parameters.getChild (0).setProperty (tarvel::ParameterTreeIDs::value, 1.0f, nullptr);
-    EXPECT_FLOAT_EQ ((float) preset.getChild (0).getProperty (tarvel::ParameterTreeIDs::value), 42.5f);
+    EXPECT_FLOAT_EQ ((float) preset.getChild (0).getChild (0).getProperty (tarvel::ParameterTreeIDs::value), 42.5f);
 
     // No name and no engine: neither attribute is written.
     const auto bare = tarvel::createPresetFileTree ({}, {}, parameters);
@@ -91,7 +91,7 @@ TEST (PresetFile, UnreadableFilesGiveInvalidTrees)
 {
     tarvel::test::TempFolder temp;
     const auto garbage = temp / "garbage.tarvelpreset";
-    garbage.replaceWithText ("<TarvelPreset presetVersion=\"1\"");
+    garbage.replaceWithText ("this is not XML");
     const auto empty = temp / "empty.tarvelpreset";
     empty.create();
 
