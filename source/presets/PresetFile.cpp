@@ -1,6 +1,7 @@
 #include "presets/PresetFile.h"
 
 #include "engine/EngineDefinition.h"
+#include "processor/PlainXml.h"
 #include "processor/XmlIdentifiers.h"
 
 namespace tarvel
@@ -12,9 +13,7 @@ constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
-        return nullptr;
-    return juce::XmlDocument::parse (file);
+    return parsePlainXmlFile (file, maxPresetFileBytes);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "presets/PresetMarkStores.h"
 
+#include "processor/PlainXml.h"
 #include "processor/XmlIdentifiers.h"
 
 namespace tarvel
@@ -49,10 +50,7 @@ void PresetMarkStore::loadFile()
     if (! file.existsAsFile())
         return;
 
-    std::unique_ptr<juce::XmlElement> xml;
-    if (file.getSize() <= maxStoreFileBytes)
-        xml = juce::XmlDocument::parse (file);
-
+    const auto xml = parsePlainXmlFile (file, maxStoreFileBytes);
     if (xml != nullptr && xml->getTagName() == rootType.toString())
         tree = juce::ValueTree::fromXml (*xml);
     else
