@@ -3,6 +3,8 @@
 #include "processor/ParameterLayout.h"
 #include "processor/StatusWord.h"
 
+#include "engine/ScaleTable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,8 +96,12 @@ void TarvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             buffer.clear (ch, 0, buffer.getNumSamples());
 
     applyReverbFrame();
+    applyTexture();
+    applyMovement();
     applyFreeze();
     applyShimmerInputs();
+    applyHarmonics();
+    applySculpt();
     updateStatusWord();
     renderBlock (buffer, midiMessages);
     midiMessages.clear();
@@ -123,6 +129,24 @@ void TarvelAudioProcessor::applyReverbFrame() noexcept
     reverbEngine.setParameters (p);
 }
 
+void TarvelAudioProcessor::applyTexture() noexcept
+{
+    tarvel::TextureInputs t;
+    t.density = params.granularDensity.get() / 100.0f;
+    t.size = params.granularSize.get();
+    t.spread = params.granularSpread.get() / 100.0f;
+    t.reverbLevel = juce::jlimit (0.0f, 1.0f, params.textureReverb.get() / 100.0f);
+    t.granularLevel = juce::jlimit (0.0f, 1.0f, params.textureGranular.get() / 100.0f);
+    t.pitch = juce::jlimit (-12.0f, 12.0f, params.texturePitch.get());
+    reverbEngine.setTextureValues (t);
+}
+
+void TarvelAudioProcessor::applyMovement() noexcept
+{
+    reverbEngine.setMovementTargets (tarvel::clamp01 (params.movementDucking.get() / 100.0),
+                                     tarvel::clamp01 (params.movementSwell.get() / 100.0));
+}
+
 void TarvelAudioProcessor::applyFreeze() noexcept
 {
     const bool freezeOn = params.freeze.isOn();
@@ -148,6 +172,56 @@ void TarvelAudioProcessor::applyShimmerInputs() noexcept
     s.harmony = params.shimmerHarmony.get();
     s.voices = params.shimmerVoices.get();
     reverbEngine.setShimmerInputs (s);
+}
+
+// The cascade's intervals follow the harmony of the scale while scale follow is on (its detection
+// as of the previous block), else the shimmer interval and a major third.
+void TarvelAudioProcessor::applyHarmonics() noexcept
+{
+    double interval = reverbEngine.getShimmerIntervalSemitones(), secondInterval = 4.0;
+    const auto& follow = reverbEngine.getScaleFollowState();
+    if (follow.mode != tarvel::ScaleFollowMode::Off)
+    {
+        const auto& scale = *follow.resolve().scale;
+        interval = tarvel::harmonyInterval (scale, reverbEngine.getHarmonyIndex());
+        secondInterval = tarvel::chordToneAbove (scale, 0);
+    }
+    reverbEngine.setHarmonicsParameters (params.harmonicsDetune.get() / 100.0, params.harmonicsSub.get() / 100.0,
+                                         params.harmonicsSparkle.get() / 100.0, params.harmonicsCascade.get() / 100.0,
+                                         params.harmonicsFormant.get() / 100.0, interval, secondInterval);
+}
+
+void TarvelAudioProcessor::applySculpt() noexcept
+{
+    auto& sculpt = reverbEngine.getSculpt();
+    const bool enabled = params.sculptEnabled.isOn();
+    // Off and faded out: the band values are not even read.
+    if (! enabled && sculpt.isResting())
+        return;
+
+    tarvel::SculptSettings s;
+    s.enabled = enabled;
+    s.routing = std::clamp (truncated (params.sculptRouting.get()), 0, 2);
+    for (int position = 0; position < tarvel::numSculptPositions; ++position)
+        for (int band = 0; band < tarvel::numSculptBands; ++band)
+        {
+            const auto& fields = params.sculptBands[position][band];
+            auto& b = s.bands[position][band];
+            b.enabled = fields[tarvel::sculptFieldEnabled].isOn();
+            b.frequency = fields[tarvel::sculptFieldFrequency].get();
+            b.gain = fields[tarvel::sculptFieldGain].get();
+            b.q = fields[tarvel::sculptFieldQ].get();
+            b.type = std::clamp (truncated (fields[tarvel::sculptFieldType].get()), 0, 5);
+
+            const auto& dynamicFields = params.sculptDynamics[position][band];
+            auto& d = s.dynamics[position][band];
+            d.enabled = dynamicFields[tarvel::sculptDynamicEnabled].isOn();
+            d.range = dynamicFields[tarvel::sculptDynamicRange].get();
+            d.threshold = dynamicFields[tarvel::sculptDynamicThreshold].get();
+            d.attack = dynamicFields[tarvel::sculptDynamicAttack].get();
+            d.release = dynamicFields[tarvel::sculptDynamicRelease].get();
+        }
+    sculpt.update (s);
 }
 
 void TarvelAudioProcessor::updateStatusWord() noexcept
@@ -315,14 +389,6 @@ void TarvelAudioProcessor::installPendingEngine()
 }
 
 //==============================================================================
-void TarvelAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void TarvelAudioProcessor::setStateInformation (const void*, int)
-{
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TarvelAudioProcessor();
