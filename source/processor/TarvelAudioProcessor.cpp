@@ -373,14 +373,6 @@ void TarvelAudioProcessor::installPendingEngine()
 }
 
 //==============================================================================
-void TarvelAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void TarvelAudioProcessor::setStateInformation (const void*, int)
-{
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TarvelAudioProcessor();
