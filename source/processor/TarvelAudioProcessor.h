@@ -102,6 +102,7 @@ private:
 
     // Per-block steps of processBlock, in the order they run.
     void applyReverbFrame() noexcept;
+    void applyTexture() noexcept;
     void applyMovement() noexcept;
     void applyFreeze() noexcept;
     void applyShimmerInputs() noexcept;
