@@ -1,0 +1,83 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace tarvel
+{
+// Guards every value a dedicated model stores or emits: non-finite or tiny (below 1e-30) becomes 0,
+// anything else is clamped to +-32. Idempotent.
+inline double sanitizeSample (double x) noexcept
+{
+    const double a = std::abs (x);
+    if (a >= 1.0e-30 && a <= 32.0) [[likely]]
+        return x;
+    if (! (a >= 1.0e-30) || a > std::numeric_limits<double>::max())
+        return 0.0;
+    return x < 0.0 ? -32.0 : 32.0;
+}
+
+// Per-sample helpers shared by the dedicated models.
+namespace model
+{
+inline constexpr double ln001 = -6.907755278982137;
+inline constexpr double twoPi = 2.0 * std::numbers::pi;
+inline constexpr double lossless = 0.9999995;
+
+// The freeze values a model reads, written by the host before each sample.
+struct FreezeInputs
+{
+    double hold = 0.0;
+    double inputMute = 0.0;
+
+    void set (double holdAmount, double inputMuteAmount) noexcept
+    {
+        hold = std::clamp (holdAmount, 0.0, 1.0);
+        inputMute = std::clamp (inputMuteAmount, 0.0, 1.0);
+    }
+
+    bool frozen() const noexcept { return hold >= 0.999; }
+};
+
+// One-pole coefficient for a corner frequency, the corner clamped to [5 Hz, 0.45 fs].
+inline double dampingCoefficient (double cornerHz, double sampleRate) noexcept
+{
+    const double fc = std::clamp (cornerHz, 5.0, 0.45 * sampleRate);
+    return std::exp (-twoPi * fc / sampleRate);
+}
+
+// Gain that takes a path of `pathSeconds` to -60 dB after `reverbSeconds`, in [0, 0.9999].
+inline double lineGain (double pathSeconds, double reverbSeconds) noexcept
+{
+    return std::clamp (std::exp (ln001 * pathSeconds / reverbSeconds), 0.0, 0.9999);
+}
+
+// One damping step; the state keeps the result, flushed to 0 below 1e-30.
+inline double dampingStep (double x, double coefficient, double& state) noexcept
+{
+    state = sanitizeSample ((1.0 - coefficient) * x + coefficient * state);
+    return state;
+}
+
+// A damped (and scaled) read drawn toward the lossless raw read as hold rises.
+inline double holdBlend (double raw, double damped, double hold) noexcept
+{
+    return damped + hold * (lossless * raw - damped);
+}
+
+// A feedback gain drawn toward lossless recirculation as hold rises.
+inline double heldGain (double gain, double hold) noexcept
+{
+    return gain + hold * (lossless - gain);
+}
+
+// Recirculating reads use whole-sample delays while frozen: an interpolated read loses high
+// frequencies on every pass, which would drain a frozen tail.
+inline double loopDelay (double delaySamples, bool frozen) noexcept
+{
+    return frozen ? std::nearbyint (delaySamples) : delaySamples;
+}
+} // namespace model
+} // namespace tarvel
