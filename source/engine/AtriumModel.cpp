@@ -50,7 +50,7 @@ const MeshModulation meshTable = [] {
 // (M input tap, U output tap, X = (0.045 pan + 1) U).
 struct NodeTaps
 {
-    double a[3 * AtriumModel::numNodes], b[3 * AtriumModel::numNodes], o[AtriumModel::numNodes][2];
+    double a[3 * AtriumModel::numNodes], b[3 * AtriumModel::numNodes], o[2 * AtriumModel::numNodes];
 };
 const NodeTaps nodeTaps = [] {
     NodeTaps t {};
@@ -63,9 +63,18 @@ const NodeTaps nodeTaps = [] {
             t.a[3 * l + k] = a[k];
             t.b[3 * l + k] = b[k];
         }
-        t.o[l][0] = U;
-        t.o[l][1] = X;
+        t.o[2 * l] = U;
+        t.o[2 * l + 1] = X;
     }
+    return t;
+}();
+
+// incomingLines[l][p]: the line into node l from the p-th of its other nodes (ascending).
+constexpr auto incomingLines = [] {
+    std::array<std::array<int, 5>, AtriumModel::numNodes> t {};
+    for (int l = 0; l < AtriumModel::numNodes; ++l)
+        for (int p = 0; p < 5; ++p)
+            t[(size_t) l][(size_t) p] = AtriumModel::meshIndex (p < l ? p : p + 1, l);
     return t;
 }();
 
@@ -86,7 +95,7 @@ void AtriumModel::prepare (double sampleRate)
     macros.snap();
     inputA.resize (0.11 * fs + 8.0);
     inputB.resize (0.11 * fs + 8.0);
-    mesh.resize (numMeshLines, 0.08 * fs + 8.0);
+    mesh.resize (0.08 * fs + 8.0);
     for (auto& line : output)
         line.resize (0.045 * fs + 8.0);
     for (int idx = 0; idx < numMeshLines; ++idx)
@@ -106,6 +115,7 @@ void AtriumModel::reset() noexcept
     tapState.fill (0.0);
     phase = 0.0;
     controlCountdown = 0;
+    tapScale = -1.0;
 }
 
 void AtriumModel::updateControl (const ModelMacroValues& m, double sizeScale) noexcept
@@ -160,34 +170,47 @@ void AtriumModel::process (double inL, double inR, double& outL, double& outR) n
         for (auto& d : delay)
             d = model::loopDelay (d, true);
     mesh.readAll (delay, wave);
+    // The damping steps of all lines at once (sanitised as a block).
+    double damped[numMeshLines];
+    for (int idx = 0; idx < numMeshLines; ++idx)
+        damped[idx] = (1.0 - meshDamping) * wave[idx] + meshDamping * meshState[(size_t) idx];
+    sanitizeAll (damped);
     for (int idx = 0; idx < numMeshLines; ++idx)
     {
-        const double r = wave[idx];
-        const double s = model::dampingStep (r, meshDamping, meshState[(size_t) idx]);
-        wave[idx] = model::holdBlend (r, s * meshGain[(size_t) idx], h);
+        meshState[(size_t) idx] = damped[idx];
+        wave[idx] = model::holdBlend (wave[idx], damped[idx] * meshGain[(size_t) idx], h);
     }
 
     // Feed-forward taps: all of them are fixed multiples of the size-scaled millisecond.
     const double ms = 0.001 * fs * sizeScale;
-    double delayA[numNodes * 3], delayB[numNodes * 3];
-    for (int k = 0; k < numNodes * 3; ++k)
+    if (ms != tapScale)
     {
-        delayA[k] = nodeTaps.a[k] * ms;
-        delayB[k] = nodeTaps.b[k] * ms;
+        tapScale = ms;
+        double delayA[3 * numNodes], delayB[3 * numNodes];
+        for (int k = 0; k < 3 * numNodes; ++k)
+        {
+            delayA[k] = nodeTaps.a[k] * ms;
+            delayB[k] = nodeTaps.b[k] * ms;
+        }
+        inputA.setTaps (tapsA, delayA);
+        inputB.setTaps (tapsB, delayB);
+        for (int l = 0; l < numNodes; ++l)
+        {
+            const double delayO[2] = { nodeTaps.o[2 * l] * ms, nodeTaps.o[2 * l + 1] * ms };
+            output[(size_t) l].setTaps (tapsO[(size_t) l], delayO);
+        }
     }
-    double tapA[numNodes * 3], tapB[numNodes * 3], tapO[numNodes][2];
-    inputA.readMany (delayA, tapA, numNodes * 3);
-    inputB.readMany (delayB, tapB, numNodes * 3);
+    double tapA[3 * numNodes], tapB[3 * numNodes], tapO[numNodes][2];
+    inputA.readTaps (tapsA, tapA);
+    inputB.readTaps (tapsB, tapB);
     for (int l = 0; l < numNodes; ++l)
-    {
-        tapO[l][0] = output[(size_t) l].read (nodeTaps.o[l][0] * ms);
-        tapO[l][1] = output[(size_t) l].read (nodeTaps.o[l][1] * ms);
-    }
+        output[(size_t) l].readTaps (tapsO[(size_t) l], tapO[l]);
 
     const double injectionGain = 0.15 * open;
     double early[2 * numNodes];
     double lateL = 0.0, lateR = 0.0;
     double outgoing[numMeshLines];
+#pragma GCC unroll 6
     for (int l = 0; l < numNodes; ++l)
     {
         const double pan = nodes[l].pan;
@@ -200,7 +223,7 @@ void AtriumModel::process (double inL, double inR, double& outL, double& outR) n
         double sum = 0.0;
         for (int p = 0; p < 5; ++p)
         {
-            incoming[p] = wave[meshIndex (p < l ? p : p + 1, l)];
+            incoming[p] = wave[incomingLines[(size_t) l][(size_t) p]];
             sum += incoming[p];
         }
         const int neighbour = l % 5;
@@ -219,8 +242,7 @@ void AtriumModel::process (double inL, double inR, double& outL, double& outR) n
         early[2 * l] = a * tapA[3 * l + 1] + (1.0 - a) * tapB[3 * l + 1];
         early[2 * l + 1] = a * tapA[3 * l + 2] + (1.0 - a) * tapB[3 * l + 2];
     }
-    for (auto& value : outgoing)
-        value = sanitizeSample (value);
+    sanitizeAll (outgoing);
     mesh.writeAll (outgoing);
 
     double earlyL = 0.0, earlyR = 0.0;

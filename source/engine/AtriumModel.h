@@ -40,10 +40,14 @@ private:
     double phase = 0.0;
 
     DelayBuffer inputA, inputB;
-    DelayBank mesh;
+    DelayBank<numMeshLines> mesh;
     std::array<DelayBuffer, numNodes> output;
     std::array<double, numMeshLines> meshState {}, meshGain {}, meshLengthSamples {};
     std::array<double, 2 * numNodes> tapState {};
+    // Feed-forward read delays, split again whenever the size scale moves.
+    double tapScale = -1.0;
+    DelayBuffer::Taps<3 * numNodes> tapsA, tapsB;
+    std::array<DelayBuffer::Taps<2>, numNodes> tapsO;
     double meshDamping = 0.0, tapDamping = 0.0;
 };
 } // namespace tarvel

@@ -5,6 +5,10 @@
 #include <limits>
 #include <numbers>
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 namespace tarvel
 {
 // Guards every value a dedicated model stores or emits: non-finite or tiny (below 1e-30) becomes 0,
@@ -17,6 +21,29 @@ inline double sanitizeSample (double x) noexcept
     if (! (a >= 1.0e-30) || a > std::numeric_limits<double>::max())
         return 0.0;
     return x < 0.0 ? -32.0 : 32.0;
+}
+
+// sanitizeSample over an array, two lanes at a time where SSE2 is there.
+template <int N>
+inline void sanitizeAll (double (&x)[N]) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    const __m128d tiny = _mm_set1_pd (1.0e-30), largest = _mm_set1_pd (std::numeric_limits<double>::max());
+    const __m128d low = _mm_set1_pd (-32.0), high = _mm_set1_pd (32.0);
+    for (; k + 2 <= N; k += 2)
+    {
+        const __m128d v = _mm_loadu_pd (x + k);
+        const __m128d a = _mm_and_pd (v, absMask);
+        // Both compares are false for NaN, so NaN lanes become 0.
+        const __m128d keep = _mm_and_pd (_mm_cmpge_pd (a, tiny), _mm_cmple_pd (a, largest));
+        const __m128d clamped = _mm_min_pd (_mm_max_pd (v, low), high);
+        _mm_storeu_pd (x + k, _mm_and_pd (keep, clamped));
+    }
+#endif
+    for (; k < N; ++k)
+        x[k] = sanitizeSample (x[k]);
 }
 
 // Per-sample helpers shared by the dedicated models.

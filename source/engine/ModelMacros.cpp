@@ -12,10 +12,8 @@ double clampOr (double value, double low, double high, double fallback) noexcept
     return std::isfinite (value) ? std::clamp (value, low, high) : fallback;
 }
 
-// The last 1e-30 is taken at once, so a glide toward 0 never reaches denormals.
-void glide (double& current, double target, double coefficient) noexcept
+void settleOne (double& current, double target) noexcept
 {
-    current += (target - current) * coefficient;
     if (std::abs (target - current) < 1.0e-30)
         current = target;
 }
@@ -33,16 +31,16 @@ void ModelMacros::setTargets (const ModelMacroValues& v) noexcept
     target.modDepth = clampOr (v.modDepth, 0.0, 1.0, defaults.modDepth);
 }
 
-const ModelMacroValues& ModelMacros::advance() noexcept
+void ModelMacros::settle() noexcept
 {
-    glide (current.size, target.size, coefficient);
-    glide (current.decay, target.decay, coefficient);
-    glide (current.diffusion, target.diffusion, coefficient);
-    glide (current.erLevel, target.erLevel, coefficient);
-    glide (current.hfDamp, target.hfDamp, coefficient);
-    glide (current.modRate, target.modRate, coefficient);
-    glide (current.modDepth, target.modDepth, coefficient);
-    return current;
+    settleCountdown = 32;
+    settleOne (current.size, target.size);
+    settleOne (current.decay, target.decay);
+    settleOne (current.diffusion, target.diffusion);
+    settleOne (current.erLevel, target.erLevel);
+    settleOne (current.hfDamp, target.hfDamp);
+    settleOne (current.modRate, target.modRate);
+    settleOne (current.modDepth, target.modDepth);
 }
 
 void ModelMacros::setSampleRate (double sampleRate) noexcept

@@ -22,7 +22,19 @@ public:
     void setTargets (const ModelMacroValues& values) noexcept;
 
     // One smoothing step; call once per sample.
-    const ModelMacroValues& advance() noexcept;
+    const ModelMacroValues& advance() noexcept
+    {
+        current.size += (target.size - current.size) * coefficient;
+        current.decay += (target.decay - current.decay) * coefficient;
+        current.diffusion += (target.diffusion - current.diffusion) * coefficient;
+        current.erLevel += (target.erLevel - current.erLevel) * coefficient;
+        current.hfDamp += (target.hfDamp - current.hfDamp) * coefficient;
+        current.modRate += (target.modRate - current.modRate) * coefficient;
+        current.modDepth += (target.modDepth - current.modDepth) * coefficient;
+        if (--settleCountdown < 1)
+            settle();
+        return current;
+    }
 
     void snap() noexcept { current = target; }
 
@@ -34,7 +46,12 @@ public:
     double getCoefficient() const noexcept { return coefficient; }
 
 private:
+    // Takes the last 1e-30 of each glide at once (checked every 32 steps), so a glide toward 0
+    // never reaches denormals.
+    void settle() noexcept;
+
     ModelMacroValues current, target;
     double coefficient = 0.001;
+    int settleCountdown = 32;
 };
 } // namespace tarvel

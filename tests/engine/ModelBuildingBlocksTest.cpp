@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +56,41 @@ TEST (DelayBuffer, SizesWithAMarginAndReadsInterpolatedAcrossTheWrap)
     EXPECT_EQ (line.read (3.0), 0.0);
     EXPECT_EQ (line.getWritePosition(), 0);
     EXPECT_EQ (DelayBuffer().read (2.0), 0.0);
+}
+
+TEST (DelayBuffer, BatchReadsEqualSingleReadsAtEveryWritePosition)
+{
+    // Five lines of 15 written with different ramps; delays cover the wrap, the clamps and NaN.
+    constexpr int lines = 5;
+    const double delays[lines] = { 1.0, 13.9, 9.5, -4.0, std::nan ("") };
+    const double spread[lines] = { 2.25, 500.0, 7.0, 11.0, 3.5 };
+    DelayBank<lines> bank;
+    std::array<DelayBuffer, lines> single;
+    bank.resize (11.0);
+    for (auto& line : single)
+        line.resize (11.0);
+    DelayBuffer::Taps<lines> taps;
+    single[0].setTaps (taps, spread);
+
+    for (int t = 0; t < 40; ++t)
+    {
+        double values[lines];
+        for (int k = 0; k < lines; ++k)
+            values[k] = t * (k + 1) + 0.5 * k;
+        bank.writeAll (values);
+        for (int k = 0; k < lines; ++k)
+            single[(size_t) k].write (values[k]);
+
+        double fromBank[lines], fromTaps[lines];
+        bank.readAll (delays, fromBank);
+        single[0].readTaps (taps, fromTaps);
+        for (int k = 0; k < lines; ++k)
+        {
+            EXPECT_EQ (fromBank[k], single[(size_t) k].read (delays[k])) << "line " << k << " after " << t;
+            EXPECT_EQ (fromTaps[k], single[0].read (spread[k])) << "tap " << k << " after " << t;
+        }
+    }
+    EXPECT_EQ (bank.getWritePosition(), single[0].getWritePosition());
 }
 
 namespace
