@@ -12,6 +12,29 @@
 
 namespace tarvel
 {
+#if defined(__SSE2__)
+namespace detail
+{
+// Two linear-interpolated reads, from rings at s0 and s1 (both n long, written up to wp), with the
+// same arithmetic and clamps as DelayBuffer::read. max returns its second operand for NaN, so NaN
+// takes the shortest delay.
+inline __m128d readPair (const double* s0, const double* s1, int n, int wp, double maxDelay, __m128d delays) noexcept
+{
+    const __m128d d = _mm_min_pd (_mm_max_pd (delays, _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
+    const __m128i whole = _mm_cvttpd_epi32 (d);
+    const __m128d f = _mm_sub_pd (d, _mm_cvtepi32_pd (whole));
+    const __m128i zero = _mm_setzero_si128(), length = _mm_set1_epi32 (n);
+    __m128i p = _mm_sub_epi32 (_mm_set1_epi32 (wp), whole);
+    p = _mm_add_epi32 (p, _mm_and_si128 (_mm_cmplt_epi32 (p, zero), length));
+    __m128i q = _mm_sub_epi32 (p, _mm_set1_epi32 (1));
+    q = _mm_add_epi32 (q, _mm_and_si128 (_mm_cmplt_epi32 (q, zero), length));
+    const __m128d a = _mm_loadh_pd (_mm_load_sd (s0 + _mm_cvtsi128_si32 (p)), s1 + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (p, 1)));
+    const __m128d b = _mm_loadh_pd (_mm_load_sd (s0 + _mm_cvtsi128_si32 (q)), s1 + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (q, 1)));
+    return _mm_add_pd (a, _mm_mul_pd (f, _mm_sub_pd (b, a)));
+}
+} // namespace detail
+#endif
+
 // A circular line of doubles with a linear-interpolated read. Delay 1 is the newest sample; reads
 // of a sample come before its write.
 class DelayBuffer
@@ -34,6 +57,20 @@ public:
         const int i = (int) d;
         const double f = d - (double) i;
         return interpolate (samples.data(), length, writePosition - i, f);
+    }
+
+    // N reads at once, delays[k] -> out[k], equal to read().
+    template <int N>
+    void readMany (const double (&delays)[N], double (&out)[N]) const noexcept
+    {
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 2 <= N; k += 2)
+            _mm_storeu_pd (out + k, detail::readPair (samples.data(), samples.data(), length, writePosition, maxDelay,
+                                                      _mm_loadu_pd (delays + k)));
+#endif
+        for (; k < N; ++k)
+            out[k] = read (delays[k]);
     }
 
     // N delays clamped and split once, for reads that repeat at the same delays.
@@ -140,35 +177,18 @@ public:
     {
         int k = 0;
 #if defined(__SSE2__)
-        // Two lines at a time; the same arithmetic as the scalar read.
-        const __m128d one = _mm_set1_pd (1.0), top = _mm_set1_pd (maxDelay);
-        const __m128i zero = _mm_setzero_si128(), unit = _mm_set1_epi32 (1);
-        const __m128i wp = _mm_set1_epi32 (writePosition), n = _mm_set1_epi32 (length);
         for (; k + 2 <= N; k += 2)
         {
-            // max returns its second operand for NaN, so NaN takes the shortest delay.
-            const __m128d d = _mm_min_pd (_mm_max_pd (_mm_loadu_pd (delays + k), one), top);
-            const __m128i whole = _mm_cvttpd_epi32 (d);
-            const __m128d f = _mm_sub_pd (d, _mm_cvtepi32_pd (whole));
-            __m128i p = _mm_sub_epi32 (wp, whole);
-            p = _mm_add_epi32 (p, _mm_and_si128 (_mm_cmplt_epi32 (p, zero), n));
-            __m128i q = _mm_sub_epi32 (p, unit);
-            q = _mm_add_epi32 (q, _mm_and_si128 (_mm_cmplt_epi32 (q, zero), n));
-            const double* s0 = samples.data() + (std::size_t) k * (std::size_t) length;
-            const double* s1 = s0 + length;
-            const __m128d a = _mm_loadh_pd (_mm_load_sd (s0 + _mm_cvtsi128_si32 (p)),
-                                            s1 + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (p, 1)));
-            const __m128d b = _mm_loadh_pd (_mm_load_sd (s0 + _mm_cvtsi128_si32 (q)),
-                                            s1 + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (q, 1)));
-            _mm_storeu_pd (out + k, _mm_add_pd (a, _mm_mul_pd (f, _mm_sub_pd (b, a))));
+            const double* s0 = line (k);
+            _mm_storeu_pd (out + k, detail::readPair (s0, s0 + length, length, writePosition, maxDelay,
+                                                      _mm_loadu_pd (delays + k)));
         }
 #endif
         for (; k < N; ++k)
         {
             const double d = std::min (std::max (1.0, delays[k]), maxDelay);
             const int i = (int) d;
-            out[k] = DelayBuffer::interpolate (samples.data() + (std::size_t) k * (std::size_t) length, length,
-                                               writePosition - i, d - (double) i);
+            out[k] = DelayBuffer::interpolate (line (k), length, writePosition - i, d - (double) i);
         }
     }
 
@@ -183,6 +203,8 @@ public:
     }
 
 private:
+    const double* line (int k) const noexcept { return samples.data() + (std::size_t) k * (std::size_t) length; }
+
     std::vector<double> samples; // line k at k * length
     int length = 0;
     int writePosition = 0;
