@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SanitizeSample.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,18 +13,6 @@
 
 namespace tarvel
 {
-// Guards every value a dedicated model stores or emits: non-finite or tiny (below 1e-30) becomes 0,
-// anything else is clamped to +-32. Idempotent.
-inline double sanitizeSample (double x) noexcept
-{
-    const double a = std::abs (x);
-    if (a >= 1.0e-30 && a <= 32.0) [[likely]]
-        return x;
-    if (! (a >= 1.0e-30) || a > std::numeric_limits<double>::max())
-        return 0.0;
-    return x < 0.0 ? -32.0 : 32.0;
-}
-
 // sanitizeSample over an array, two lanes at a time where SSE2 is there.
 template <int N>
 inline void sanitizeAll (double (&x)[N]) noexcept

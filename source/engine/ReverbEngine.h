@@ -5,6 +5,7 @@
 #include "engine/EarlyReflections.h"
 #include "engine/EngineDefinition.h"
 #include "engine/FdnTank.h"
+#include "engine/ModelHost.h"
 #include "engine/ReverbParameters.h"
 #include "engine/SculptSection.h"
 
@@ -65,6 +66,7 @@ private:
 
     EngineDefinition definition;
 
+    ModelHost models;
     bool modelActive = false;
     double erSend = 0.0;
     double dcCoefficient = 0.0;
