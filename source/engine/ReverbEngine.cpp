@@ -2,6 +2,7 @@
 
 #include "engine/ControlRate.h"
 #include "engine/SanitizeSample.h"
+#include "engine/ScaleTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     blockSize = std::max (newBlockSize, 1);
     const double fs = sampleRate;
 
+    movement.prepare (fs);
+    harmonics.prepare (fs);
     sculpt.prepare (fs);
 
     modelActive = definition.modelType != EngineModel::Default;
@@ -94,6 +97,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     builtInShimmerOn = definition.builtInShimmerAmount > 0.0;
     builtInShimmerAmount = std::clamp (definition.builtInShimmerAmount, 0.0, 1.0);
     shimmerFeedbackBase = std::clamp (definition.shimmerFeedback, 0.0, 0.5);
+    mainVoice.prepare (fs, definition);
     previousTankOutput = {};
 
     const double p = builtInShimmerAmount * shimmerFeedbackBase;
@@ -113,8 +117,11 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     applyShimmerMapping();
 
     updateShimmerVoices();
-    for (auto& r : harmonyGainRamps)
-        r.reset (rampSteps (0.04, fs));
+    for (int k = 0; k < 3; ++k)
+    {
+        harmonyVoices[(std::size_t) k].prepare (fs, definition);
+        harmonyGainRamps[(std::size_t) k].reset (rampSteps (0.04, fs));
+    }
 
     prepared = true;
     reset();
@@ -122,6 +129,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
 void ReverbEngine::reset() noexcept
 {
+    movement.reset();
+    harmonics.reset();
     sculpt.reset();
     models.reset();
     for (auto& line : preDelayLines)
@@ -131,6 +140,9 @@ void ReverbEngine::reset() noexcept
     widthSmoother.value = widthSmoother.target;
     toneTilt.lowpass = {};
     cascade.reset();
+    mainVoice.reset();
+    for (auto& voice : harmonyVoices)
+        voice.reset();
 
     inputGainRamp.setCurrentAndTargetValue (inputGainTarget);
     outputGainRamp.setCurrentAndTargetValue (outputGainTarget);
@@ -146,7 +158,7 @@ void ReverbEngine::reset() noexcept
     shimmerWidthRamp.setCurrentAndTargetValue (shimmerWidthTarget);
     updateShimmerVoices();
 
-    const bool harmoniesOn = builtInShimmerOn && scaleFollowMode != 0;
+    const bool harmoniesOn = builtInShimmerOn && scaleFollow.mode != ScaleFollowMode::Off;
     const double g = shimmerVoiceGain (voiceCount);
     for (int k = 0; k < 3; ++k)
         harmonyGainRamps[(std::size_t) k].setCurrentAndTargetValue (harmoniesOn && voiceCount >= k + 1 ? g : 0.0);
@@ -231,11 +243,11 @@ void ReverbEngine::setShimmerInputs (const ShimmerInputs& s) noexcept
     shimmerDiffusion = std::clamp (valueOr (s.diffusion, defaults.diffusion) / 100.0, 0.0, 1.0);
     updateShimmerVoices();
 
-    shimmerIntervalIndex = truncatedIndex (s.interval, 0, 7, 5);
-    scaleFollowMode = truncatedIndex (s.scaleFollow, 0, 2, 0);
+    shimmerIntervalSemitones = shimmerIntervalTable[(std::size_t) truncatedIndex (s.interval, 0, 7, 5)];
+    scaleFollow.mode = (ScaleFollowMode) truncatedIndex (s.scaleFollow, 0, 2, 0);
     const double key = std::isfinite (s.key) ? std::clamp ((double) s.key, -1.0e6, 1.0e6) : 0.0;
-    scaleKey = (((int) key % 12) + 12) % 12;
-    scaleIndex = truncatedIndex (s.scale, -1, 36, 1);
+    scaleFollow.manualKey = (((int) key % 12) + 12) % 12;
+    scaleFollow.manualScale = &getScale (truncatedIndex (s.scale, -1, numScales, 1));
     harmonyIndex = truncatedIndex (s.harmony, 0, 9, 0);
     voiceCount = truncatedIndex (s.voices, 1, 3, 1);
 }
@@ -255,8 +267,103 @@ void ReverbEngine::applyShimmerMapping() noexcept
     shimmerRegenRamp.setTargetValue (shimmerRegenTarget);
 }
 
+void ReverbEngine::setKeyDetection (int lockedKey, bool minor, bool locked, float confidence) noexcept
+{
+    scaleFollow.detectedKey = ((lockedKey % 12) + 12) % 12;
+    scaleFollow.detectedQuality = minor ? 2 : 1;
+    scaleFollow.detectionLocked = locked;
+    scaleFollow.detectionConfidence = std::isfinite (confidence) ? confidence : 0.0f;
+}
+
 void ReverbEngine::updateShimmerVoices() noexcept
 {
+    const double diffusion = std::clamp (shimmerDiffusion, 0.0, 1.0);
+    auto update = [&] (ShimmerVoice& voice) {
+        const double r = voice.getSampleRate();
+        const double cutoff = shimmerDampingHz < 10.0 ? 10.0 : std::min (0.45 * r, shimmerDampingHz);
+        voice.setDampingTarget (std::exp (-twoPi * cutoff / r));
+        voice.setDiffusionTarget (diffusion);
+    };
+    update (mainVoice);
+    for (auto& voice : harmonyVoices)
+        update (voice);
+}
+
+void ReverbEngine::startShimmerBlock() noexcept
+{
+    mainVoice.setPitchRatio (std::pow (2.0, shimmerIntervalSemitones / 12.0));
+    updateShimmerVoices();
+
+    const auto resolved = scaleFollow.resolve();
+    harmoniesActive = resolved.active;
+    if (! harmoniesActive)
+    {
+        for (auto& ramp : harmonyGainRamps)
+            ramp.setTargetValue (0.0);
+        return;
+    }
+
+    int count = voiceCount;
+    std::array<int, 3> intervals {};
+    if (midiFollow && midiIntervalCount > 0)
+    {
+        count = std::min (midiIntervalCount, voiceCount);
+        for (int k = 0; k < count; ++k)
+            intervals[(std::size_t) k] = midiIntervals[(std::size_t) k];
+    }
+    else
+    {
+        intervals[0] = harmonyInterval (*resolved.scale, harmonyIndex);
+        intervals[1] = chordToneAbove (*resolved.scale, intervals[0]);
+        intervals[2] = chordToneAbove (*resolved.scale, intervals[1]);
+    }
+    const double g = shimmerVoiceGain (count);
+    for (int k = 0; k < 3; ++k)
+    {
+        harmonyVoices[(std::size_t) k].setPitchRatio (std::pow (2.0, intervals[(std::size_t) k] / 12.0));
+        harmonyGainRamps[(std::size_t) k].setTargetValue (count >= k + 1 ? g : 0.0);
+    }
+}
+
+void ReverbEngine::addShimmerVoices (double pL, double pR, double u, double& tL, double& tR) noexcept
+{
+    const double amount = shimmerAmountRamp.getNextValue();
+    const double regen = shimmerRegenRamp.getNextValue();
+    const double width = shimmerWidthRamp.getNextValue();
+    const double feedback = std::min (regen * shimmerFeedbackBase, 0.35);
+
+    double zL, zR;
+    mainVoice.process (pL + feedback * previousTankOutput[0], pR + feedback * previousTankOutput[1], width, zL, zR);
+    double gain = amount * builtInShimmerAmount;
+    if (gain * feedback > 0.12)
+        gain = 0.12 / feedback;
+    tL += (1.0 - u) * gain * zL;
+    tR += (1.0 - u) * gain * zR;
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const double g = harmonyGainRamps[(std::size_t) k].getNextValue();
+        if (! harmoniesActive && g <= 0.0)
+            continue;
+        harmonyVoices[(std::size_t) k].process (pL, pR, width, zL, zR);
+        if (g > 0.0)
+        {
+            tL += g * (1.0 - u) * zL;
+            tR += g * (1.0 - u) * zR;
+        }
+    }
+}
+
+void ReverbEngine::setMovementTargets (double ducking, double swell) noexcept
+{
+    movement.setDuckingTarget (ducking);
+    movement.setSwellTarget (swell);
+}
+
+void ReverbEngine::setHarmonicsParameters (double detune, double sub, double sparkle, double cascadeAmount, double formant,
+                                           double intervalSemitones, double secondIntervalSemitones) noexcept
+{
+    harmonics.setParameters (detune, sub, sparkle, cascadeAmount, formant, intervalSemitones, secondIntervalSemitones);
 }
 
 void ReverbEngine::setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept
@@ -286,7 +393,10 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     }
 
     juce::ScopedNoDenormals noDenormals;
+    if (builtInShimmerOn)
+        startShimmerBlock();
     sculpt.beginBlock();
+
     const double preDelayMax = (double) preDelayLines[0].getLength() - 4.0;
     const double widthCoefficient = widthSmoother.coefficient;
     const double split = toneTilt.split;
@@ -354,6 +464,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 tL += cascadeMix * cL;
                 tR += cascadeMix * cR;
             }
+            if (builtInShimmerOn)
+                addShimmerVoices (pL, pR, u, tL, tR);
             tank.setHold (std::clamp (h, 0.0, 1.0));
             tank.setInputMute (std::clamp (u, 0.0, 1.0));
             double TL, TR;
@@ -382,15 +494,30 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
             mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
             mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
         }
-        const double wetGain = mixWetGain;
+        double wetGain = mixWetGain;
         const double dryGain = (m == 1.0 && ! textureAtUnity()) ? 0.0 : mixDryGain;
 
-        // Texture, harmonics and swell work on the wet pair here.
+        const double duck = movement.nextDuckingGain (dL, dR);
+        if (duck != 1.0)
+            wetGain *= duck;
+
+        // The wet pair before the texture, and the texture's levels (unity until it joins).
+        double qL = wL, qR = wR;
+        const double reverbLevel = 1.0, granularLevel = 1.0;
+
+        // The texture works on the wet pair here.
+
+        if (builtInShimmerOn && harmonics.needsProcessing())
+            harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
+
+        const double swellAmount = movement.getSwellAmount();
+        if (swellAmount > 0.0)
+            movement.getSwell().process (wL, wR, qL, qR, reverbLevel, granularLevel, swellAmount, dL, dR, wetGain, dryGain, go);
 
         sculpt.processPost (wL, wR);
-        // The Post tap hears the wet pair as the ducking gain (1 until movement joins) leaves it.
+        // The Post tap hears the wet pair as the ducking gain leaves it.
         if (sculpt.getAnalyserTap() == AnalyserTap::post)
-            sculpt.pushAnalyser (wL, wR);
+            sculpt.pushAnalyser (duck * wL, duck * wR);
 
         const double oL = (wetGain * wL + dryGain * dL) * go;
         const double oR = (wetGain * wR + dryGain * dR) * go;

@@ -5,9 +5,13 @@
 #include "engine/EarlyReflections.h"
 #include "engine/EngineDefinition.h"
 #include "engine/FdnTank.h"
+#include "engine/HarmonicsProcessor.h"
 #include "engine/ModelHost.h"
+#include "engine/MovementProcessor.h"
 #include "engine/ReverbParameters.h"
+#include "engine/ScaleFollowState.h"
 #include "engine/SculptSection.h"
+#include "engine/ShimmerVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -37,6 +41,15 @@ public:
     void setParameters (const ReverbParameters& p) noexcept;
     void setShimmerInputs (const ShimmerInputs& s) noexcept;
     void updateShimmerVoices() noexcept;
+    // Ducking and swell amounts 0..1, once per block.
+    void setMovementTargets (double ducking, double swell) noexcept;
+    // The five harmonics amounts 0..1 and the cascade's intervals, once per block.
+    void setHarmonicsParameters (double detune, double sub, double sparkle, double cascadeAmount, double formant,
+                                 double intervalSemitones, double secondIntervalSemitones) noexcept;
+    // The key detector's result for automatic follow: its locked key, minor or major, whether a key
+    // is available, and its smoothed confidence.
+    void setKeyDetection (int lockedKey, bool minor, bool locked, float confidence) noexcept;
+    const ScaleFollowState& getScaleFollowState() const noexcept { return scaleFollow; }
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
 
@@ -52,6 +65,9 @@ public:
     double getShimmerAmountCeiling() const noexcept { return shimmerAmountCeiling; }
     double getShimmerAmountTarget() const noexcept { return shimmerAmountTarget; }
     double getShimmerRegenTarget() const noexcept { return shimmerRegenTarget; }
+    double getShimmerIntervalSemitones() const noexcept { return shimmerIntervalSemitones; }
+    int getVoiceCount() const noexcept { return voiceCount; }
+    int getHarmonyIndex() const noexcept { return harmonyIndex; }
     double getHoldTarget() const noexcept { return holdTarget; }
     double getInputMuteTarget() const noexcept { return inputMuteTarget; }
     int getHoldRampLength() const noexcept { return holdRampLength; }
@@ -63,6 +79,9 @@ private:
     bool textureAtUnity() const noexcept { return true; }
 
     void applyShimmerMapping() noexcept;
+    void startShimmerBlock() noexcept;
+    // Adds the shimmer voices into the tank input (tL, tR).
+    void addShimmerVoices (double pL, double pR, double inputMute, double& tL, double& tR) noexcept;
 
     EngineDefinition definition;
 
@@ -87,12 +106,12 @@ private:
     double shimmerWidthTarget = 1.0, shimmerDiffusion = 0.0;
     Ramp shimmerWidthRamp;
     double shimmerIntervalSemitones = 12.0;
-    int shimmerIntervalIndex = 5;
-    int scaleFollowMode = 0, scaleKey = 0, scaleIndex = 1;
+    ScaleFollowState scaleFollow;
     int harmonyIndex = 0, voiceCount = 1;
     bool midiFollow = false;
     int midiIntervalCount = 0;
     std::array<int, 3> midiIntervals { 12, 12, 12 };
+    std::array<ShimmerVoice, 3> harmonyVoices;
     std::array<Ramp, 3> harmonyGainRamps;
     double shimmerAmountCeiling = 1.0;
 
@@ -100,6 +119,9 @@ private:
     EarlyReflections early;
     FdnTank tank;
     DiffusionCascade cascade;
+    ShimmerVoice mainVoice;
+    MovementProcessor movement;
+    HarmonicsProcessor harmonics;
     SculptSection sculpt;
 
     struct ToneTilt
@@ -129,5 +151,6 @@ private:
     int blockSize = 2048;
     bool prepared = false;
     double lastMix = -1.0, mixWetGain = 0.0, mixDryGain = 1.0;
+    bool harmoniesActive = false;
 };
 } // namespace tarvel

@@ -94,6 +94,7 @@ void TarvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     applyReverbFrame();
     applyFreeze();
     applyShimmerInputs();
+    applySculpt();
     updateStatusWord();
     renderBlock (buffer, midiMessages);
     midiMessages.clear();
@@ -146,6 +147,39 @@ void TarvelAudioProcessor::applyShimmerInputs() noexcept
     s.harmony = params.shimmerHarmony.get();
     s.voices = params.shimmerVoices.get();
     reverbEngine.setShimmerInputs (s);
+}
+
+void TarvelAudioProcessor::applySculpt() noexcept
+{
+    auto& sculpt = reverbEngine.getSculpt();
+    const bool enabled = params.sculptEnabled.isOn();
+    // Off and faded out: the band values are not even read.
+    if (! enabled && sculpt.isResting())
+        return;
+
+    tarvel::SculptSettings s;
+    s.enabled = enabled;
+    s.routing = std::clamp (truncated (params.sculptRouting.get()), 0, 2);
+    for (int position = 0; position < tarvel::numSculptPositions; ++position)
+        for (int band = 0; band < tarvel::numSculptBands; ++band)
+        {
+            const auto& fields = params.sculptBands[position][band];
+            auto& b = s.bands[position][band];
+            b.enabled = fields[tarvel::sculptFieldEnabled].isOn();
+            b.frequency = fields[tarvel::sculptFieldFrequency].get();
+            b.gain = fields[tarvel::sculptFieldGain].get();
+            b.q = fields[tarvel::sculptFieldQ].get();
+            b.type = std::clamp (truncated (fields[tarvel::sculptFieldType].get()), 0, 5);
+
+            const auto& dynamicFields = params.sculptDynamics[position][band];
+            auto& d = s.dynamics[position][band];
+            d.enabled = dynamicFields[tarvel::sculptDynamicEnabled].isOn();
+            d.range = dynamicFields[tarvel::sculptDynamicRange].get();
+            d.threshold = dynamicFields[tarvel::sculptDynamicThreshold].get();
+            d.attack = dynamicFields[tarvel::sculptDynamicAttack].get();
+            d.release = dynamicFields[tarvel::sculptDynamicRelease].get();
+        }
+    sculpt.update (s);
 }
 
 void TarvelAudioProcessor::updateStatusWord() noexcept

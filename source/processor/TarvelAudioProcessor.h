@@ -78,6 +78,7 @@ private:
     void applyReverbFrame() noexcept;
     void applyFreeze() noexcept;
     void applyShimmerInputs() noexcept;
+    void applySculpt() noexcept;
     void updateStatusWord() noexcept;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
 
