@@ -35,6 +35,12 @@ public:
                   double dryR, double wetGain, double dryGain, double outputGain) noexcept;
 
     bool isActive() const noexcept { return active; }
+    double getAmountTarget (Layer layer) const noexcept { return amounts[(size_t) layer].target; }
+    // The pitch ratios the two cascade shifters glide to.
+    double getCascadeRatioTarget (bool second) const noexcept
+    {
+        return second ? cascadeShifterB.getRatioTarget() : cascadeShifterA.getRatioTarget();
+    }
     double getLimiterGain() const noexcept { return limiterGain; }
 
 private:

@@ -25,6 +25,8 @@ public:
     double getSwellAmount() const noexcept { return swellRamp.level; }
     SwellProcessor& getSwell() noexcept { return swell; }
     bool isActive() const noexcept { return active; }
+    double getDuckingTarget() const noexcept { return duckingRamp.target; }
+    double getSwellTarget() const noexcept { return swellRamp.target; }
 
 private:
     SculptRamp duckingRamp, swellRamp;

@@ -24,6 +24,7 @@ public:
     void reset() noexcept;
 
     void setRatioTarget (double target) noexcept { ratioTarget = target; }
+    double getRatioTarget() const noexcept { return ratioTarget; }
 
     double processSample (double left, double right) noexcept
     {

@@ -50,6 +50,8 @@ public:
     // is available, and its smoothed confidence.
     void setKeyDetection (int lockedKey, bool minor, bool locked, float confidence) noexcept;
     const ScaleFollowState& getScaleFollowState() const noexcept { return scaleFollow; }
+    const HarmonicsProcessor& getHarmonics() const noexcept { return harmonics; }
+    const MovementProcessor& getMovement() const noexcept { return movement; }
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
 

@@ -76,8 +76,10 @@ private:
 
     // Per-block steps of processBlock, in the order they run.
     void applyReverbFrame() noexcept;
+    void applyMovement() noexcept;
     void applyFreeze() noexcept;
     void applyShimmerInputs() noexcept;
+    void applyHarmonics() noexcept;
     void applySculpt() noexcept;
     void updateStatusWord() noexcept;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
