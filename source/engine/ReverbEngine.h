@@ -12,6 +12,7 @@
 #include "engine/ScaleFollowState.h"
 #include "engine/SculptSection.h"
 #include "engine/ShimmerVoice.h"
+#include "engine/TextureProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -54,6 +55,8 @@ public:
     const MovementProcessor& getMovement() const noexcept { return movement; }
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
+    // The granular texture's values, taken at the start of the next process call.
+    void setTextureValues (const TextureInputs& values) noexcept { texture.setInputs (values); }
 
     // In place over [startSample, startSample + numSamples) of channel 0 and, if present, channel 1.
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
@@ -73,12 +76,10 @@ public:
     double getHoldTarget() const noexcept { return holdTarget; }
     double getInputMuteTarget() const noexcept { return inputMuteTarget; }
     int getHoldRampLength() const noexcept { return holdRampLength; }
+    const TextureProcessor& getTexture() const noexcept { return texture; }
 
 private:
     using Ramp = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
-
-    // The mix's dry gain is 0 at full wet once the texture is below unity; it stays there for now.
-    bool textureAtUnity() const noexcept { return true; }
 
     void applyShimmerMapping() noexcept;
     void startShimmerBlock() noexcept;
@@ -113,6 +114,7 @@ private:
     bool midiFollow = false;
     int midiIntervalCount = 0;
     std::array<int, 3> midiIntervals { 12, 12, 12 };
+    TextureProcessor texture;
     std::array<ShimmerVoice, 3> harmonyVoices;
     std::array<Ramp, 3> harmonyGainRamps;
     double shimmerAmountCeiling = 1.0;
