@@ -27,14 +27,20 @@ int truncated (float v) noexcept
 }
 } // namespace
 
-TarvelAudioProcessor::TarvelAudioProcessor()
+TarvelAudioProcessor::TarvelAudioProcessor (const juce::File& settingsFolder)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, juce::Identifier ("TarvelParameters"), tarvel::createParameterLayout()),
+      userPresets (settingsFolder),
+      favorites (settingsFolder),
+      ratings (settingsFolder),
       params (parameters),
       freezeParameter (parameters.getParameter (tarvel::ParamIDs::freeze))
 {
+    userPresets.rescan();
+    refreshFavorites();
+    refreshRatings();
 }
 
 TarvelAudioProcessor::~TarvelAudioProcessor()
@@ -329,6 +335,7 @@ void TarvelAudioProcessor::setEngine (const juce::String& id)
 
     clearFreeze();
     currentFactoryPresetIndex = -1;
+    setCurrentUserPresetName ({});
 
     if (prepared)
     {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/ReverbEngine.h"
+#include "presets/PresetMarkStores.h"
+#include "presets/UserPresetStore.h"
 #include "processor/EngineHandover.h"
 #include "processor/ParameterPointers.h"
 #include "processor/ParameterTree.h"
@@ -18,7 +20,9 @@ class alignas (64) TarvelAudioProcessor : public juce::AudioProcessor,
                                           public juce::Timer
 {
 public:
-    TarvelAudioProcessor();
+    // The presets, favourites and ratings live under the settings folder (Drovix/Tarvel in the user's
+    // application-data folder unless told otherwise).
+    explicit TarvelAudioProcessor (const juce::File& settingsFolder = tarvel::getSettingsFolder());
     ~TarvelAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -86,6 +90,37 @@ public:
 
     int getStatusWord() const noexcept { return statusWord.load (std::memory_order_relaxed); }
     int getCurrentFactoryPresetIndex() const noexcept { return currentFactoryPresetIndex; }
+    juce::String getCurrentUserPresetName() const;
+
+    // Preset operations (message thread). None posts a change message of its own.
+    void refreshFavorites();
+    void refreshRatings();
+    juce::StringArray getFavoriteUserPresetNames() const;
+    juce::StringArray getFavoriteFactoryPresetNames() const;
+    juce::Array<int> getUserPresetRatings() const;
+    juce::Array<int> getFactoryPresetRatings() const;
+    bool toggleUserPresetFavorite (int index);
+    bool toggleFactoryPresetFavorite (int index);
+    void toggleCurrentPresetFavorite();
+    bool isCurrentPresetFavorite() const;
+    bool setUserPresetRating (int index, int stars);
+    bool setFactoryPresetRating (int index, int stars);
+    juce::String getUserPresetKey (const juce::String& name) const { return userPresets.getPresetKey (name); }
+    juce::String getFactoryPresetKey (int index) const;
+    juce::StringArray getUserPresetInfos() const;
+    void loadFactoryPreset (int index);
+    bool loadUserPreset (int index);
+    void applyPresetTree (const juce::ValueTree& presetTree);
+    juce::ValueTree createPresetTree (const juce::String& name);
+    juce::String saveUserPreset (const juce::String& name);
+    bool overwriteUserPreset (const juce::String& name);
+    juce::String renameCurrentUserPreset (const juce::String& newName);
+    bool deleteUserPreset (int index);
+    bool deleteCurrentUserPreset();
+
+    tarvel::UserPresetStore& getUserPresetStore() noexcept { return userPresets; }
+    const tarvel::FavoritesStore& getFavoritesStore() const noexcept { return favorites; }
+    const tarvel::RatingsStore& getRatingsStore() const noexcept { return ratings; }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     const tarvel::ReverbEngine& getEngine() const noexcept { return reverbEngine; }
@@ -99,6 +134,13 @@ private:
     void installPendingEngine();
     bool isPhantom (int engineIndex) const noexcept;
     void notifyUiStateChanged();
+    void setCurrentUserPresetName (const juce::String& name);
+    bool isFavorite (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName) const;
+    bool setFavoriteUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, bool on);
+    bool setRatingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, int stars);
+    bool deleteListedUserPreset (const juce::String& name);
+    juce::StringArray factoryPresetKeyList() const;
+    juce::StringArray userPresetKeyList() const;
 
     // Per-block steps of processBlock, in the order they run.
     void applyReverbFrame() noexcept;
@@ -123,6 +165,12 @@ private:
 
     tarvel::UiState uiState;
     tarvel::PresetLockList presetLocks;
+
+    tarvel::UserPresetStore userPresets;
+    tarvel::FavoritesStore favorites;
+    tarvel::RatingsStore ratings;
+    juce::CriticalSection userPresetNameLock; // the host's thread clears the name on an engine switch
+    juce::String currentUserPresetName;
 
     const tarvel::ParameterPointers params;
     juce::RangedAudioParameter* const freezeParameter;

@@ -9,47 +9,55 @@
 
 namespace tarvel::test
 {
-// Seeded mutations of a byte string for fuzz loops: bit flips, cuts, splices of the text onto itself,
-// and planted tokens.
+// Seeded damage to a byte string, the ways a broken or hostile file would be damaged: flipped bytes,
+// cuts, runs copied over other places and planted tokens.
 class ByteMutator
 {
 public:
-    ByteMutator (unsigned seed, std::initializer_list<const char*> plantedTokens)
+    enum Edit { flip, cut, splice, plant };
+
+    ByteMutator (std::uint32_t seed, std::initializer_list<const char*> plantedTokens)
         : random (seed), tokens (plantedTokens)
     {
     }
 
     size_t pick (size_t count) { return count == 0 ? 0 : (size_t) (random() % count); }
 
-    // One to three edits of the given bytes.
+    // Of 17 edits: 7 flips, 2 cuts, 3 splices, 5 tokens.
+    static Edit editOf17 (size_t k) { return k < 7 ? flip : k < 9 ? cut : k < 12 ? splice : plant; }
+
+    void apply (Edit edit, std::string& bytes)
+    {
+        switch (edit)
+        {
+            case flip:
+                if (! bytes.empty())
+                    bytes[pick (bytes.size())] ^= (char) (1 + pick (255));
+                break;
+            case cut:
+                bytes.resize (pick (bytes.size() + 1));
+                break;
+            case splice:
+            {
+                const auto from = pick (bytes.size()), to = pick (bytes.size());
+                const auto length = std::min ({ pick (64) + 1, bytes.size() - from, bytes.size() - to });
+                bytes.replace (to, length, bytes.substr (from, length));
+                break;
+            }
+            case plant:
+            {
+                const char* token = tokens[pick (tokens.size())];
+                bytes.insert (pick (bytes.size() + 1), token, std::max<size_t> (std::strlen (token), 1));
+                break;
+            }
+        }
+    }
+
+    // One to three edits.
     void mutate (std::string& bytes)
     {
         for (int edits = 1 + (int) pick (3); --edits >= 0;)
-        {
-            switch (pick (10))
-            {
-                case 0: case 1: case 2: case 3: // flip bits of one byte
-                    if (! bytes.empty())
-                        bytes[pick (bytes.size())] ^= (char) (1 + pick (255));
-                    break;
-                case 4: // cut
-                    bytes.resize (pick (bytes.size() + 1));
-                    break;
-                case 5: case 6: // copy a run over another place
-                {
-                    const auto from = pick (bytes.size()), to = pick (bytes.size());
-                    const auto length = std::min ({ pick (64) + 1, bytes.size() - from, bytes.size() - to });
-                    bytes.replace (to, length, bytes.substr (from, length));
-                    break;
-                }
-                default: // plant a token
-                {
-                    const char* token = tokens[pick (tokens.size())];
-                    bytes.insert (pick (bytes.size() + 1), token, std::max<size_t> (std::strlen (token), 1));
-                    break;
-                }
-            }
-        }
+            apply (editOf17 (pick (17)), bytes);
     }
 
 private:
