@@ -50,3 +50,10 @@ TEST (DelayLine, UnsizedAndClearedLinesReadSilence)
     line.clear();
     EXPECT_EQ (line.read (5.5), 0.0);
 }
+
+TEST (DelayLine, FixedReadsMatchPlainReadsIncludingTheClamps)
+{
+    const auto line = lineWithCubic (37, 100);
+    for (double d : { 3.0, 4.75, 17.3, 35.0, 0.0, 1e9, std::nan ("") })
+        EXPECT_DOUBLE_EQ (line.read (line.fixedRead (d)), line.read (d)) << "delay " << d;
+}

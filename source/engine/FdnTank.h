@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/AllpassDiffuser.h"
+#include "engine/DelayLine.h"
+#include "engine/EngineDefinition.h"
+#include "engine/LfoBank.h"
+#include "engine/RotationLfo.h"
+
+#include <array>
+#include <cstddef>
+
+namespace tarvel
+{
+// Sixteen damped, modulated delay lines mixed by a Walsh-Hadamard matrix, fed through two input
+// diffusers. Hold 1 recirculates the lines undamped at a loop gain of 0.9999995.
+class FdnTank
+{
+public:
+    static constexpr int numLines = 16;
+
+    void prepare (double sampleRate, const EngineDefinition& definition);
+    void reset() noexcept;
+
+    void setSize (double size) noexcept;
+    void setDecay (double seconds) noexcept;
+    void setDamping (double amount) noexcept;
+    void setDiffusion (double amount) noexcept;
+    void setModulation (double rateHz, double depth) noexcept;
+
+    // Written by the engine before every process; each in [0, 1].
+    void setHold (double h) noexcept { hold = h; }
+    void setInputMute (double u) noexcept { inputMute = u; }
+
+    void process (double inL, double inR, double& outL, double& outR) noexcept;
+
+    double getCurrentDelay (int line) const noexcept { return currentDelays[(std::size_t) line]; }
+    double getDecayGain (int line) const noexcept { return decayGains[(std::size_t) line]; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    double sizeScaleMin = 0.35, sizeScaleMax = 1.65;
+    double outputGain = 0.25;
+    double dampingFloor = 0.0;
+    double decayScale = 1.0;
+    double dampingSpread = 0.0;
+    std::array<double, numLines> lineFactors {};
+    std::array<DelayLine, numLines> lines;
+    std::array<double, numLines> dampingCoefficients {};
+    std::array<double, numLines> oneMinusDamping {};
+    std::array<double, numLines> decayGains {};
+    std::array<double, numLines> dampingStates {};
+    std::array<double, numLines> lowCutStates {};
+    double lowCutCoefficient = 0.0, lowCutAmount = 0.0;
+    std::array<double, numLines> baseDelays {};
+    std::array<double, numLines> currentDelays {};
+    std::array<double, numLines> maxReadDelays {};
+    LfoBank lfo;
+    RotationLfo rotation;
+    AllpassDiffuser diffuserL, diffuserR;
+    double sampleRate = 192000.0;
+    double lastSize = 0.5, lastDecay = 2.5, lastDamping = 0.4, lastDiffusion = 0.7;
+    double lastModRate = 0.5, lastModDepth = 0.25;
+    double hold = 0.0, inputMute = 0.0;
+    int controlCountdown = 0;
+    int controlPeriodSamples = 1;
+};
+} // namespace tarvel

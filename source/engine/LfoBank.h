@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace tarvel
+{
+// Sixteen sine LFOs updated at control rate and smoothed every sample.
+class LfoBank
+{
+public:
+    static constexpr int count = 16;
+
+    void prepare (double sampleRate);
+    void clear() noexcept;
+    void updateRateFactors() noexcept;
+    void setRate (double hz) noexcept;
+    void tick() noexcept;
+
+    void smooth() noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            smoothed[(std::size_t) i] = raw[(std::size_t) i] + smoothing * (smoothed[(std::size_t) i] - raw[(std::size_t) i]);
+    }
+
+    double output (int i) const noexcept { return smoothed[(std::size_t) i]; }
+    const double* outputs() const noexcept { return smoothed.data(); }
+
+    void setSpread (double s) noexcept { spread = s; }
+    void setDepthMs (double ms) noexcept { depthMs = ms; }
+    double getDepthMs() const noexcept { return depthMs; }
+    void setAmplitude (double samples) noexcept { amplitude = samples; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getControlPeriod() const noexcept { return controlPeriodSamples; }
+
+private:
+    double sampleRate = 48000.0;
+    int controlPeriodSamples = 32;
+    double rate = 0.5;
+    double spread = 0.0;
+    std::array<double, count> rateFactors {};
+    std::array<double, count> increments {};
+    double amplitude = 0.0;
+    double depthMs = 2.0;
+    double smoothing = 0.0;
+    std::array<double, count> phases {};
+    std::array<double, count> raw {};
+    std::array<double, count> smoothed {};
+};
+} // namespace tarvel

@@ -1,0 +1,390 @@
+#include "engine/ReverbEngine.h"
+
+#include "engine/ControlRate.h"
+#include "engine/SanitizeSample.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvel
+{
+namespace
+{
+constexpr double defaultSampleRate = 48000.0;
+constexpr double maxPreDelayMs = 250.0;
+constexpr double earlyReflectionSpanMs = 160.0;
+
+double valueOr (float v, double fallback) noexcept
+{
+    return std::isfinite (v) ? (double) v : fallback;
+}
+
+double unitFromPercent (float v, double fallback) noexcept
+{
+    return std::clamp (valueOr (v, fallback * 100.0) / 100.0, 0.0, 1.0);
+}
+
+// Truncation of a parameter value into [low, high]; `fallback` when it is not finite.
+int truncatedIndex (float v, int low, int high, int fallback) noexcept
+{
+    if (! std::isfinite (v))
+        return fallback;
+    return (int) std::clamp ((double) v, (double) low, (double) high);
+}
+
+int rampSteps (double seconds, double fs) noexcept
+{
+    return (int) std::floor (seconds * fs);
+}
+} // namespace
+
+double shimmerVoiceGain (int voices) noexcept
+{
+    return 0.6 / std::sqrt ((double) std::clamp (voices, 1, 3));
+}
+
+ReverbEngine::ReverbEngine()
+{
+    makeBasilicaDefinition (definition);
+    for (auto* r : { &shimmerAmountRamp, &shimmerRegenRamp, &shimmerWidthRamp, &inputGainRamp, &outputGainRamp,
+                     &mixRamp, &preDelayRamp, &inputMuteRamp, &holdRamp })
+        r->setCurrentAndTargetValue (0.0);
+    for (auto& r : harmonyGainRamps)
+        r.setCurrentAndTargetValue (0.0);
+}
+
+void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
+{
+    const double requested = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : defaultSampleRate;
+    sampleRate = std::max (requested, 1.0);
+    blockSize = std::max (newBlockSize, 1);
+    const double fs = sampleRate;
+
+    modelActive = definition.modelType != EngineModel::Default;
+
+    // Pre-delay lines hold 250 ms at the prepared rate, whatever the pre-delay now is.
+    const int preDelayLength = (int) std::ceil (maxPreDelayMs * 0.001 * fs) + 12;
+    for (auto& line : preDelayLines)
+        line.setLength (preDelayLength);
+    preDelayTarget = std::clamp (preDelayMs, 0.0, maxPreDelayMs) * 0.001 * fs;
+
+    early.prepare (fs, definition.erTaps, definition.erLowpassFirstHz, definition.erLowpassLastHz, earlyReflectionSpanMs);
+    tank.prepare (fs, definition);
+
+    toneTilt.sampleRate = fs > 0.0 ? fs : 48000.0;
+    toneTilt.split = std::clamp (1.0 - std::exp (-twoPi * std::min (0.45 * toneTilt.sampleRate, 700.0) / toneTilt.sampleRate),
+                                 1e-6, 0.999999);
+    toneTilt.lowpass = {};
+
+    widthSmoother.sampleRate = fs > 0.0 ? fs : 192000.0;
+    widthSmoother.coefficient = std::exp (-1.0 / std::max (0.005 * widthSmoother.sampleRate, 1e-6));
+    widthSmoother.value = widthSmoother.target;
+
+    erSend = std::clamp (definition.erSend, 0.0, 1.0);
+    dcCoefficient = std::exp (-twoPi * 8.0 / fs);
+
+    cascadeOn = definition.cascadeMix > 0.0;
+    cascadeMix = std::clamp (definition.cascadeMix, 0.0, 1.0);
+    cascade.prepare (fs, definition);
+
+    builtInShimmerOn = definition.builtInShimmerAmount > 0.0;
+    builtInShimmerAmount = std::clamp (definition.builtInShimmerAmount, 0.0, 1.0);
+    shimmerFeedbackBase = std::clamp (definition.shimmerFeedback, 0.0, 0.5);
+    previousTankOutput = {};
+
+    const double p = builtInShimmerAmount * shimmerFeedbackBase;
+    shimmerAmountCeiling = p > 0.0 ? std::max (1.0, std::sqrt (0.12 / p)) : 1.0;
+    shimmerDampingHz = shimmerColorFactor * definition.shimmerDamping;
+
+    inputGainRamp.reset (rampSteps (0.02, fs));
+    outputGainRamp.reset (rampSteps (0.02, fs));
+    mixRamp.reset (rampSteps (0.02, fs));
+    preDelayRamp.reset (rampSteps (0.02, fs));
+    inputMuteRamp.reset (rampSteps (0.03, fs));
+    holdRampLength = rampSteps (0.03, fs);
+    holdRamp.reset (holdRampLength);
+    shimmerAmountRamp.reset (rampSteps (0.02, fs));
+    shimmerRegenRamp.reset (rampSteps (0.08, fs));
+    shimmerWidthRamp.reset (rampSteps (0.02, fs));
+    applyShimmerMapping();
+
+    updateShimmerVoices();
+    for (auto& r : harmonyGainRamps)
+        r.reset (rampSteps (0.04, fs));
+
+    prepared = true;
+    reset();
+}
+
+void ReverbEngine::reset() noexcept
+{
+    for (auto& line : preDelayLines)
+        line.clear();
+    early.reset();
+    tank.reset();
+    widthSmoother.value = widthSmoother.target;
+    toneTilt.lowpass = {};
+    cascade.reset();
+
+    inputGainRamp.setCurrentAndTargetValue (inputGainTarget);
+    outputGainRamp.setCurrentAndTargetValue (outputGainTarget);
+    mixRamp.setCurrentAndTargetValue (mixTarget);
+    preDelayRamp.setCurrentAndTargetValue (preDelayTarget);
+    inputMuteRamp.setCurrentAndTargetValue (inputMuteTarget);
+    holdRamp.setCurrentAndTargetValue (holdTarget);
+    previousTankOutput = {};
+    dcPreviousInput = {};
+    dcPreviousOutput = {};
+    shimmerAmountRamp.setCurrentAndTargetValue (shimmerAmountTarget);
+    shimmerRegenRamp.setCurrentAndTargetValue (shimmerRegenTarget);
+    shimmerWidthRamp.setCurrentAndTargetValue (shimmerWidthTarget);
+    updateShimmerVoices();
+
+    const bool harmoniesOn = builtInShimmerOn && scaleFollowMode != 0;
+    const double g = shimmerVoiceGain (voiceCount);
+    for (int k = 0; k < 3; ++k)
+        harmonyGainRamps[(std::size_t) k].setCurrentAndTargetValue (harmoniesOn && voiceCount >= k + 1 ? g : 0.0);
+    lastMix = -1.0;
+}
+
+void ReverbEngine::setFreeze (bool hold, bool quickRelease) noexcept
+{
+    if (definition.modelType == EngineModel::Phantom)
+    {
+        hold = false;
+        quickRelease = true;
+    }
+    if (hold == holdRequest && quickRelease == quickReleaseRequest)
+        return;
+    holdRequest = hold;
+    quickReleaseRequest = quickRelease;
+
+    const double g = hold ? 1.0 : 0.0;
+    const double seconds = (hold || quickRelease) ? 0.03 : std::clamp (0.3 * decaySeconds, 0.65, 2.5);
+    inputMuteRamp.reset (rampSteps (0.03, sampleRate));
+    holdRampLength = rampSteps (seconds, sampleRate);
+    holdRamp.reset (holdRampLength);
+    inputMuteTarget = g;
+    holdTarget = g;
+    inputMuteRamp.setTargetValue (g);
+    holdRamp.setTargetValue (g);
+}
+
+void ReverbEngine::setParameters (const ReverbParameters& p) noexcept
+{
+    const ReverbParameters defaults;
+    inputGainTarget = std::pow (10.0, std::clamp (valueOr (p.inputGain, defaults.inputGain), -24.0, 24.0) * 0.05);
+    outputGainTarget = std::pow (10.0, std::clamp (valueOr (p.outputGain, defaults.outputGain), -24.0, 24.0) * 0.05);
+    mixTarget = unitFromPercent (p.mix, defaults.mix / 100.0);
+    preDelayMs = std::clamp (valueOr (p.preDelay, defaults.preDelay), 0.0, maxPreDelayMs);
+    preDelayTarget = preDelayMs * 0.001 * sampleRate;
+    inputGainRamp.setTargetValue (inputGainTarget);
+    outputGainRamp.setTargetValue (outputGainTarget);
+    mixRamp.setTargetValue (mixTarget);
+    preDelayRamp.setTargetValue (preDelayTarget);
+
+    const double size = unitFromPercent (p.size, defaults.size / 100.0);
+    const double diffusion = unitFromPercent (p.diffusion, defaults.diffusion / 100.0);
+    const double hfDamp = unitFromPercent (p.hfDamp, defaults.hfDamp / 100.0);
+    const double erLevel = unitFromPercent (p.erLevel, defaults.erLevel / 100.0);
+    const double modDepth = unitFromPercent (p.modDepth, defaults.modDepth / 100.0);
+    const double modRate = valueOr (p.modRate, defaults.modRate);
+
+    const double decay = std::max (valueOr (p.decay, defaults.decay), 0.0001);
+    decaySeconds = std::clamp (decay, 0.2, 20.0);
+
+    early.setSizeFactor (size * 1.1 + 0.35);
+    early.recomputeTaps();
+    early.setLevel (std::max (erLevel, 0.0));
+
+    tank.setSize (size);
+    tank.setDecay (decay);
+    tank.setDamping (hfDamp);
+    tank.setDiffusion (diffusion);
+    tank.setModulation (modRate, modDepth);
+
+    const double t = std::clamp (valueOr (p.tone, defaults.tone) / 100.0, -1.0, 1.0);
+    toneTilt.highGain = std::pow (10.0, 9.0 * t / 20.0);
+    toneTilt.lowGain = std::pow (10.0, -9.0 * t / 20.0);
+
+    widthSmoother.target = std::clamp (valueOr (p.width, defaults.width) / 100.0, 0.0, 2.0);
+}
+
+void ReverbEngine::setShimmerInputs (const ShimmerInputs& s) noexcept
+{
+    shimmerInputs = s;
+    applyShimmerMapping();
+
+    const ShimmerInputs defaults;
+    shimmerColorFactor = 2.0 * std::clamp (valueOr (s.color, defaults.color) / 200.0, 0.0, 1.0);
+    shimmerDampingHz = shimmerColorFactor * definition.shimmerDamping;
+    shimmerWidthTarget = std::clamp (2.0 * std::clamp (valueOr (s.width, defaults.width) / 200.0, 0.0, 1.0), 0.0, 2.0);
+    shimmerWidthRamp.setTargetValue (shimmerWidthTarget);
+    shimmerDiffusion = std::clamp (valueOr (s.diffusion, defaults.diffusion) / 100.0, 0.0, 1.0);
+    updateShimmerVoices();
+
+    shimmerIntervalIndex = truncatedIndex (s.interval, 0, 7, 5);
+    scaleFollowMode = truncatedIndex (s.scaleFollow, 0, 2, 0);
+    const double key = std::isfinite (s.key) ? std::clamp ((double) s.key, -1.0e6, 1.0e6) : 0.0;
+    scaleKey = (((int) key % 12) + 12) % 12;
+    scaleIndex = truncatedIndex (s.scale, -1, 36, 1);
+    harmonyIndex = truncatedIndex (s.harmony, 0, 9, 0);
+    voiceCount = truncatedIndex (s.voices, 1, 3, 1);
+}
+
+// Amount and regen: 0, 100 and 200 percent give 0, 1 and the ceiling.
+void ReverbEngine::applyShimmerMapping() noexcept
+{
+    const ShimmerInputs defaults;
+    const double k = shimmerAmountCeiling;
+    auto map = [k] (double v) {
+        const double x = std::clamp (v, 0.0, 200.0) / 200.0;
+        return x <= 0.5 ? 2.0 * x : 1.0 + 2.0 * (x - 0.5) * (k - 1.0);
+    };
+    shimmerAmountTarget = map (valueOr (shimmerInputs.amount, defaults.amount));
+    shimmerRegenTarget = map (valueOr (shimmerInputs.regen, defaults.regen));
+    shimmerAmountRamp.setTargetValue (shimmerAmountTarget);
+    shimmerRegenRamp.setTargetValue (shimmerRegenTarget);
+}
+
+void ReverbEngine::updateShimmerVoices() noexcept
+{
+}
+
+void ReverbEngine::setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept
+{
+    midiFollow = follow;
+    midiIntervalCount = std::clamp (intervalCount, 0, 3);
+    for (int i = 0; i < midiIntervalCount; ++i)
+        midiIntervals[(std::size_t) i] = std::clamp (intervals[(std::size_t) i], -48, 48);
+}
+
+void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    startSample = std::max (startSample, 0);
+    numSamples = std::min (numSamples, buffer.getNumSamples() - startSample);
+    if (channels < 1 || numSamples < 1)
+        return;
+
+    float* outLeft = buffer.getWritePointer (0, startSample);
+    float* outRight = channels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
+    if (! prepared)
+    {
+        std::fill (outLeft, outLeft + numSamples, 0.0f);
+        if (outRight != nullptr)
+            std::fill (outRight, outRight + numSamples, 0.0f);
+        return;
+    }
+
+    juce::ScopedNoDenormals noDenormals;
+    const double preDelayMax = (double) preDelayLines[0].getLength() - 4.0;
+    const double widthCoefficient = widthSmoother.coefficient;
+    const double split = toneTilt.split;
+    bool silenced = false;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        if (silenced)
+        {
+            outLeft[j] = 0.0f;
+            if (outRight != nullptr)
+                outRight[j] = 0.0f;
+            continue;
+        }
+
+        const double gi = inputGainRamp.getNextValue();
+        const double go = outputGainRamp.getNextValue();
+        const double m = mixRamp.getNextValue();
+        const double u = inputMuteRamp.getNextValue();
+        const double h = holdRamp.getNextValue();
+        const double preDelay = preDelayRamp.getNextValue();
+
+        const double xL = sanitizeSample ((double) outLeft[j]);
+        const double xR = outRight != nullptr ? sanitizeSample ((double) outRight[j]) : xL;
+        const double dL = gi * xL, dR = gi * xR;
+
+        // The pre-reverb equaliser takes a copy of the dry pair here.
+        const double sL = dL, sR = dR;
+
+        preDelayLines[0].write (sL * (1.0 - u));
+        preDelayLines[1].write (sR * (1.0 - u));
+        const double readAt = std::clamp (preDelay, 3.0, preDelayMax);
+        const double rawL = preDelayLines[0].read (readAt);
+        const double rawR = preDelayLines[1].read (readAt);
+
+        const double pL = rawL - dcPreviousInput[0] + dcCoefficient * dcPreviousOutput[0];
+        const double pR = rawR - dcPreviousInput[1] + dcCoefficient * dcPreviousOutput[1];
+        dcPreviousInput = { rawL, rawR };
+        dcPreviousOutput = { pL, pR };
+
+        double wL = 0.0, wR = 0.0;
+        if (modelActive)
+        {
+            // The dedicated models join here; until then they add nothing.
+        }
+        else
+        {
+            double eL, eR;
+            early.process (pL, pR, eL, eR);
+            double tL = erSend * eL + pL;
+            double tR = erSend * eR + pR;
+            if (cascadeOn)
+            {
+                double cL, cR;
+                cascade.process (pL, pR, cL, cR);
+                tL += cascadeMix * cL;
+                tR += cascadeMix * cR;
+            }
+            tank.setHold (std::clamp (h, 0.0, 1.0));
+            tank.setInputMute (std::clamp (u, 0.0, 1.0));
+            double TL, TR;
+            tank.process (tL, tR, TL, TR);
+            if (builtInShimmerOn)
+                previousTankOutput = { TL, TR };
+            wL = TL + eL;
+            wR = TR + eR;
+        }
+
+        auto& lp = toneTilt.lowpass;
+        lp[0] += split * (wL - lp[0]);
+        lp[1] += split * (wR - lp[1]);
+        wL = toneTilt.highGain * (wL - lp[0]) + toneTilt.lowGain * lp[0];
+        wR = toneTilt.highGain * (wR - lp[1]) + toneTilt.lowGain * lp[1];
+
+        widthSmoother.value = widthSmoother.target + widthCoefficient * (widthSmoother.value - widthSmoother.target);
+        const double mid = (wL + wR) * 0.5;
+        const double side = (wL - wR) * 0.5 * widthSmoother.value;
+        wL = mid + side;
+        wR = mid - side;
+
+        if (m != lastMix)
+        {
+            lastMix = m;
+            mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
+            mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
+        }
+        const double wetGain = mixWetGain;
+        const double dryGain = (m == 1.0 && ! textureAtUnity()) ? 0.0 : mixDryGain;
+
+        // Texture, harmonics, swell and the post-reverb equaliser work on the wet pair here.
+
+        const double oL = (wetGain * wL + dryGain * dL) * go;
+        const double oR = (wetGain * wR + dryGain * dR) * go;
+        if (builtInShimmerOn && ! (std::isfinite (oL) && std::isfinite (oR)))
+        {
+            silenced = true;
+            outLeft[j] = 0.0f;
+            if (outRight != nullptr)
+                outRight[j] = 0.0f;
+            continue;
+        }
+        outLeft[j] = (float) oL;
+        if (outRight != nullptr)
+            outRight[j] = (float) oR;
+    }
+
+    if (silenced)
+        reset();
+}
+} // namespace tarvel

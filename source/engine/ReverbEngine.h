@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/DelayLine.h"
+#include "engine/DiffusionCascade.h"
+#include "engine/EarlyReflections.h"
+#include "engine/EngineDefinition.h"
+#include "engine/FdnTank.h"
+#include "engine/ReverbParameters.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+namespace tarvel
+{
+// Gain of each harmony voice for a number of voices (clamped to 1..3).
+double shimmerVoiceGain (int voices) noexcept;
+
+// The whole signal chain: input gain, pre-delay, the reverb of the current engine, tone tilt,
+// width, an equal-power dry/wet mix and output gain, per sample in double precision.
+class ReverbEngine
+{
+public:
+    ReverbEngine();
+
+    // Takes effect at the next prepare.
+    void setDefinition (const EngineDefinition& d) { definition = d; }
+    const EngineDefinition& getDefinition() const noexcept { return definition; }
+
+    // Allocates; a rate that is not finite or not positive counts as 48 kHz.
+    void prepare (double sampleRate, int blockSize);
+    void reset() noexcept;
+
+    void setFreeze (bool hold, bool quickRelease) noexcept;
+    void setParameters (const ReverbParameters& p) noexcept;
+    void setShimmerInputs (const ShimmerInputs& s) noexcept;
+    void updateShimmerVoices() noexcept;
+    // Intervals of the notes held on the MIDI input, for the segment about to be processed.
+    void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
+
+    // In place over [startSample, startSample + numSamples) of channel 0 and, if present, channel 1.
+    void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+
+    bool isPrepared() const noexcept { return prepared; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    double getShimmerAmountCeiling() const noexcept { return shimmerAmountCeiling; }
+    double getShimmerAmountTarget() const noexcept { return shimmerAmountTarget; }
+    double getShimmerRegenTarget() const noexcept { return shimmerRegenTarget; }
+    double getHoldTarget() const noexcept { return holdTarget; }
+    double getInputMuteTarget() const noexcept { return inputMuteTarget; }
+    int getHoldRampLength() const noexcept { return holdRampLength; }
+
+private:
+    using Ramp = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
+
+    // The mix's dry gain is 0 at full wet once the texture is below unity; it stays there for now.
+    bool textureAtUnity() const noexcept { return true; }
+
+    void applyShimmerMapping() noexcept;
+
+    EngineDefinition definition;
+
+    bool modelActive = false;
+    double erSend = 0.0;
+    double dcCoefficient = 0.0;
+    std::array<double, 2> dcPreviousInput {}, dcPreviousOutput {};
+    bool cascadeOn = false;
+    double cascadeMix = 0.0;
+    bool builtInShimmerOn = false;
+    double builtInShimmerAmount = 0.0;
+    double shimmerFeedbackBase = 0.0;
+    std::array<double, 2> previousTankOutput {};
+
+    ShimmerInputs shimmerInputs;
+    double shimmerAmountTarget = 1.0;
+    Ramp shimmerAmountRamp;
+    double shimmerRegenTarget = 1.0;
+    Ramp shimmerRegenRamp;
+    double shimmerColorFactor = 1.0, shimmerDampingHz = 7500.0;
+    double shimmerWidthTarget = 1.0, shimmerDiffusion = 0.0;
+    Ramp shimmerWidthRamp;
+    double shimmerIntervalSemitones = 12.0;
+    int shimmerIntervalIndex = 5;
+    int scaleFollowMode = 0, scaleKey = 0, scaleIndex = 1;
+    int harmonyIndex = 0, voiceCount = 1;
+    bool midiFollow = false;
+    int midiIntervalCount = 0;
+    std::array<int, 3> midiIntervals { 12, 12, 12 };
+    std::array<Ramp, 3> harmonyGainRamps;
+    double shimmerAmountCeiling = 1.0;
+
+    std::array<DelayLine, 2> preDelayLines;
+    EarlyReflections early;
+    FdnTank tank;
+    DiffusionCascade cascade;
+
+    struct ToneTilt
+    {
+        double sampleRate = 48000.0;
+        double split = 0.0;
+        double lowGain = 1.0, highGain = 1.0;
+        std::array<double, 2> lowpass {};
+    } toneTilt;
+
+    struct WidthSmoother
+    {
+        double sampleRate = 192000.0;
+        double coefficient = 0.0;
+        double target = 1.0;
+        double value = 1.0;
+    } widthSmoother;
+
+    Ramp inputGainRamp, outputGainRamp, mixRamp, preDelayRamp, inputMuteRamp, holdRamp;
+    double inputGainTarget = 1.0, outputGainTarget = 1.0, mixTarget = 0.35, preDelayTarget = 0.0, preDelayMs = 0.0;
+    double inputMuteTarget = 0.0, holdTarget = 0.0;
+    int holdRampLength = 0;
+    double decaySeconds = 2.5;
+    bool holdRequest = false, quickReleaseRequest = false;
+
+    double sampleRate = 192000.0;
+    int blockSize = 2048;
+    bool prepared = false;
+    double lastMix = -1.0, mixWetGain = 0.0, mixDryGain = 1.0;
+};
+} // namespace tarvel

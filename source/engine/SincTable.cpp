@@ -1,0 +1,106 @@
+#include "engine/SincTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace tarvel
+{
+double besselI0 (double x) noexcept
+{
+    const double q = x * x * 0.25;
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k <= 44; ++k)
+    {
+        term *= q / ((double) k * (double) k);
+        sum += term;
+        if (term < 1e-16 * sum)
+            break;
+    }
+    return sum;
+}
+
+void buildSincTable (SincTable& table, double divisor)
+{
+    constexpr int taps = SincTable::taps;
+    const double fc = 0.39 / std::max (divisor, 1.0);
+    const double beta = 8.6;
+    const double norm = 1.0 / besselI0 (beta);
+
+    table.coefficients.assign ((std::size_t) (SincTable::rows * taps), 0.0f);
+    double row[taps];
+    for (int i = 0; i < SincTable::rows; ++i)
+    {
+        double sum = 0.0;
+        for (int j = 0; j < taps; ++j)
+        {
+            const double b = (double) j - 23.0 - (double) i / (double) SincTable::phases;
+            const double r = b / 24.0;
+            const double window = std::abs (r) < 1.0 ? besselI0 (beta * std::sqrt (std::max (1.0 - r * r, 0.0))) * norm : 0.0;
+            const double sinc = std::abs (b) < 1e-12 ? 2.0 * fc
+                                                     : std::sin (2.0 * std::numbers::pi * fc * b) / (std::numbers::pi * b);
+            row[j] = sinc * window;
+            sum += row[j];
+        }
+        float* out = table.coefficients.data() + i * taps;
+        for (int j = 0; j < taps; ++j)
+            out[j] = (float) (row[j] / sum);
+    }
+}
+
+SincPair sincRead (const SincTable& table, double position, const float* ringA, const float* ringB, int ringLength) noexcept
+{
+    const double k = std::floor (position);
+    const auto n = (std::int64_t) ringLength;
+    auto first = ((std::int64_t) k - 23) % n;
+    if (first < 0)
+        first += n;
+    return sincReadFrom (table, position - k, ringA, ringB, ringLength, (int) first);
+}
+
+SincPair sincReadFrom (const SincTable& table, double fraction, const float* ringA, const float* ringB, int ringLength,
+                       int firstIndex) noexcept
+{
+    constexpr int taps = SincTable::taps;
+    constexpr int lanes = 8;
+    const int row = std::min ((int) (fraction * SincTable::phases), SincTable::phases - 1);
+    const double t = fraction * SincTable::phases - (double) row;
+    const float* c0 = table.row (row);
+    const float* c1 = table.row (row + 1);
+
+    // The taps usually lie in one run of the ring; across the end they are gathered first.
+    const float* a = ringA + firstIndex;
+    const float* b = ringB + firstIndex;
+    float wrappedA[taps], wrappedB[taps];
+    if (firstIndex + taps > ringLength)
+    {
+        const int firstRun = ringLength - firstIndex;
+        for (int j = 0; j < taps; ++j)
+        {
+            const int i = j < firstRun ? firstIndex + j : j - firstRun;
+            wrappedA[j] = ringA[i];
+            wrappedB[j] = ringB[i];
+        }
+        a = wrappedA;
+        b = wrappedB;
+    }
+
+    // Independent partial sums let the compiler keep several multiply-adds in flight.
+    double sumA[lanes] {}, sumB[lanes] {};
+    for (int j = 0; j < taps; j += lanes)
+        for (int m = 0; m < lanes; ++m)
+        {
+            const double c = (double) c0[j + m] + ((double) c1[j + m] - (double) c0[j + m]) * t;
+            sumA[m] += (double) a[j + m] * c;
+            sumB[m] += (double) b[j + m] * c;
+        }
+    double totalA = 0.0, totalB = 0.0;
+    for (int m = 0; m < lanes; ++m)
+    {
+        totalA += sumA[m];
+        totalB += sumB[m];
+    }
+    return { totalA, totalB };
+}
+} // namespace tarvel

@@ -1,0 +1,93 @@
+#include "processor/ParameterTree.h"
+
+#include "processor/XmlIdentifiers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarvel
+{
+namespace
+{
+// The id texts of the tree's children, sorted, for lookups that stay cheap on large trees.
+std::vector<juce::String> sortedChildIds (const juce::ValueTree& tree)
+{
+    std::vector<juce::String> ids;
+    ids.reserve ((size_t) tree.getNumChildren());
+    for (const auto& child : tree)
+        if (child.hasProperty (ParameterTreeIDs::id))
+            ids.push_back (child.getProperty (ParameterTreeIDs::id).toString());
+    std::sort (ids.begin(), ids.end());
+    return ids;
+}
+
+const ParameterDefault* findDefault (const std::vector<const ParameterDefault*>& sorted, const juce::String& id)
+{
+    auto it = std::lower_bound (sorted.begin(), sorted.end(), id,
+                                [] (const ParameterDefault* d, const juce::String& text) { return d->id < text; });
+    return it != sorted.end() && (*it)->id == id ? *it : nullptr;
+}
+
+bool isFiniteFloat (double value)
+{
+    return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max();
+}
+} // namespace
+
+int addMissingParameters (juce::ValueTree parameterTree, const ParameterDefaults& defaults)
+{
+    if (! parameterTree.isValid())
+        return 0;
+
+    const auto present = sortedChildIds (parameterTree);
+    int added = 0;
+    for (const auto& parameter : defaults)
+    {
+        if (std::binary_search (present.begin(), present.end(), parameter.id))
+            continue;
+
+        juce::ValueTree child (ParameterTreeIDs::PARAM);
+        child.setProperty (ParameterTreeIDs::id, parameter.id, nullptr);
+        child.setProperty (ParameterTreeIDs::value, (double) parameter.value, nullptr);
+        parameterTree.appendChild (child, nullptr);
+        ++added;
+    }
+    return added;
+}
+
+bool copyParameterValue (juce::ValueTree target, const juce::ValueTree& source, const juce::String& id)
+{
+    if (! target.isValid() || ! source.isValid())
+        return false;
+
+    auto targetChild = target.getChildWithProperty (ParameterTreeIDs::id, id);
+    auto sourceChild = source.getChildWithProperty (ParameterTreeIDs::id, id);
+    if (! targetChild.isValid() || ! sourceChild.isValid() || ! sourceChild.hasProperty (ParameterTreeIDs::value))
+        return false;
+
+    targetChild.setProperty (ParameterTreeIDs::value, sourceChild.getProperty (ParameterTreeIDs::value), nullptr);
+    return true;
+}
+
+int replaceNonFiniteValues (juce::ValueTree parameterTree, const ParameterDefaults& defaults)
+{
+    std::vector<const ParameterDefault*> sorted;
+    for (const auto& parameter : defaults)
+        sorted.push_back (&parameter);
+    std::sort (sorted.begin(), sorted.end(), [] (auto* a, auto* b) { return a->id < b->id; });
+
+    int replaced = 0;
+    for (auto child : parameterTree)
+    {
+        if (! child.hasProperty (ParameterTreeIDs::value) || isFiniteFloat (child.getProperty (ParameterTreeIDs::value)))
+            continue;
+        if (auto* parameter = findDefault (sorted, child.getProperty (ParameterTreeIDs::id).toString()))
+        {
+            child.setProperty (ParameterTreeIDs::value, (double) parameter->value, nullptr);
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+} // namespace tarvel

@@ -1,0 +1,141 @@
+#include "engine/AllpassDiffuser.h"
+#include "engine/ControlRate.h"
+#include "engine/EarlyReflections.h"
+#include "engine/FdnTank.h"
+#include "engine/HadamardTransform.h"
+
+#include "support/Measure.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+TEST (HadamardTransform, KeepsEnergyAndUndoesItself)
+{
+    const auto x = tarvel::test::noise (16, 1.0, 7);
+    double v[16];
+    std::copy (x.begin(), x.end(), v);
+    tarvel::hadamardTransform (v, 16);
+    double before = 0.0, after = 0.0;
+    for (int i = 0; i < 16; ++i)
+    {
+        before += x[(size_t) i] * x[(size_t) i];
+        after += v[i] * v[i];
+    }
+    EXPECT_NEAR (after, before, 1e-12 * before);
+    tarvel::hadamardTransform (v, 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR (v[i], x[(size_t) i], 1e-12);
+
+    double ones[4] = { 1, 0, 0, 0 };
+    tarvel::hadamardTransform (ones, 4);
+    for (double o : ones)
+        EXPECT_DOUBLE_EQ (o, 0.5);
+}
+
+TEST (ControlRate, ControlPeriodFollowsTheSampleRate)
+{
+    const std::pair<double, int> cases[] = { { 44100.0, 29 }, { 48000.0, 32 }, { 96000.0, 64 }, { 192000.0, 128 }, { 1000.0, 1 } };
+    for (auto [rate, period] : cases)
+        EXPECT_EQ (tarvel::controlPeriod (rate), period) << rate;
+}
+
+TEST (AllpassDiffuser, WithoutDiffusionItDelaysByTheSumOfItsStages)
+{
+    const auto def = tarvel::engineDefinitionFor ("basilica");
+    tarvel::AllpassDiffuser diffuser;
+    diffuser.prepare (48000.0, def.diffuserMs, def.diffuserCoefficient);
+    diffuser.setAmount (0.0);
+    double total = 0.0;
+    for (int i = 0; i < tarvel::AllpassDiffuser::numStages; ++i)
+        total += diffuser.getStageDelay (i);
+
+    std::vector<double> y (8000);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = diffuser.process (i == 0 ? 1.0 : 0.0);
+    double sum = 0.0, weighted = 0.0;
+    for (size_t i = 0; i < y.size(); ++i)
+    {
+        sum += y[i];
+        weighted += (double) i * y[i];
+    }
+    EXPECT_NEAR (sum, 1.0, 1e-9) << "a plain (interpolated) delay passes DC unchanged";
+    EXPECT_NEAR (weighted / sum, total, 1e-6) << "its centre of gravity sits at the summed delay";
+}
+
+TEST (EarlyReflections, TapTimesScaleWithSizeAndTheRightChannelFits)
+{
+    const auto def = tarvel::engineDefinitionFor ("basilica");
+    tarvel::EarlyReflections er;
+    er.prepare (48000.0, def.erTaps, def.erLowpassFirstHz, def.erLowpassLastHz, 160.0);
+    for (double factor : { 0.35, 1.45 })
+    {
+        er.setSizeFactor (factor);
+        er.recomputeTaps();
+        for (int k = 0; k < 16; ++k)
+        {
+            const double expected = def.erTaps[(size_t) k].timeMs * factor * 48.0;
+            EXPECT_NEAR (er.getLeftDelay (k), expected, 1e-9) << "tap " << k << " factor " << factor;
+            EXPECT_NEAR (er.getRightDelay (k), 1.013 * expected, 1e-9) << "tap " << k << " factor " << factor;
+        }
+    }
+
+    // A cutoff at or above 0.49 fs does not filter at all.
+    er.prepare (16000.0, def.erTaps, def.erLowpassFirstHz, def.erLowpassLastHz, 160.0);
+    EXPECT_EQ (er.getCoefficient (0), 1.0);
+    EXPECT_LT (er.getCoefficient (15), 1.0);
+}
+
+TEST (FdnTank, MidBandDecayTimeFollowsTheDecayValue)
+{
+    struct Case { const char* id; double decay; };
+    for (const Case c : { Case { "basilica", 1.0 }, Case { "basilica", 3.0 }, Case { "nimbus", 0.5 }, Case { "drift", 1.5 } })
+    {
+        const auto def = tarvel::engineDefinitionFor (c.id);
+        tarvel::FdnTank tank;
+        tank.prepare (48000.0, def);
+        tank.setSize (0.5);
+        tank.setDamping (0.0);
+        tank.setModulation (0.5, 0.0);
+        tank.setDecay (c.decay);
+        const double expected = c.decay * def.decayScale;
+        std::vector<double> ir ((size_t) (48000.0 * expected * 1.2));
+        for (size_t i = 0; i < ir.size(); ++i)
+        {
+            double l, r;
+            const double x = i == 0 ? 1.0 : 0.0;
+            tank.process (x, x, l, r);
+            ir[i] = l + r;
+        }
+        const double measured = tarvel::test::rt60 (tarvel::test::bandpass (ir, 1000.0, 1.0, 48000.0), 48000.0);
+        EXPECT_NEAR (measured, expected, 0.12 * expected) << c.id << " decay " << c.decay;
+    }
+}
+
+TEST (FdnTank, HoldKeepsTheLoopAtUnityGain)
+{
+    const auto def = tarvel::engineDefinitionFor ("basilica");
+    tarvel::FdnTank tank;
+    tank.prepare (48000.0, def);
+    tank.setDecay (0.3);
+    tank.setModulation (0.5, 0.0); // whole-sample delays: no interpolation loss
+    const auto input = tarvel::test::noise (4800, 0.5);
+    std::vector<double> out;
+    for (int i = 0; i < 48000 * 3; ++i)
+    {
+        const bool held = i >= 4800;
+        tank.setHold (held ? 1.0 : 0.0);
+        tank.setInputMute (held ? 1.0 : 0.0);
+        double l, r;
+        tank.process (i < 4800 ? input[(size_t) i] : 0.0, 0.0, l, r);
+        out.push_back (l);
+        out.push_back (r);
+    }
+    // Energy of both outputs over a second, early and late in the hold.
+    const double early = tarvel::test::rms (out, 2 * 24000, 2 * 72000);
+    const double late = tarvel::test::rms (out, 2 * 96000, 2 * 144000);
+    EXPECT_GT (early, 1e-3);
+    EXPECT_NEAR (20.0 * std::log10 (late / early), 0.0, 0.25);
+}
