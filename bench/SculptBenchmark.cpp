@@ -1,5 +1,6 @@
 #include "BenchSignal.h"
 
+#include "engine/ReverbEngine.h"
 #include "engine/SculptSection.h"
 
 #include <benchmark/benchmark.h>
@@ -76,3 +77,38 @@ static void BM_SculptEveryBandBoth (benchmark::State& state)
     tarvel::bench::reportRealTime (state);
 }
 BENCHMARK (BM_SculptEveryBandBoth)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// The basilica engine with every Sculpt band on and routing Both, the view open on the Post tap:
+// read beside BM_Engine/0, the same engine without Sculpt.
+static void BM_EngineWithSculptEveryBandBoth (benchmark::State& state)
+{
+    const auto input = tarvel::bench::makeNoise();
+    auto engine = std::make_unique<tarvel::ReverbEngine>();
+    engine->setDefinition (tarvel::engineDefinitionFor ("basilica"));
+    engine->prepare (tarvel::bench::sampleRate, tarvel::bench::blockSize);
+    const tarvel::ReverbParameters parameters;
+    const auto settings = everyBandOn();
+    auto& sculpt = engine->getSculpt();
+    sculpt.getSnapshot().setEnabled (true);
+    sculpt.getAnalyser().requestTap (true, 1);
+
+    juce::AudioBuffer<float> block (2, tarvel::bench::blockSize);
+    for (auto _ : state)
+    {
+        for (int start = 0; start + tarvel::bench::blockSize <= input.getNumSamples(); start += tarvel::bench::blockSize)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, input, ch, start, tarvel::bench::blockSize);
+            engine->setParameters (parameters);
+            engine->setShimmerInputs ({});
+            engine->setFreeze (false, false);
+            sculpt.update (settings);
+            engine->process (block, 0, tarvel::bench::blockSize);
+            auto& ring = sculpt.getAnalyser();
+            ring.setReadIndex (ring.getPublishedWriteIndex());
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+    }
+    tarvel::bench::reportRealTime (state);
+}
+BENCHMARK (BM_EngineWithSculptEveryBandBoth)->Unit (benchmark::kMillisecond);

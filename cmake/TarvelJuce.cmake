@@ -31,4 +31,8 @@ function(tarvel_add_juce_owner target)
   target_link_libraries(${target} PRIVATE ${module_targets} juce::juce_recommended_config_flags)
   target_compile_definitions(${target} PUBLIC ${TARVEL_JUCE_SETTINGS} ${ARG_DEFINITIONS} JUCE_STANDALONE_APPLICATION=0)
   tarvel_use_juce_headers(${target} INTERFACE ${ARG_MODULES})
+  # The image loaders of Debian's juce_graphics use the system libpng and libjpeg.
+  if(juce_graphics IN_LIST ARG_MODULES)
+    target_link_libraries(${target} PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+  endif()
 endfunction()

@@ -56,6 +56,12 @@ void DiffusionCascade::reset() noexcept
 
 void DiffusionCascade::process (double a, double b, double& outA, double& outB) noexcept
 {
+    if (linesL[0].getLength() == 0)
+    {
+        outA = outB = 0.0;
+        return;
+    }
+
     if (countdown < 1)
     {
         lfo.tick();

@@ -2,6 +2,7 @@
 
 #include "engine/ControlRate.h"
 #include "engine/SanitizeSample.h"
+#include "engine/ScaleTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     blockSize = std::max (newBlockSize, 1);
     const double fs = sampleRate;
 
+    sculpt.prepare (fs);
+
     modelActive = definition.modelType != EngineModel::Default;
 
     // Pre-delay lines hold 250 ms at the prepared rate, whatever the pre-delay now is.
@@ -90,6 +93,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     builtInShimmerOn = definition.builtInShimmerAmount > 0.0;
     builtInShimmerAmount = std::clamp (definition.builtInShimmerAmount, 0.0, 1.0);
     shimmerFeedbackBase = std::clamp (definition.shimmerFeedback, 0.0, 0.5);
+    mainVoice.prepare (fs, definition);
     previousTankOutput = {};
 
     const double p = builtInShimmerAmount * shimmerFeedbackBase;
@@ -109,8 +113,11 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     applyShimmerMapping();
 
     updateShimmerVoices();
-    for (auto& r : harmonyGainRamps)
-        r.reset (rampSteps (0.04, fs));
+    for (int k = 0; k < 3; ++k)
+    {
+        harmonyVoices[(std::size_t) k].prepare (fs, definition);
+        harmonyGainRamps[(std::size_t) k].reset (rampSteps (0.04, fs));
+    }
 
     prepared = true;
     reset();
@@ -118,6 +125,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
 void ReverbEngine::reset() noexcept
 {
+    sculpt.reset();
     for (auto& line : preDelayLines)
         line.clear();
     early.reset();
@@ -125,6 +133,9 @@ void ReverbEngine::reset() noexcept
     widthSmoother.value = widthSmoother.target;
     toneTilt.lowpass = {};
     cascade.reset();
+    mainVoice.reset();
+    for (auto& voice : harmonyVoices)
+        voice.reset();
 
     inputGainRamp.setCurrentAndTargetValue (inputGainTarget);
     outputGainRamp.setCurrentAndTargetValue (outputGainTarget);
@@ -140,7 +151,7 @@ void ReverbEngine::reset() noexcept
     shimmerWidthRamp.setCurrentAndTargetValue (shimmerWidthTarget);
     updateShimmerVoices();
 
-    const bool harmoniesOn = builtInShimmerOn && scaleFollowMode != 0;
+    const bool harmoniesOn = builtInShimmerOn && scaleFollow.mode != ScaleFollowMode::Off;
     const double g = shimmerVoiceGain (voiceCount);
     for (int k = 0; k < 3; ++k)
         harmonyGainRamps[(std::size_t) k].setCurrentAndTargetValue (harmoniesOn && voiceCount >= k + 1 ? g : 0.0);
@@ -223,11 +234,11 @@ void ReverbEngine::setShimmerInputs (const ShimmerInputs& s) noexcept
     shimmerDiffusion = std::clamp (valueOr (s.diffusion, defaults.diffusion) / 100.0, 0.0, 1.0);
     updateShimmerVoices();
 
-    shimmerIntervalIndex = truncatedIndex (s.interval, 0, 7, 5);
-    scaleFollowMode = truncatedIndex (s.scaleFollow, 0, 2, 0);
+    shimmerIntervalSemitones = shimmerIntervalTable[(std::size_t) truncatedIndex (s.interval, 0, 7, 5)];
+    scaleFollow.mode = (ScaleFollowMode) truncatedIndex (s.scaleFollow, 0, 2, 0);
     const double key = std::isfinite (s.key) ? std::clamp ((double) s.key, -1.0e6, 1.0e6) : 0.0;
-    scaleKey = (((int) key % 12) + 12) % 12;
-    scaleIndex = truncatedIndex (s.scale, -1, 36, 1);
+    scaleFollow.manualKey = (((int) key % 12) + 12) % 12;
+    scaleFollow.manualScale = &getScale (truncatedIndex (s.scale, -1, numScales, 1));
     harmonyIndex = truncatedIndex (s.harmony, 0, 9, 0);
     voiceCount = truncatedIndex (s.voices, 1, 3, 1);
 }
@@ -247,8 +258,91 @@ void ReverbEngine::applyShimmerMapping() noexcept
     shimmerRegenRamp.setTargetValue (shimmerRegenTarget);
 }
 
+void ReverbEngine::setKeyDetection (int lockedKey, bool minor, bool locked, float confidence) noexcept
+{
+    scaleFollow.detectedKey = ((lockedKey % 12) + 12) % 12;
+    scaleFollow.detectedQuality = minor ? 2 : 1;
+    scaleFollow.detectionLocked = locked;
+    scaleFollow.detectionConfidence = std::isfinite (confidence) ? confidence : 0.0f;
+}
+
 void ReverbEngine::updateShimmerVoices() noexcept
 {
+    const double diffusion = std::clamp (shimmerDiffusion, 0.0, 1.0);
+    auto update = [&] (ShimmerVoice& voice) {
+        const double r = voice.getSampleRate();
+        const double cutoff = shimmerDampingHz < 10.0 ? 10.0 : std::min (0.45 * r, shimmerDampingHz);
+        voice.setDampingTarget (std::exp (-twoPi * cutoff / r));
+        voice.setDiffusionTarget (diffusion);
+    };
+    update (mainVoice);
+    for (auto& voice : harmonyVoices)
+        update (voice);
+}
+
+void ReverbEngine::startShimmerBlock() noexcept
+{
+    mainVoice.setPitchRatio (std::pow (2.0, shimmerIntervalSemitones / 12.0));
+    updateShimmerVoices();
+
+    const auto resolved = scaleFollow.resolve();
+    harmoniesActive = resolved.active;
+    if (! harmoniesActive)
+    {
+        for (auto& ramp : harmonyGainRamps)
+            ramp.setTargetValue (0.0);
+        return;
+    }
+
+    int count = voiceCount;
+    std::array<int, 3> intervals {};
+    if (midiFollow && midiIntervalCount > 0)
+    {
+        count = std::min (midiIntervalCount, voiceCount);
+        for (int k = 0; k < count; ++k)
+            intervals[(std::size_t) k] = midiIntervals[(std::size_t) k];
+    }
+    else
+    {
+        intervals[0] = harmonyInterval (*resolved.scale, harmonyIndex);
+        intervals[1] = chordToneAbove (*resolved.scale, intervals[0]);
+        intervals[2] = chordToneAbove (*resolved.scale, intervals[1]);
+    }
+    const double g = shimmerVoiceGain (count);
+    for (int k = 0; k < 3; ++k)
+    {
+        harmonyVoices[(std::size_t) k].setPitchRatio (std::pow (2.0, intervals[(std::size_t) k] / 12.0));
+        harmonyGainRamps[(std::size_t) k].setTargetValue (count >= k + 1 ? g : 0.0);
+    }
+}
+
+void ReverbEngine::addShimmerVoices (double pL, double pR, double u, double& tL, double& tR) noexcept
+{
+    const double amount = shimmerAmountRamp.getNextValue();
+    const double regen = shimmerRegenRamp.getNextValue();
+    const double width = shimmerWidthRamp.getNextValue();
+    const double feedback = std::min (regen * shimmerFeedbackBase, 0.35);
+
+    double zL, zR;
+    mainVoice.process (pL + feedback * previousTankOutput[0], pR + feedback * previousTankOutput[1], width, zL, zR);
+    double gain = amount * builtInShimmerAmount;
+    if (gain * feedback > 0.12)
+        gain = 0.12 / feedback;
+    tL += (1.0 - u) * gain * zL;
+    tR += (1.0 - u) * gain * zR;
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const double g = harmonyGainRamps[(std::size_t) k].getNextValue();
+        if (! harmoniesActive && g <= 0.0)
+            continue;
+        harmonyVoices[(std::size_t) k].process (pL, pR, width, zL, zR);
+        if (g > 0.0)
+        {
+            tL += g * (1.0 - u) * zL;
+            tR += g * (1.0 - u) * zR;
+        }
+    }
 }
 
 void ReverbEngine::setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept
@@ -278,6 +372,10 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     }
 
     juce::ScopedNoDenormals noDenormals;
+    if (builtInShimmerOn)
+        startShimmerBlock();
+    sculpt.beginBlock();
+
     const double preDelayMax = (double) preDelayLines[0].getLength() - 4.0;
     const double widthCoefficient = widthSmoother.coefficient;
     const double split = toneTilt.split;
@@ -304,8 +402,11 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         const double xR = outRight != nullptr ? sanitizeSample ((double) outRight[j]) : xL;
         const double dL = gi * xL, dR = gi * xR;
 
-        // The pre-reverb equaliser takes a copy of the dry pair here.
-        const double sL = dL, sR = dR;
+        // The pre-reverb equaliser works on a copy: the dry pair is never equalised.
+        double sL = dL, sR = dR;
+        sculpt.processPre (sL, sR);
+        if (sculpt.getAnalyserTap() == AnalyserTap::pre)
+            sculpt.pushAnalyser (sL, sR);
 
         preDelayLines[0].write (sL * (1.0 - u));
         preDelayLines[1].write (sR * (1.0 - u));
@@ -336,6 +437,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 tL += cascadeMix * cL;
                 tR += cascadeMix * cR;
             }
+            if (builtInShimmerOn)
+                addShimmerVoices (pL, pR, u, tL, tR);
             tank.setHold (std::clamp (h, 0.0, 1.0));
             tank.setInputMute (std::clamp (u, 0.0, 1.0));
             double TL, TR;
@@ -367,7 +470,12 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         const double wetGain = mixWetGain;
         const double dryGain = (m == 1.0 && ! textureAtUnity()) ? 0.0 : mixDryGain;
 
-        // Texture, harmonics, swell and the post-reverb equaliser work on the wet pair here.
+        // Texture, harmonics and swell work on the wet pair here.
+
+        sculpt.processPost (wL, wR);
+        // The Post tap hears the wet pair as the ducking gain (1 until movement joins) leaves it.
+        if (sculpt.getAnalyserTap() == AnalyserTap::post)
+            sculpt.pushAnalyser (wL, wR);
 
         const double oL = (wetGain * wL + dryGain * dL) * go;
         const double oR = (wetGain * wR + dryGain * dR) * go;
@@ -386,5 +494,6 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
 
     if (silenced)
         reset();
+    sculpt.publishUiState();
 }
 } // namespace tarvel

@@ -6,6 +6,9 @@
 #include "engine/EngineDefinition.h"
 #include "engine/FdnTank.h"
 #include "engine/ReverbParameters.h"
+#include "engine/ScaleFollowState.h"
+#include "engine/SculptSection.h"
+#include "engine/ShimmerVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -35,17 +38,28 @@ public:
     void setParameters (const ReverbParameters& p) noexcept;
     void setShimmerInputs (const ShimmerInputs& s) noexcept;
     void updateShimmerVoices() noexcept;
+    // The key detector's result for automatic follow: its locked key, minor or major, whether a key
+    // is available, and its smoothed confidence.
+    void setKeyDetection (int lockedKey, bool minor, bool locked, float confidence) noexcept;
+    const ScaleFollowState& getScaleFollowState() const noexcept { return scaleFollow; }
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
 
     // In place over [startSample, startSample + numSamples) of channel 0 and, if present, channel 1.
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 
+    // The Sculpt equaliser: settings once per block, and the ring and snapshot the editor reads.
+    SculptSection& getSculpt() noexcept { return sculpt; }
+    const SculptSection& getSculpt() const noexcept { return sculpt; }
+
     bool isPrepared() const noexcept { return prepared; }
     double getSampleRate() const noexcept { return sampleRate; }
     double getShimmerAmountCeiling() const noexcept { return shimmerAmountCeiling; }
     double getShimmerAmountTarget() const noexcept { return shimmerAmountTarget; }
     double getShimmerRegenTarget() const noexcept { return shimmerRegenTarget; }
+    double getShimmerIntervalSemitones() const noexcept { return shimmerIntervalSemitones; }
+    int getVoiceCount() const noexcept { return voiceCount; }
+    int getHarmonyIndex() const noexcept { return harmonyIndex; }
     double getHoldTarget() const noexcept { return holdTarget; }
     double getInputMuteTarget() const noexcept { return inputMuteTarget; }
     int getHoldRampLength() const noexcept { return holdRampLength; }
@@ -57,6 +71,9 @@ private:
     bool textureAtUnity() const noexcept { return true; }
 
     void applyShimmerMapping() noexcept;
+    void startShimmerBlock() noexcept;
+    // Adds the shimmer voices into the tank input (tL, tR).
+    void addShimmerVoices (double pL, double pR, double inputMute, double& tL, double& tR) noexcept;
 
     EngineDefinition definition;
 
@@ -80,12 +97,12 @@ private:
     double shimmerWidthTarget = 1.0, shimmerDiffusion = 0.0;
     Ramp shimmerWidthRamp;
     double shimmerIntervalSemitones = 12.0;
-    int shimmerIntervalIndex = 5;
-    int scaleFollowMode = 0, scaleKey = 0, scaleIndex = 1;
+    ScaleFollowState scaleFollow;
     int harmonyIndex = 0, voiceCount = 1;
     bool midiFollow = false;
     int midiIntervalCount = 0;
     std::array<int, 3> midiIntervals { 12, 12, 12 };
+    std::array<ShimmerVoice, 3> harmonyVoices;
     std::array<Ramp, 3> harmonyGainRamps;
     double shimmerAmountCeiling = 1.0;
 
@@ -93,6 +110,8 @@ private:
     EarlyReflections early;
     FdnTank tank;
     DiffusionCascade cascade;
+    ShimmerVoice mainVoice;
+    SculptSection sculpt;
 
     struct ToneTilt
     {
@@ -121,5 +140,6 @@ private:
     int blockSize = 2048;
     bool prepared = false;
     double lastMix = -1.0, mixWetGain = 0.0, mixDryGain = 1.0;
+    bool harmoniesActive = false;
 };
 } // namespace tarvel

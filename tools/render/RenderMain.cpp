@@ -1,7 +1,11 @@
-// Renders audio through the reverb engine into a WAV file and reports the decay of its impulse part.
+// Renders audio through the built Tarvel VST3 module, loaded the way a host loads it, into a WAV file,
+// and reports the decay of its impulse part.
 
-#include "engine/ReverbEngine.h"
+#include "Vst3Host.h"
 
+#include "engine/EngineDefinition.h"
+#include "processor/ParameterIDs.h"
+#include "processor/XmlIdentifiers.h"
 #include "support/Measure.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,56 +16,37 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
-struct ReverbOption
-{
-    const char* name;
-    float tarvel::ReverbParameters::*field;
-    const char* unit;
-};
-
-// The 13 reverb values, named like their parameters.
-const ReverbOption reverbOptions[] = {
-    { "inputGain", &tarvel::ReverbParameters::inputGain, "dB" },
-    { "preDelay", &tarvel::ReverbParameters::preDelay, "ms" },
-    { "size", &tarvel::ReverbParameters::size, "%" },
-    { "decay", &tarvel::ReverbParameters::decay, "s" },
-    { "diffusion", &tarvel::ReverbParameters::diffusion, "%" },
-    { "erLevel", &tarvel::ReverbParameters::erLevel, "%" },
-    { "hfDamp", &tarvel::ReverbParameters::hfDamp, "%" },
-    { "tone", &tarvel::ReverbParameters::tone, "-100..100" },
-    { "width", &tarvel::ReverbParameters::width, "%" },
-    { "modRate", &tarvel::ReverbParameters::modRate, "Hz" },
-    { "modDepth", &tarvel::ReverbParameters::modDepth, "%" },
-    { "mix", &tarvel::ReverbParameters::mix, "%" },
-    { "outputGain", &tarvel::ReverbParameters::outputGain, "dB" },
-};
+constexpr int blockSize = 512;
 
 struct Options
 {
     std::string out = "render.wav";
     std::string in;
-    std::string engine = "basilica";
+    std::string engine;
+    std::string plugin = TARVEL_VST3_BUNDLE;
     double sampleRate = 48000.0;
-    tarvel::ReverbParameters reverb;
+    std::vector<std::pair<std::string, std::string>> parameters; // id, value text
+    bool help = false;
 };
 
-void printHelp()
+void printUsage()
 {
-    const tarvel::ReverbParameters defaults;
     std::printf ("Usage: tarvel_render [options]\n"
-                 "Renders audio through the Tarvel reverb engine into a 32-bit float WAV file.\n\n"
-                 "  --out <file>       WAV file to write (default render.wav)\n"
-                 "  --in <file>        WAV file to render (default: the built-in impulse, then a short chord)\n"
-                 "  --engine <id>      basilica, nimbus, drift, shimmer, atrium, alloy, coil, phantom, magnet, prism\n"
-                 "                     (default basilica)\n"
-                 "  --rate <Hz>        sample rate of the built-in signal (default 48000)\n");
-    for (const auto& o : reverbOptions)
-        std::printf ("  --%-16s %s (default %g)\n", (std::string (o.name) + " <v>").c_str(), o.unit, (double) (defaults.*o.field));
-    std::printf ("  --help             this text\n");
+                 "Renders audio through the Tarvel VST3 module into a 32-bit float WAV file.\n\n"
+                 "  --out <file>         WAV file to write (default render.wav)\n"
+                 "  --in <file>          WAV file to render (default: the built-in impulse, then a short chord)\n"
+                 "  --engine <id>        basilica, nimbus, drift, shimmer, atrium, alloy, coil, phantom, magnet, prism\n"
+                 "                       (default: the plug-in's own, basilica)\n"
+                 "  --param <id>=<value> set a parameter, the value as the plug-in reads it: decay=5, mix=100,\n"
+                 "                       sculptRouting=POST, texturePitch=+7 st (may be given more than once)\n"
+                 "  --rate <Hz>          sample rate of the built-in signal (default 48000)\n"
+                 "  --plugin <bundle>    the .vst3 bundle to load (default: the one this build made)\n"
+                 "  --help               this text, and the parameters with their defaults\n");
 }
 
 bool parseNumber (const char* text, double& value)
@@ -79,8 +64,8 @@ int parseArguments (int argc, char** argv, Options& options)
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h")
         {
-            printHelp();
-            return -1;
+            options.help = true;
+            continue;
         }
         if (arg.rfind ("--", 0) != 0 || i + 1 >= argc)
         {
@@ -88,34 +73,56 @@ int parseArguments (int argc, char** argv, Options& options)
             return 2;
         }
         const std::string key = arg.substr (2);
-        const char* value = argv[++i];
+        const std::string value = argv[++i];
         double number = 0.0;
         if (key == "out")
             options.out = value;
         else if (key == "in")
             options.in = value;
-        else if (key == "engine")
+        else if (key == "engine" && tarvel::findEngine (value) != nullptr)
             options.engine = value;
-        else if (key == "rate" && parseNumber (value, number) && number >= 8000.0 && number <= 384000.0)
+        else if (key == "plugin")
+            options.plugin = value;
+        else if (key == "rate" && parseNumber (value.c_str(), number) && number >= 8000.0 && number <= 384000.0)
             options.sampleRate = number;
+        else if (key == "param" && value.find ('=') != std::string::npos && value.find ('=') > 0)
+            options.parameters.emplace_back (value.substr (0, value.find ('=')), value.substr (value.find ('=') + 1));
         else
         {
-            const auto* option = std::find_if (std::begin (reverbOptions), std::end (reverbOptions),
-                                               [&] (const ReverbOption& o) { return key == o.name; });
-            if (option == std::end (reverbOptions) || ! parseNumber (value, number))
-            {
-                std::fprintf (stderr, "tarvel_render: bad option '--%s %s' (see --help)\n", key.c_str(), value);
-                return 2;
-            }
-            options.reverb.*(option->field) = (float) number;
+            std::fprintf (stderr, "tarvel_render: bad option '--%s %s' (see --help)\n", key.c_str(), value.c_str());
+            return 2;
         }
     }
-    if (tarvel::findEngine (options.engine) == nullptr)
-    {
-        std::fprintf (stderr, "tarvel_render: unknown engine '%s' (see --help)\n", options.engine.c_str());
-        return 2;
-    }
     return 0;
+}
+
+void printParameters (juce::AudioPluginInstance& plugin)
+{
+    std::printf ("\nParameters (id, name, default):\n");
+    for (const auto* id : tarvel::namedParameterIds())
+        if (auto* p = tarvel::host::findParameter (plugin, *id))
+            std::printf ("  %-20s %-22s %s %s\n", id->toRawUTF8(), p->getName (100).toRawUTF8(),
+                         p->getText (p->getDefaultValue(), 100).toRawUTF8(), p->getLabel().toRawUTF8());
+    std::printf ("  and the Sculpt bands, for example %s or %s\n",
+                 tarvel::makeSculptBandParameterId (false, 0, tarvel::sculptFieldFrequency).toRawUTF8(),
+                 tarvel::makeSculptDynamicParameterId (true, 7, tarvel::sculptDynamicRelease).toRawUTF8());
+}
+
+// The engine travels in the plug-in's state: read it, name the engine, write it back, check it took.
+bool selectEngine (juce::AudioPluginInstance& plugin, const std::string& engine)
+{
+    const auto before = tarvel::host::getComponentState (plugin);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (before.getData(), (int) before.getSize());
+    if (xml == nullptr || ! xml->hasTagName (tarvel::StateIDs::TarvelState))
+        return false;
+    xml->setAttribute (tarvel::StateIDs::engine, juce::String (engine));
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    tarvel::host::setComponentState (plugin, state);
+
+    const auto after = tarvel::host::getComponentState (plugin);
+    auto check = juce::AudioProcessor::getXmlFromBinary (after.getData(), (int) after.getSize());
+    return check != nullptr && check->getStringAttribute (tarvel::StateIDs::engine) == juce::String (engine);
 }
 
 // An impulse with room for its tail, then a C major chord with the same room after it.
@@ -172,17 +179,28 @@ bool writeWav (const std::string& path, const juce::AudioBuffer<float>& audio, d
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
-void render (tarvel::ReverbEngine& engine, const tarvel::ReverbParameters& parameters, juce::AudioBuffer<float>& audio)
+
+void render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio)
 {
-    constexpr int blockSize = 512;
-    const tarvel::ShimmerInputs shimmer;
+    const int channels = std::max (audio.getNumChannels(), 2);
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
-        engine.setParameters (parameters);
-        engine.setFreeze (false, false);
-        engine.setShimmerInputs (shimmer);
-        engine.process (audio, start, std::min (blockSize, audio.getNumSamples() - start));
+        const int n = std::min (blockSize, audio.getNumSamples() - start);
+        block.setSize (channels, n, false, false, true);
+        for (int ch = 0; ch < channels; ++ch)
+            block.copyFrom (ch, 0, audio, std::min (ch, audio.getNumChannels() - 1), start, n);
+        plugin.processBlock (block, midi);
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            audio.copyFrom (ch, start, block, ch, 0, n);
     }
+}
+
+double parameterNumber (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    auto* p = tarvel::host::findParameter (plugin, id);
+    return p != nullptr ? p->getCurrentValueAsText().getDoubleValue() : 0.0;
 }
 } // namespace
 
@@ -190,36 +208,73 @@ int main (int argc, char** argv)
 {
     Options options;
     if (const int code = parseArguments (argc, argv, options))
-        return code < 0 ? 0 : code;
+        return code;
+    if (options.help)
+        printUsage();
 
-    const auto definition = tarvel::engineDefinitionFor (options.engine);
-    juce::AudioBuffer<float> audio;
+    const juce::ScopedJuceInitialiser_GUI messageThread;
+
+    juce::AudioBuffer<float> input;
     double sampleRate = options.sampleRate;
-    int impulsePartLength = 0;
-    if (options.in.empty())
-    {
-        const double decay = std::clamp ((double) options.reverb.decay, 0.0001, 20.0) * definition.decayScale;
-        audio = makeTestSignal (sampleRate, std::min (1.0 + 1.2 * decay, 60.0), impulsePartLength);
-    }
-    else if (! readWav (options.in, audio, sampleRate))
+    if (! options.in.empty() && ! readWav (options.in, input, sampleRate))
     {
         std::fprintf (stderr, "tarvel_render: cannot read '%s' as a WAV file\n", options.in.c_str());
         return 1;
     }
 
-    tarvel::ReverbEngine engine;
-    engine.setDefinition (definition);
-    engine.setParameters (options.reverb);
-    engine.prepare (sampleRate, 512);
-    render (engine, options.reverb, audio);
+    auto loaded = tarvel::host::loadVst3 (juce::File::getCurrentWorkingDirectory().getChildFile (options.plugin),
+                                          sampleRate, blockSize);
+    if (loaded.instance == nullptr)
+    {
+        std::fprintf (stderr, "tarvel_render: %s\n", loaded.error.toRawUTF8());
+        return 1;
+    }
+    auto& plugin = *loaded.instance;
+    if (options.help)
+    {
+        printParameters (plugin);
+        return 0;
+    }
+
+    if (! options.engine.empty() && ! selectEngine (plugin, options.engine))
+    {
+        std::fprintf (stderr, "tarvel_render: the plug-in did not take the engine '%s'\n", options.engine.c_str());
+        return 1;
+    }
+    for (const auto& [id, value] : options.parameters)
+    {
+        auto* p = tarvel::host::findParameter (plugin, id);
+        if (p == nullptr)
+        {
+            std::fprintf (stderr, "tarvel_render: unknown parameter '%s' (see --help)\n", id.c_str());
+            return 2;
+        }
+        tarvel::host::setParameterFromText (*p, value);
+    }
+
+    const std::string engine = options.engine.empty() ? "basilica" : options.engine;
+    const auto definition = tarvel::engineDefinitionFor (engine);
+    const double decay = parameterNumber (plugin, tarvel::ParamIDs::decay);
+    int impulsePartLength = 0;
+    auto audio = input;
+    if (options.in.empty())
+    {
+        const double tail = std::clamp (decay, 0.0001, 20.0) * definition.decayScale;
+        audio = makeTestSignal (sampleRate, std::min (1.0 + 1.2 * tail, 60.0), impulsePartLength);
+    }
+
+    plugin.prepareToPlay (sampleRate, blockSize);
+    render (plugin, audio);
+    plugin.releaseResources();
 
     if (! writeWav (options.out, audio, sampleRate))
     {
         std::fprintf (stderr, "tarvel_render: cannot write '%s'\n", options.out.c_str());
         return 1;
     }
-    std::printf ("wrote %s: %d channel(s), %.3f s at %.0f Hz, engine %s, %s\n", options.out.c_str(), audio.getNumChannels(),
-                 audio.getNumSamples() / sampleRate, sampleRate, options.engine.c_str(),
+    std::printf ("wrote %s: %d channel(s), %.3f s at %.0f Hz through %s %s, engine %s, %s\n", options.out.c_str(),
+                 audio.getNumChannels(), audio.getNumSamples() / sampleRate, sampleRate,
+                 loaded.description.name.toRawUTF8(), loaded.description.version.toRawUTF8(), engine.c_str(),
                  options.in.empty() ? "built-in impulse and chord" : options.in.c_str());
 
     if (impulsePartLength > 1)
@@ -231,9 +286,9 @@ int main (int argc, char** argv)
         const double broadband = tarvel::test::rt60 (tail, sampleRate);
         const double midBand = tarvel::test::rt60 (tarvel::test::bandpass (tail, 1000.0, 1.0, sampleRate), sampleRate);
         std::printf ("RT60 of the impulse part: %.2f s broadband, %.2f s at 1 kHz (decay set to %.2f s",
-                     broadband, midBand, (double) options.reverb.decay);
+                     broadband, midBand, decay);
         if (definition.decayScale != 1.0)
-            std::printf (", x %g on %s", definition.decayScale, options.engine.c_str());
+            std::printf (", x %g on %s", definition.decayScale, engine.c_str());
         std::printf (")\n");
     }
     return 0;

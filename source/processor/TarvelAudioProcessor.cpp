@@ -1,0 +1,360 @@
+#include "processor/TarvelAudioProcessor.h"
+
+#include "processor/ParameterLayout.h"
+#include "processor/StatusWord.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int phantomEngineIndex = 7;
+constexpr int handoverTimerMs = 10;
+constexpr int handoverTimeoutTicks = 8;
+
+int engineIndexFor (const juce::String& id)
+{
+    const auto* row = tarvel::findEngine (id.toStdString());
+    return row != nullptr ? (int) (row - tarvel::engineTable.data()) : 0;
+}
+
+// Truncation towards zero of a finite value, kept inside int range.
+int truncated (float v) noexcept
+{
+    return (int) std::clamp ((double) v, -1.0e6, 1.0e6);
+}
+} // namespace
+
+TarvelAudioProcessor::TarvelAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, juce::Identifier ("TarvelParameters"), tarvel::createParameterLayout()),
+      params (parameters),
+      freezeParameter (parameters.getParameter (tarvel::ParamIDs::freeze))
+{
+}
+
+TarvelAudioProcessor::~TarvelAudioProcessor()
+{
+    stopTimer();
+}
+
+//==============================================================================
+void TarvelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const juce::ScopedLock sl (switchLock);
+    prepareEngine (currentEngineIndex.load(), sampleRate, maximumExpectedSamplesPerBlock);
+
+    stopTimer();
+    handover.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    queuedEngineIndex = -1; // the engine just installed is the latest request
+    prepared = true;
+    setLatencySamples (0);
+}
+
+void TarvelAudioProcessor::releaseResources()
+{
+    const juce::ScopedLock sl (switchLock);
+    prepared = false;
+    stopTimer();
+    reverbEngine.reset();
+}
+
+void TarvelAudioProcessor::prepareEngine (int engineIndex, double sampleRate, int maximumBlockSize)
+{
+    tarvel::EngineDefinition definition;
+    tarvel::engineTable[(size_t) engineIndex].makeDefinition (definition);
+    reverbEngine.setDefinition (definition);
+    reverbEngine.prepare (sampleRate, maximumBlockSize);
+    installedEngineIndex = engineIndex;
+}
+
+bool TarvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    return (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo())
+        && layouts.getMainInputChannelSet() == output;
+}
+
+double TarvelAudioProcessor::getTailLengthSeconds() const
+{
+    return (double) params.decay.get();
+}
+
+//==============================================================================
+void TarvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        if (ch < buffer.getNumChannels())
+            buffer.clear (ch, 0, buffer.getNumSamples());
+
+    applyReverbFrame();
+    applyFreeze();
+    applyShimmerInputs();
+    applySculpt();
+    updateStatusWord();
+    renderBlock (buffer, midiMessages);
+    midiMessages.clear();
+
+    if (handover.getState() != tarvel::HandoverState::Idle)
+        handover.processFade (buffer);
+}
+
+void TarvelAudioProcessor::applyReverbFrame() noexcept
+{
+    tarvel::ReverbParameters p;
+    p.inputGain = params.inputGain.get();
+    p.preDelay = params.preDelay.get();
+    p.size = params.size.get();
+    p.decay = params.decay.get();
+    p.diffusion = params.diffusion.get();
+    p.erLevel = params.erLevel.get();
+    p.hfDamp = params.hfDamp.get();
+    p.tone = params.tone.get();
+    p.width = params.width.get();
+    p.modRate = params.modRate.get();
+    p.modDepth = params.modDepth.get();
+    p.mix = params.mix.get();
+    p.outputGain = params.outputGain.get();
+    reverbEngine.setParameters (p);
+}
+
+void TarvelAudioProcessor::applyFreeze() noexcept
+{
+    const bool freezeOn = params.freeze.isOn();
+    const bool hold = freezeOn && ! isPhantom (currentEngineIndex.load (std::memory_order_acquire));
+    if (freezeOn)
+        quickRelease.store (false, std::memory_order_relaxed);
+    freezeRequested.store (hold, std::memory_order_relaxed);
+    reverbEngine.setFreeze (hold, quickRelease.load (std::memory_order_relaxed) && ! freezeOn);
+}
+
+void TarvelAudioProcessor::applyShimmerInputs() noexcept
+{
+    tarvel::ShimmerInputs s;
+    s.amount = params.shimmerAmount.get();
+    s.regen = params.shimmerRegen.get();
+    s.color = params.shimmerColor.get();
+    s.width = params.shimmerWidth.get();
+    s.diffusion = params.shimmerDiffusion.get();
+    s.interval = params.shimmerInterval.get();
+    s.scaleFollow = params.shimmerScaleFollow.get();
+    s.key = params.shimmerKey.get();
+    s.scale = params.shimmerScale.get();
+    s.harmony = params.shimmerHarmony.get();
+    s.voices = params.shimmerVoices.get();
+    reverbEngine.setShimmerInputs (s);
+}
+
+void TarvelAudioProcessor::applySculpt() noexcept
+{
+    auto& sculpt = reverbEngine.getSculpt();
+    const bool enabled = params.sculptEnabled.isOn();
+    // Off and faded out: the band values are not even read.
+    if (! enabled && sculpt.isResting())
+        return;
+
+    tarvel::SculptSettings s;
+    s.enabled = enabled;
+    s.routing = std::clamp (truncated (params.sculptRouting.get()), 0, 2);
+    for (int position = 0; position < tarvel::numSculptPositions; ++position)
+        for (int band = 0; band < tarvel::numSculptBands; ++band)
+        {
+            const auto& fields = params.sculptBands[position][band];
+            auto& b = s.bands[position][band];
+            b.enabled = fields[tarvel::sculptFieldEnabled].isOn();
+            b.frequency = fields[tarvel::sculptFieldFrequency].get();
+            b.gain = fields[tarvel::sculptFieldGain].get();
+            b.q = fields[tarvel::sculptFieldQ].get();
+            b.type = std::clamp (truncated (fields[tarvel::sculptFieldType].get()), 0, 5);
+
+            const auto& dynamicFields = params.sculptDynamics[position][band];
+            auto& d = s.dynamics[position][band];
+            d.enabled = dynamicFields[tarvel::sculptDynamicEnabled].isOn();
+            d.range = dynamicFields[tarvel::sculptDynamicRange].get();
+            d.threshold = dynamicFields[tarvel::sculptDynamicThreshold].get();
+            d.attack = dynamicFields[tarvel::sculptDynamicAttack].get();
+            d.release = dynamicFields[tarvel::sculptDynamicRelease].get();
+        }
+    sculpt.update (s);
+}
+
+void TarvelAudioProcessor::updateStatusWord() noexcept
+{
+    const int followMode = truncated (params.shimmerScaleFollow.get());
+    statusWord.store (tarvel::packStatusWord (followMode, 0, 0, 0), std::memory_order_relaxed);
+}
+
+void TarvelAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
+{
+    blockMidiFollow = truncated (params.shimmerScaleFollow.get()) == 1 && params.shimmerMidiFollow.isOn();
+    segmentBuffer = &buffer;
+    if (buffer.getNumSamples() > 0)
+        renderSegment (0, buffer.getNumSamples(), 0, {});
+    segmentBuffer = nullptr;
+}
+
+void TarvelAudioProcessor::renderSegment (int startSample, int numSamples, int intervalCount,
+                                          const std::array<int, 3>& intervals) noexcept
+{
+    std::array<int, 3> clamped { 12, 12, 12 };
+    const int count = std::clamp (intervalCount, 0, 3);
+    for (int i = 0; i < count; ++i)
+        clamped[(size_t) i] = std::clamp (intervals[(size_t) i], -48, 48);
+    reverbEngine.setMidiFollow (blockMidiFollow, count, clamped);
+    reverbEngine.process (*segmentBuffer, startSample, numSamples);
+}
+
+//==============================================================================
+bool TarvelAudioProcessor::isPhantom (int engineIndex) const noexcept
+{
+    return engineIndex == phantomEngineIndex;
+}
+
+bool TarvelAudioProcessor::isFreezeOn() const noexcept
+{
+    return params.freeze.value != nullptr && params.freeze.isOn();
+}
+
+bool TarvelAudioProcessor::isFreezeAvailable() const noexcept
+{
+    return ! isPhantom (getCurrentEngineIndex());
+}
+
+bool TarvelAudioProcessor::isFreezeActive() const noexcept
+{
+    return isFreezeOn() && isFreezeAvailable();
+}
+
+void TarvelAudioProcessor::setFreeze (bool on, bool withGesture)
+{
+    const float target = on ? 1.0f : 0.0f;
+    if (freezeParameter == nullptr || freezeParameter->getValue() == target)
+        return;
+    if (withGesture)
+        freezeParameter->beginChangeGesture();
+    freezeParameter->setValueNotifyingHost (target);
+    if (withGesture)
+        freezeParameter->endChangeGesture();
+}
+
+void TarvelAudioProcessor::toggleFreeze()
+{
+    requestFreeze (! (isPhantom (getCurrentEngineIndex()) || isFreezeOn()));
+}
+
+void TarvelAudioProcessor::requestFreeze (bool on)
+{
+    if (isPhantom (getCurrentEngineIndex()))
+        on = false;
+    const float target = on ? 1.0f : 0.0f;
+    if (freezeParameter != nullptr && ! (freezeParameter->getValue() == target))
+    {
+        freezeParameter->beginChangeGesture();
+        freezeParameter->setValueNotifyingHost (target);
+        freezeParameter->endChangeGesture();
+    }
+    quickRelease.store (false);
+    if (freezeRequested.exchange (on) != on)
+        sendChangeMessage();
+}
+
+void TarvelAudioProcessor::clearFreeze()
+{
+    if (freezeParameter != nullptr && freezeParameter->getValue() != 0.0f)
+        freezeParameter->setValueNotifyingHost (0.0f);
+    quickRelease.store (true);
+    if (freezeRequested.exchange (false))
+        sendChangeMessage();
+}
+
+//==============================================================================
+juce::String TarvelAudioProcessor::getCurrentEngineId() const
+{
+    return tarvel::engineTable[(size_t) getCurrentEngineIndex()].id;
+}
+
+void TarvelAudioProcessor::setEngine (const juce::String& id)
+{
+    const int index = engineIndexFor (id);
+    const juce::ScopedLock sl (switchLock);
+
+    if (index == currentEngineIndex.load() && handover.getState() == tarvel::HandoverState::Idle)
+        return;
+
+    clearFreeze();
+    currentFactoryPresetIndex = -1;
+
+    if (prepared)
+    {
+        // A switch already running finishes first; the latest request made meanwhile follows it.
+        queuedEngineIndex = -1;
+        const bool alreadyInstalled = handover.getState() == tarvel::HandoverState::Idle && index == installedEngineIndex;
+        if (! alreadyInstalled && ! beginSwitch (index))
+            queuedEngineIndex = index;
+    }
+    currentEngineIndex.store (index, std::memory_order_release);
+    sendChangeMessage();
+}
+
+bool TarvelAudioProcessor::beginSwitch (int engineIndex)
+{
+    if (! handover.begin (engineIndex))
+        return false;
+    handoverTicks = 0;
+    startTimer (handoverTimerMs);
+    return true;
+}
+
+void TarvelAudioProcessor::timerCallback()
+{
+    const juce::ScopedLock sl (switchLock);
+    if (! prepared)
+    {
+        stopTimer();
+        return;
+    }
+
+    const auto state = handover.getState();
+    if (state == tarvel::HandoverState::Muted)
+        installPendingEngine();
+    else if (state == tarvel::HandoverState::FadingOut && ++handoverTicks > handoverTimeoutTicks)
+        handover.forceMuted();
+
+    if (handover.getState() == tarvel::HandoverState::Idle)
+    {
+        const int queued = std::exchange (queuedEngineIndex, -1);
+        if (queued < 0 || queued == installedEngineIndex || ! beginSwitch (queued))
+            stopTimer();
+    }
+}
+
+void TarvelAudioProcessor::installPendingEngine()
+{
+    suspendProcessing (true);
+    reverbEngine.setDefinition (handover.getPendingDefinition());
+    reverbEngine.prepare (handover.getSampleRate(), handover.getBlockSize());
+    reverbEngine.reset();
+    installedEngineIndex = handover.getPendingEngine();
+    handover.finishSwap();
+    suspendProcessing (false);
+    if (queuedEngineIndex < 0)
+        currentEngineIndex.store (handover.getActiveEngine(), std::memory_order_release);
+}
+
+//==============================================================================
+void TarvelAudioProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void TarvelAudioProcessor::setStateInformation (const void*, int)
+{
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TarvelAudioProcessor();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/ReverbEngine.h"
+#include "processor/EngineHandover.h"
+#include "processor/ParameterPointers.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+// The plug-in: one reverb engine driven by 201 parameters, with timed engine switches.
+class alignas (64) TarvelAudioProcessor : public juce::AudioProcessor,
+                                          public juce::ChangeBroadcaster,
+                                          public juce::Timer
+{
+public:
+    TarvelAudioProcessor();
+    ~TarvelAudioProcessor() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    double getTailLengthSeconds() const override;
+
+    const juce::String getName() const override { return "Tarvel"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Freeze, as the editor and the preset operations drive it (message thread).
+    bool isFreezeOn() const noexcept;
+    bool isFreezeAvailable() const noexcept;
+    bool isFreezeActive() const noexcept;
+    void setFreeze (bool on, bool withGesture);
+    void toggleFreeze();
+    void requestFreeze (bool on);
+    void clearFreeze();
+    bool isFreezeRequested() const noexcept { return freezeRequested.load (std::memory_order_relaxed); }
+
+    // Engine switching (any thread but the audio thread). An id outside the engine table means basilica.
+    void setEngine (const juce::String& id);
+    juce::String getCurrentEngineId() const;
+    int getCurrentEngineIndex() const noexcept { return currentEngineIndex.load (std::memory_order_acquire); }
+    tarvel::HandoverState getHandoverState() const noexcept { return handover.getState(); }
+    int getHandoverFadeLength() const noexcept { return handover.getFadeLength(); }
+    void timerCallback() override;
+
+    int getStatusWord() const noexcept { return statusWord.load (std::memory_order_relaxed); }
+    int getCurrentFactoryPresetIndex() const noexcept { return currentFactoryPresetIndex; }
+
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    const tarvel::ReverbEngine& getEngine() const noexcept { return reverbEngine; }
+
+    // Renders one segment of the current block with the MIDI-follow intervals held at its start.
+    void renderSegment (int startSample, int numSamples, int intervalCount, const std::array<int, 3>& intervals) noexcept;
+
+private:
+    void prepareEngine (int engineIndex, double sampleRate, int maximumBlockSize);
+    bool beginSwitch (int engineIndex);
+    void installPendingEngine();
+    bool isPhantom (int engineIndex) const noexcept;
+
+    // Per-block steps of processBlock, in the order they run.
+    void applyReverbFrame() noexcept;
+    void applyFreeze() noexcept;
+    void applyShimmerInputs() noexcept;
+    void applySculpt() noexcept;
+    void updateStatusWord() noexcept;
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
+
+    juce::AudioProcessorValueTreeState parameters;
+    tarvel::ReverbEngine reverbEngine;
+    std::atomic<int> currentEngineIndex { 0 };
+    tarvel::EngineHandover handover;
+    bool prepared = false;
+    std::atomic<bool> freezeRequested { false };
+    std::atomic<bool> quickRelease { false };
+    int handoverTicks = 0;
+    int currentFactoryPresetIndex = -1;
+
+    const tarvel::ParameterPointers params;
+    juce::RangedAudioParameter* const freezeParameter;
+
+    std::atomic<int> statusWord { 0 };
+
+    // Guards the engine's prepare and the switch bookkeeping on the non-audio threads
+    // (prepareToPlay and releaseResources, setEngine, the hand-over timer).
+    juce::CriticalSection switchLock;
+    int queuedEngineIndex = -1;   // the latest request made while a switch ran
+    int installedEngineIndex = 0; // the engine whose definition the engine was last prepared with
+
+    // The block being rendered and its MIDI-follow flag, for renderSegment.
+    juce::AudioBuffer<float>* segmentBuffer = nullptr;
+    bool blockMidiFollow = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelAudioProcessor)
+};

@@ -1,0 +1,220 @@
+#include "Vst3Host.h"
+#include "support/ParameterExpectations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+using tarvel::host::findParameter;
+using tarvel::host::hostedParameterId;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+// The module as a host sees it: loaded from the built bundle, HOME in a temporary folder.
+class HostedPlugin : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        auto dir = std::filesystem::temp_directory_path() / "tarvel-host-XXXXXX";
+        std::string path = dir.string();
+        ASSERT_NE (mkdtemp (path.data()), nullptr);
+        home = path;
+        setenv ("HOME", home.c_str(), 1);
+        juce = new juce::ScopedJuceInitialiser_GUI();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete juce;
+        juce = nullptr;
+        std::filesystem::remove_all (home);
+    }
+
+    void SetUp() override
+    {
+        loaded = tarvel::host::loadVst3 (juce::File (TARVEL_VST3_BUNDLE), rate, block);
+        ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    }
+
+    juce::AudioPluginInstance& plugin() { return *loaded.instance; }
+
+    // Runs the input (stereo) through the plug-in in blocks and returns the output.
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input)
+    {
+        juce::AudioBuffer<float> output (input);
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < input.getNumSamples(); start += block)
+        {
+            const int n = std::min (block, input.getNumSamples() - start);
+            buffer.setSize (2, n, false, false, true);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, start, n);
+            plugin().processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, start, buffer, ch, 0, n);
+        }
+        return output;
+    }
+
+    static juce::AudioBuffer<float> noise (int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        juce::Random random (7);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+        return buffer;
+    }
+
+    static inline std::string home;
+    static inline juce::ScopedJuceInitialiser_GUI* juce = nullptr;
+    tarvel::host::LoadedPlugin loaded;
+};
+
+double rms (const juce::AudioBuffer<float>& b, int ch, int begin, int end)
+{
+    double sum = 0.0;
+    for (int i = begin; i < end; ++i)
+        sum += (double) b.getSample (ch, i) * b.getSample (ch, i);
+    return std::sqrt (sum / std::max (1, end - begin));
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int begin)
+{
+    float worst = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = begin; i < a.getNumSamples(); ++i)
+            worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return worst;
+}
+} // namespace
+
+TEST_F (HostedPlugin, DescribesItself)
+{
+    const auto& d = loaded.description;
+    EXPECT_EQ (d.name, "Tarvel");
+    EXPECT_EQ (d.manufacturerName, "Drovix");
+    EXPECT_EQ (d.category, "Fx|Reverb");
+    EXPECT_EQ (d.version, "1.0.0");
+    EXPECT_EQ (d.pluginFormatName, "VST3");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+    EXPECT_TRUE (plugin().acceptsMidi());
+    EXPECT_FALSE (plugin().producesMidi());
+    EXPECT_EQ (plugin().getName(), "Tarvel");
+}
+
+TEST_F (HostedPlugin, BusesAndLayouts)
+{
+    EXPECT_EQ (plugin().getBusCount (true), 1);
+    EXPECT_EQ (plugin().getBusCount (false), 1);
+    EXPECT_EQ (plugin().getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (plugin().getMainBusNumOutputChannels(), 2);
+
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in, out; bool supported; };
+    for (const auto& c : { Case { Set::stereo(), Set::stereo(), true }, Case { Set::mono(), Set::mono(), true },
+                           Case { Set::mono(), Set::stereo(), false },
+                           Case { Set::create5point1(), Set::create5point1(), false } })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (plugin().checkBusesLayoutSupported (layout), c.supported)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST_F (HostedPlugin, PublishesTheLayoutInOrderThenTheWrappersBypass)
+{
+    const auto automatable = tarvel::host::automatableParameters (plugin());
+    const auto expected = tarvel::test::expectedLayout();
+    ASSERT_EQ (automatable.size(), (int) expected.size() + 1);
+
+    for (int i = 0; i < (int) expected.size(); ++i)
+    {
+        const auto& e = expected[(size_t) i];
+        SCOPED_TRACE ((juce::String (i + 1) + " " + e.id).toStdString());
+        auto* p = automatable[i];
+        auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
+        ASSERT_NE (withId, nullptr);
+        EXPECT_EQ (withId->getParameterID(), hostedParameterId (e.id));
+        EXPECT_EQ (p->getName (100), e.name);
+        EXPECT_EQ (p->getLabel(), e.shape.label);
+        if (e.shape.defaultText != nullptr)
+            EXPECT_EQ (p->getText (p->getDefaultValue(), 100), e.shape.defaultText);
+        if (e.shape.kind == 'b')
+            EXPECT_EQ (p->getNumSteps(), 2);
+    }
+
+    auto* bypass = automatable.getLast();
+    EXPECT_EQ (bypass, plugin().getBypassParameter());
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+}
+
+TEST_F (HostedPlugin, ParsesAndShowsValueTexts)
+{
+    struct Case { const char* id; const char* text; const char* shown; };
+    for (const auto& c : { Case { "decay", "5", "5.000" }, Case { "texturePitch", "+7 st", "+7 st" },
+                           Case { "texturePitch", "-40", "-12 st" }, Case { "sculptRouting", "POST", "POST" },
+                           Case { "shimmerScale", "Dorian", "Dorian" }, Case { "freeze", "1", "On" } })
+    {
+        auto* p = findParameter (plugin(), c.id);
+        ASSERT_NE (p, nullptr) << c.id;
+        tarvel::host::setParameterFromText (*p, c.text);
+        EXPECT_EQ (p->getCurrentValueAsText(), c.shown) << c.id;
+    }
+}
+
+TEST_F (HostedPlugin, AnImpulseGivesAFiniteDecayingTail)
+{
+    plugin().prepareToPlay (rate, block);
+    EXPECT_NEAR (plugin().getTailLengthSeconds(), 2.5, 1e-6);
+
+    juce::AudioBuffer<float> input (2, (int) (3.0 * rate));
+    input.clear();
+    input.setSample (0, 0, 1.0f);
+    input.setSample (1, 0, 1.0f);
+    const auto out = run (input);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (ch, i)));
+
+    auto at = [] (double s) { return (int) (s * rate); };
+    const double early = rms (out, 0, at (0.05), at (0.5));
+    const double middle = rms (out, 0, at (1.0), at (1.5));
+    const double late = rms (out, 0, at (2.5), at (3.0));
+    EXPECT_GT (early, 1e-4);
+    EXPECT_LT (middle, early * 0.5);
+    EXPECT_LT (late, middle * 0.5);
+    plugin().releaseResources();
+}
+
+TEST_F (HostedPlugin, MixAtZeroPassesTheInput)
+{
+    tarvel::host::setParameterFromText (*findParameter (plugin(), "mix"), "0");
+    plugin().prepareToPlay (rate, block);
+    const auto input = noise ((int) (0.3 * rate));
+    const auto out = run (input);
+    // After the 20 ms mix ramp the output is the dry input.
+    EXPECT_LT (largestDifference (input, out, (int) (0.1 * rate)), 1e-6f);
+    plugin().releaseResources();
+}
+
+TEST_F (HostedPlugin, BypassPassesTheInputExactly)
+{
+    plugin().getBypassParameter()->setValueNotifyingHost (1.0f);
+    plugin().prepareToPlay (rate, block);
+    const auto input = noise ((int) (0.2 * rate));
+    const auto out = run (input);
+    EXPECT_EQ (largestDifference (input, out, 0), 0.0f);
+    plugin().releaseResources();
+}

@@ -1,0 +1,80 @@
+#include "Vst3Host.h"
+
+namespace tarvel::host
+{
+LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSize)
+{
+    LoadedPlugin result;
+    if (! bundle.exists())
+    {
+        result.error = "no plug-in at " + bundle.getFullPathName();
+        return result;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+    if (found.isEmpty())
+    {
+        result.error = "no VST3 effect in " + bundle.getFullPathName();
+        return result;
+    }
+
+    result.description = *found.getFirst();
+    result.instance = format.createInstanceFromDescription (result.description, sampleRate, blockSize, result.error);
+    if (result.instance == nullptr && result.error.isEmpty())
+        result.error = "the plug-in could not be created";
+    return result;
+}
+
+juce::String hostedParameterId (const juce::String& pluginParameterId)
+{
+    // JUCE's VST3 wrapper hashes the string id and clears the sign bit.
+    const auto hash = (juce::uint32) pluginParameterId.hashCode() & 0x7fffffffu;
+    return juce::String (hash);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& pluginParameterId)
+{
+    const auto wanted = hostedParameterId (pluginParameterId);
+    for (auto* p : plugin.getParameters())
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            if (withId->getParameterID() == wanted)
+                return p;
+    return nullptr;
+}
+
+juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> list;
+    for (auto* p : plugin.getParameters())
+        if (p->isAutomatable())
+            list.add (p);
+    return list;
+}
+
+// JUCE's VST3 host keeps the plug-in's component state as base64 text in an "IComponent" element.
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, component;
+    plugin.getStateInformation (hostState);
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+    return component;
+}
+
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    parameter.setValueNotifyingHost (parameter.getValueForText (text));
+}
+} // namespace tarvel::host
