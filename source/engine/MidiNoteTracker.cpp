@@ -1,6 +1,6 @@
 #include "engine/MidiNoteTracker.h"
 
-#include "engine/Scales.h"
+#include "engine/ScaleTable.h"
 
 #include <algorithm>
 

@@ -44,6 +44,9 @@ public:
     const ScaleFollowState& getScaleFollowState() const noexcept { return scaleFollow; }
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
+    bool isMidiFollow() const noexcept { return midiFollow; }
+    int getMidiIntervalCount() const noexcept { return midiIntervalCount; }
+    const std::array<int, 3>& getMidiIntervals() const noexcept { return midiIntervals; }
 
     // In place over [startSample, startSample + numSamples) of channel 0 and, if present, channel 1.
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;

@@ -2,19 +2,6 @@
 
 namespace tarvel
 {
-int packStatusWord (int followMode, const KeyLock& lock) noexcept
-{
-    int word = followMode & 0x3;
-    if (followMode == 2)
-    {
-        word |= (lock.isKeyAvailable() ? 1 : 0) << 2;
-        word |= ((int) lock.getState() & 0x7) << 3;
-        word |= (lock.getLockedKey() & 0xF) << 6;
-        word |= (lock.getLockedMode() & 0x1) << 10;
-    }
-    return word;
-}
-
 TarvelStatusView unpackStatusWord (int word) noexcept
 {
     TarvelStatusView v;

@@ -1,72 +1,24 @@
+#include "processor/StatusWord.h"
 #include "processor/TarvelStatusView.h"
-
-#include "support/KeyEstimates.h"
 
 #include <gtest/gtest.h>
 
-using tarvel::KeyLock;
-using tarvel::KeyLockState;
-using tarvel::test::feed;
-using tarvel::test::keyEstimate;
-
-namespace
+TEST (TarvelStatusView, ReadsBackWhatTheProcessorPacksForEachFollowMode)
 {
-constexpr int major = 0, minor = 1;
-
-KeyLock lockIn (KeyLockState wanted)
-{
-    KeyLock lock;
-    lock.prepare (48000.0);
-    const auto aMinor = keyEstimate (9, minor, 0.95);
-    if (wanted == KeyLockState::Warmup)
-        return lock;
-    feed (lock, aMinor, 2.0);
-    if (wanted == KeyLockState::Searching)
-        feed (lock, keyEstimate (9, minor, 0.2), 1.5);
-    if (wanted == KeyLockState::Changing)
-        feed (lock, keyEstimate (2, major, 0.95), 1.0);
-    if (wanted == KeyLockState::Holding || wanted == KeyLockState::Idle)
-        feed (lock, tarvel::test::silentEstimate(), wanted == KeyLockState::Holding ? 1.0 : 13.0);
-    EXPECT_EQ (lock.getState(), wanted);
-    return lock;
-}
-} // namespace
-
-TEST (TarvelStatusView, PacksTheLockOnlyInAutomaticFollowAndUnpacksAsTheEditorReadsIt)
-{
-    struct Case
-    {
-        int followMode;
-        KeyLockState state;
-        int word; // as the editor's bits read it
-    };
-    // Automatic follow: mode 2, key available (bit 2), state << 3, key A = 9 << 6, minor << 10.
-    const Case cases[] = {
-        { 0, KeyLockState::Locked, 0 },
-        { 1, KeyLockState::Locked, 1 },
-        { 1, KeyLockState::Idle, 1 },
-        { 2, KeyLockState::Warmup, 2 },
-        { 2, KeyLockState::Searching, 2 | 0 << 2 | 1 << 3 | 9 << 6 | 1 << 10 },
-        { 2, KeyLockState::Locked, 2 | 1 << 2 | 2 << 3 | 9 << 6 | 1 << 10 },
-        { 2, KeyLockState::Changing, 2 | 1 << 2 | 3 << 3 | 9 << 6 | 1 << 10 },
-        { 2, KeyLockState::Holding, 2 | 1 << 2 | 4 << 3 | 9 << 6 | 1 << 10 },
-        { 2, KeyLockState::Idle, 2 | 0 << 2 | 5 << 3 | 9 << 6 | 1 << 10 },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "mode " << c.followMode << " state " << (int) c.state);
-        const auto lock = lockIn (c.state);
-        const int word = tarvel::packStatusWord (c.followMode, lock);
-        EXPECT_EQ (word, c.word);
-
-        const auto view = tarvel::unpackStatusWord (word);
-        EXPECT_EQ (view.followMode, c.followMode);
-        const bool automatic = c.followMode == 2;
-        EXPECT_EQ (view.keyAvailable, automatic && lock.isKeyAvailable());
-        EXPECT_EQ (view.detectorState, automatic ? (int) c.state : 0);
-        EXPECT_EQ (view.key, automatic ? lock.getLockedKey() : 0);
-        EXPECT_EQ (view.minor, automatic && lock.getLockedMode() == minor);
-    }
+    for (int follow = 0; follow <= 2; ++follow)
+        for (int state = 0; state <= 5; ++state)
+            for (int key : { 0, 9, 11 })
+                for (int mode : { 0, 1 })
+                {
+                    SCOPED_TRACE (testing::Message() << follow << " " << state << " " << key << " " << mode);
+                    const auto v = tarvel::unpackStatusWord (tarvel::packStatusWord (follow, state, key, mode));
+                    const bool automatic = follow == 2;
+                    EXPECT_EQ (v.followMode, follow);
+                    EXPECT_EQ (v.keyAvailable, automatic && state >= 2 && state <= 4);
+                    EXPECT_EQ (v.detectorState, automatic ? state : 0);
+                    EXPECT_EQ (v.key, automatic ? key : 0);
+                    EXPECT_EQ (v.minor, automatic && mode == 1);
+                }
 }
 
 TEST (TarvelStatusView, UnpacksEveryFieldFromItsOwnBits)
@@ -81,6 +33,12 @@ TEST (TarvelStatusView, UnpacksEveryFieldFromItsOwnBits)
     const auto keyB = tarvel::unpackStatusWord (11 << 6);
     EXPECT_EQ (keyB.key, 11);
     EXPECT_EQ (keyB.followMode, 0);
+    EXPECT_FALSE (keyB.keyAvailable);
+    EXPECT_EQ (keyB.detectorState, 0);
     EXPECT_FALSE (keyB.minor);
-    EXPECT_EQ (tarvel::unpackStatusWord (~0x7FF).key, 0); // bits above 10 carry nothing
+
+    const auto high = tarvel::unpackStatusWord (~0x7FF); // bits above 10 carry nothing
+    EXPECT_EQ (high.followMode, 0);
+    EXPECT_EQ (high.key, 0);
+    EXPECT_FALSE (high.minor);
 }
