@@ -29,6 +29,22 @@ inline juce::AudioBuffer<float> makeNoise()
     return buffer;
 }
 
+// Runs a block processor (anything with process (buffer, start, count)) over the whole input in
+// blocks of blockSize; beforeBlock () sets the values a host would send with each block.
+template <typename Processor, typename BeforeBlock>
+void processInBlocks (Processor& processor, const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& block,
+                      BeforeBlock&& beforeBlock)
+{
+    for (int start = 0; start + blockSize <= input.getNumSamples(); start += blockSize)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, input, ch, start, blockSize);
+        beforeBlock();
+        processor.process (block, 0, blockSize);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+}
+
 // Audio seconds per processing second, the figure the targets are stated in.
 inline void reportRealTime (benchmark::State& state, double audioSecondsPerIteration = seconds)
 {

@@ -48,11 +48,12 @@ void PhaseVocoderShifter::prepare (double fs, double cutoffHz)
         // The Hann window applied twice at an overlap of 8 sums to 3; the inverse is N times too large.
         synthesisWindow[(size_t) j] = w / (3.0 * n);
     }
-    for (auto* v : { &binRe, &binIm, &previousRe, &previousIm, &binPower, &peakMask, &peakRe, &peakIm, &peakAngle, &peakPosition, &peakAdvance, &peakSin, &peakCos, &synthesisRe, &synthesisIm, &outRe, &outIm })
+    for (auto* v : { &binRe, &binIm, &previousRe, &previousIm, &binPower, &peakMask, &peakRe, &peakIm, &peakInverse, &peakAngle, &peakPosition, &peakAdvance, &peakSin, &peakCos, &synthesisRe, &synthesisIm, &outRe, &outIm })
         v->assign ((size_t) bins, 0.0);
-    peakFlags.assign ((size_t) bins, 0);
-    previousPeakFlags.assign ((size_t) bins, 0);
     peaks.assign ((size_t) bins, 0);
+    previousPeaks.assign ((size_t) bins, 0);
+    peakAnchor.assign ((size_t) bins, 0);
+    previousPeakCount = 0;
 
     glideCoefficient = 1.0 - std::exp (-hop / (0.06 * sampleRate));
     binHz = sampleRate / n;
@@ -85,7 +86,7 @@ void PhaseVocoderShifter::processFrame() noexcept
     if (filled < n)
     {
         // An empty analysis window: no peaks and a silent frame, which adds nothing.
-        std::fill (previousPeakFlags.begin(), previousPeakFlags.end(), std::uint8_t { 0 });
+        previousPeakCount = 0;
         firstFrame = false;
         previousSilent = true;
         return;
@@ -137,23 +138,24 @@ void PhaseVocoderShifter::processFrame() noexcept
         const double rising = m > power[k - 1] ? above : 0.0;
         candidate[k] = m >= power[k + 1] ? rising : 0.0;
     }
-    std::uint8_t* isPeak = peakFlags.data();
     int numPeaks = 0;
     int* peakList = peaks.data();
     for (int k = 1; k < half; ++k)
     {
-        const int flag = candidate[k] != 0.0;
-        isPeak[k] = (std::uint8_t) flag;
         peakList[numPeaks] = k;
-        numPeaks += flag;
+        numPeaks += candidate[k] != 0.0;
     }
 
     // Phases are carried as unit phasors: a bin's own phase is X / |X|, a peak's synthesis phase
     // turns by e^(i advance) from frame to frame. The angles the peaks need are found in batches.
     const double* pre = previousRe.data();
     const double* pim = previousIm.data();
+    const int* before = previousPeaks.data();
     double* qr = peakRe.data();
     double* qi = peakIm.data();
+    double* inverseMagnitude = peakInverse.data();
+    int* anchors = peakAnchor.data();
+    int j = 0;
     for (int p = 0; p < numPeaks; ++p)
     {
         // This frame's bin times the conjugate of the previous frame's: its angle is the phase
@@ -163,7 +165,26 @@ void PhaseVocoderShifter::processFrame() noexcept
         const double vr = usePrevious ? pre[b] : 1.0, vi = usePrevious ? pim[b] : 0.0;
         qr[p] = re[b] * vr + im[b] * vi;
         qi[p] = im[b] * vr - re[b] * vi;
+        inverseMagnitude[p] = power[b];
+
+        // The previous frame's peak this one continues: the same bin, else the one below, else
+        // the one above. Peaks are never adjacent, so one step through the sorted list is enough.
+        while (j < previousPeakCount && before[j] < b - 1)
+            ++j;
+        int anchor = -1;
+        if (j < previousPeakCount && ! firstFrame)
+        {
+            if (before[j] == b)
+                anchor = b;
+            else if (before[j] == b - 1)
+                anchor = b - 1;
+            else if (before[j] == b + 1)
+                anchor = b + 1;
+        }
+        anchors[p] = anchor;
     }
+    for (int p = 0; p < numPeaks; ++p)
+        inverseMagnitude[p] = 1.0 / std::sqrt (inverseMagnitude[p]);
 
     double* angle = peakAngle.data();
     for (int p = 0; p < numPeaks; ++p)
@@ -195,26 +216,14 @@ void PhaseVocoderShifter::processFrame() noexcept
     double* yi = outIm.data();
     double* sr = synthesisRe.data();
     double* si = synthesisIm.data();
-    const std::uint8_t* wasPeak = previousPeakFlags.data();
     const double floorPower = largestPower * 1e-18; // bins below 1e-9 x the largest magnitude stay out
 
     for (int p = 0; p < numPeaks; ++p)
     {
         const int b = peakList[p];
-        const double inverse = 1.0 / std::sqrt (power[b]);
-        const double ur = re[b] * inverse, ui = im[b] * inverse;
+        const double ur = re[b] * inverseMagnitude[p], ui = im[b] * inverseMagnitude[p];
         double synthR = ur, synthI = ui;
-
-        int anchor = -1;
-        if (! firstFrame)
-        {
-            if (wasPeak[b])
-                anchor = b;
-            else if (b > 1 && wasPeak[b - 1])
-                anchor = b - 1;
-            else if (b + 1 < half && wasPeak[b + 1])
-                anchor = b + 1;
-        }
+        const int anchor = anchors[p];
         if (anchor >= 0)
         {
             const double ar = turnCos[p], ai = turnSin[p];
@@ -260,7 +269,8 @@ void PhaseVocoderShifter::processFrame() noexcept
         }
     }
 
-    peakFlags.swap (previousPeakFlags);
+    peaks.swap (previousPeaks);
+    previousPeakCount = numPeaks;
     binRe.swap (previousRe);
     binIm.swap (previousIm);
     firstFrame = false;

@@ -24,6 +24,7 @@ public:
     void reset() noexcept;
 
     void setRatioTarget (double target) noexcept { ratioTarget = target; }
+    double getRatioTarget() const noexcept { return ratioTarget; }
 
     double processSample (double left, double right) noexcept
     {
@@ -82,8 +83,10 @@ private:
     // Per bin (N/2 + 1): this frame's and the previous frame's spectrum, magnitudes, synthesis.
     std::vector<double> binRe, binIm, previousRe, previousIm, binPower, peakMask, synthesisRe, synthesisIm, outRe, outIm;
     // Per peak, in peak order.
-    std::vector<double> peakRe, peakIm, peakAngle, peakPosition, peakAdvance, peakSin, peakCos;
-    std::vector<std::uint8_t> peakFlags, previousPeakFlags;
-    std::vector<int> peaks;
+    std::vector<double> peakRe, peakIm, peakInverse, peakAngle, peakPosition, peakAdvance, peakSin, peakCos;
+    std::vector<int> peakAnchor;
+    // This frame's and the previous frame's peak bins in ascending order.
+    std::vector<int> peaks, previousPeaks;
+    int previousPeakCount = 0;
 };
 } // namespace tarvel

@@ -61,6 +61,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     blockSize = std::max (newBlockSize, 1);
     const double fs = sampleRate;
 
+    movement.prepare (fs);
+    harmonics.prepare (fs);
     sculpt.prepare (fs);
 
     modelActive = definition.modelType != EngineModel::Default;
@@ -125,6 +127,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
 void ReverbEngine::reset() noexcept
 {
+    movement.reset();
+    harmonics.reset();
     sculpt.reset();
     for (auto& line : preDelayLines)
         line.clear();
@@ -345,6 +349,18 @@ void ReverbEngine::addShimmerVoices (double pL, double pR, double u, double& tL,
     }
 }
 
+void ReverbEngine::setMovementTargets (double ducking, double swell) noexcept
+{
+    movement.setDuckingTarget (ducking);
+    movement.setSwellTarget (swell);
+}
+
+void ReverbEngine::setHarmonicsParameters (double detune, double sub, double sparkle, double cascadeAmount, double formant,
+                                           double intervalSemitones, double secondIntervalSemitones) noexcept
+{
+    harmonics.setParameters (detune, sub, sparkle, cascadeAmount, formant, intervalSemitones, secondIntervalSemitones);
+}
+
 void ReverbEngine::setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept
 {
     midiFollow = follow;
@@ -467,15 +483,30 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
             mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
             mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
         }
-        const double wetGain = mixWetGain;
+        double wetGain = mixWetGain;
         const double dryGain = (m == 1.0 && ! textureAtUnity()) ? 0.0 : mixDryGain;
 
-        // Texture, harmonics and swell work on the wet pair here.
+        const double duck = movement.nextDuckingGain (dL, dR);
+        if (duck != 1.0)
+            wetGain *= duck;
+
+        // The wet pair before the texture, and the texture's levels (unity until it joins).
+        double qL = wL, qR = wR;
+        const double reverbLevel = 1.0, granularLevel = 1.0;
+
+        // The texture works on the wet pair here.
+
+        if (builtInShimmerOn && harmonics.needsProcessing())
+            harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
+
+        const double swellAmount = movement.getSwellAmount();
+        if (swellAmount > 0.0)
+            movement.getSwell().process (wL, wR, qL, qR, reverbLevel, granularLevel, swellAmount, dL, dR, wetGain, dryGain, go);
 
         sculpt.processPost (wL, wR);
-        // The Post tap hears the wet pair as the ducking gain (1 until movement joins) leaves it.
+        // The Post tap hears the wet pair as the ducking gain leaves it.
         if (sculpt.getAnalyserTap() == AnalyserTap::post)
-            sculpt.pushAnalyser (wL, wR);
+            sculpt.pushAnalyser (duck * wL, duck * wR);
 
         const double oL = (wetGain * wL + dryGain * dL) * go;
         const double oR = (wetGain * wR + dryGain * dR) * go;

@@ -5,6 +5,8 @@
 #include "engine/EarlyReflections.h"
 #include "engine/EngineDefinition.h"
 #include "engine/FdnTank.h"
+#include "engine/HarmonicsProcessor.h"
+#include "engine/MovementProcessor.h"
 #include "engine/ReverbParameters.h"
 #include "engine/ScaleFollowState.h"
 #include "engine/SculptSection.h"
@@ -38,10 +40,17 @@ public:
     void setParameters (const ReverbParameters& p) noexcept;
     void setShimmerInputs (const ShimmerInputs& s) noexcept;
     void updateShimmerVoices() noexcept;
+    // Ducking and swell amounts 0..1, once per block.
+    void setMovementTargets (double ducking, double swell) noexcept;
+    // The five harmonics amounts 0..1 and the cascade's intervals, once per block.
+    void setHarmonicsParameters (double detune, double sub, double sparkle, double cascadeAmount, double formant,
+                                 double intervalSemitones, double secondIntervalSemitones) noexcept;
     // The key detector's result for automatic follow: its locked key, minor or major, whether a key
     // is available, and its smoothed confidence.
     void setKeyDetection (int lockedKey, bool minor, bool locked, float confidence) noexcept;
     const ScaleFollowState& getScaleFollowState() const noexcept { return scaleFollow; }
+    const HarmonicsProcessor& getHarmonics() const noexcept { return harmonics; }
+    const MovementProcessor& getMovement() const noexcept { return movement; }
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
     bool isMidiFollow() const noexcept { return midiFollow; }
@@ -114,6 +123,8 @@ private:
     FdnTank tank;
     DiffusionCascade cascade;
     ShimmerVoice mainVoice;
+    MovementProcessor movement;
+    HarmonicsProcessor harmonics;
     SculptSection sculpt;
 
     struct ToneTilt

@@ -22,13 +22,11 @@ void SculptSection::reset() noexcept
 
 void SculptSection::update (const SculptSettings& settings) noexcept
 {
-    SculptEq* instances[2] = { &pre, &post };
-    for (int i = 0; i < 2; ++i)
-    {
-        const bool wanted = settings.enabled
-                            && (settings.routing == (int) SculptRouting::both || settings.routing == i);
-        instances[i]->update (wanted, settings.bands[i], settings.dynamics[i], sampleRate, rampSamples);
-    }
+    const auto runs = [&settings] (SculptRouting instance) {
+        return settings.enabled && (settings.routing == (int) SculptRouting::both || settings.routing == (int) instance);
+    };
+    pre.update (runs (SculptRouting::pre), settings.bands[0], settings.dynamics[0], sampleRate, rampSamples);
+    post.update (runs (SculptRouting::post), settings.bands[1], settings.dynamics[1], sampleRate, rampSamples);
 }
 
 void SculptSection::publishUiState() noexcept

@@ -4,6 +4,8 @@
 #include "processor/ParameterLayout.h"
 #include "processor/StatusWord.h"
 
+#include "engine/ScaleTable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,8 +99,10 @@ void TarvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             buffer.clear (ch, 0, buffer.getNumSamples());
 
     applyReverbFrame();
+    applyMovement();
     applyFreeze();
     applyShimmerInputs();
+    applyHarmonics();
     applySculpt();
     followKey (buffer);
     renderBlock (buffer, midiMessages);
@@ -127,6 +131,12 @@ void TarvelAudioProcessor::applyReverbFrame() noexcept
     reverbEngine.setParameters (p);
 }
 
+void TarvelAudioProcessor::applyMovement() noexcept
+{
+    reverbEngine.setMovementTargets (tarvel::clamp01 (params.movementDucking.get() / 100.0),
+                                     tarvel::clamp01 (params.movementSwell.get() / 100.0));
+}
+
 void TarvelAudioProcessor::applyFreeze() noexcept
 {
     const bool freezeOn = params.freeze.isOn();
@@ -152,6 +162,23 @@ void TarvelAudioProcessor::applyShimmerInputs() noexcept
     s.harmony = params.shimmerHarmony.get();
     s.voices = params.shimmerVoices.get();
     reverbEngine.setShimmerInputs (s);
+}
+
+// The cascade's intervals follow the harmony of the scale while scale follow is on (its detection
+// as of the previous block), else the shimmer interval and a major third.
+void TarvelAudioProcessor::applyHarmonics() noexcept
+{
+    double interval = reverbEngine.getShimmerIntervalSemitones(), secondInterval = 4.0;
+    const auto& follow = reverbEngine.getScaleFollowState();
+    if (follow.mode != tarvel::ScaleFollowMode::Off)
+    {
+        const auto& scale = *follow.resolve().scale;
+        interval = tarvel::harmonyInterval (scale, reverbEngine.getHarmonyIndex());
+        secondInterval = tarvel::chordToneAbove (scale, 0);
+    }
+    reverbEngine.setHarmonicsParameters (params.harmonicsDetune.get() / 100.0, params.harmonicsSub.get() / 100.0,
+                                         params.harmonicsSparkle.get() / 100.0, params.harmonicsCascade.get() / 100.0,
+                                         params.harmonicsFormant.get() / 100.0, interval, secondInterval);
 }
 
 void TarvelAudioProcessor::applySculpt() noexcept

@@ -77,8 +77,10 @@ private:
 
     // Per-block steps of processBlock, in the order they run.
     void applyReverbFrame() noexcept;
+    void applyMovement() noexcept;
     void applyFreeze() noexcept;
     void applyShimmerInputs() noexcept;
+    void applyHarmonics() noexcept;
     void applySculpt() noexcept;
     // Automatic follow: the input into the key detector, its lock into the engine; then the status word.
     void followKey (const juce::AudioBuffer<float>& buffer) noexcept;

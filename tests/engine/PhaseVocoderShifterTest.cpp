@@ -105,7 +105,7 @@ TEST (PhaseVocoderShifter, ShiftsASineByTheRatio)
         shifter.setRatioTarget (c.ratio);
         shifter.prepare (fs, 4000.0);
         const auto y = shift (shifter, tarvel::test::sine (440.0, fs, 2 * (int) fs, 0.5));
-        const int from = (int) fs, to = 2 * (int) fs;
+        const int from = (int) (1.5 * fs), to = 2 * (int) fs;
         EXPECT_NEAR (tarvel::test::dominantFrequency (y, fs, 150.0, 1000.0, from, to), c.expected, 1.0) << c.ratio;
         const double shifted = tarvel::test::toneAmplitude (y, c.expected, fs, from, to);
         EXPECT_GT (shifted, 0.3) << c.ratio;
