@@ -1,5 +1,6 @@
 #include "BenchSignal.h"
 
+#include "engine/ReverbEngine.h"
 #include "engine/TextureProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -37,3 +38,25 @@ static void BM_GranularTexture (benchmark::State& state)
     tarvel::bench::reportRealTime (state);
 }
 BENCHMARK (BM_GranularTexture)->Arg (0)->Arg (12)->ArgName ("pitch")->Unit (benchmark::kMillisecond);
+
+// The whole engine (basilica, default values) with the texture at full density; argument: texture pitch.
+static void BM_EngineGranular (benchmark::State& state)
+{
+    const auto input = tarvel::bench::makeNoise();
+    tarvel::ReverbEngine engine;
+    engine.setDefinition (tarvel::engineDefinitionFor ("basilica"));
+    engine.prepare (tarvel::bench::sampleRate, tarvel::bench::blockSize);
+    const tarvel::ReverbParameters parameters;
+    tarvel::TextureInputs texture;
+    texture.density = 1.0f;
+    texture.pitch = (float) state.range (0);
+
+    juce::AudioBuffer<float> block (2, tarvel::bench::blockSize);
+    for (auto _ : state)
+        tarvel::bench::processInBlocks (engine, input, block, [&] {
+            engine.setParameters (parameters);
+            engine.setTextureValues (texture);
+        });
+    tarvel::bench::reportRealTime (state);
+}
+BENCHMARK (BM_EngineGranular)->Arg (0)->Arg (12)->ArgName ("pitch")->Unit (benchmark::kMillisecond);

@@ -375,29 +375,32 @@ int GrainCloud::ringIndexOf (std::int64_t absoluteIndex) const noexcept
     return i < 0 ? i + ringLength : i;
 }
 
-std::pair<double, double> GrainCloud::readHead (const Grain& grain, double position, double rate) const noexcept
+void GrainCloud::readHead (const Grain& grain, double position, double rate, double& left, double& right) const noexcept
 {
     const auto k = floorOf (position);
-    const auto whole = (double) k;
     const std::int64_t oldest = writeCount - filled + 1;
     const double speed = std::abs (rate);
+    left = right = 0.0;
 
     if (grain.interpolated || speed > 1.1)
     {
         if (k - 23 < oldest || writeCount < k + 24)
-            return { 0.0, 0.0 };
+            return;
         const SincTable& table = ! grain.interpolated ? fifthTable
                                : speed <= 1.0         ? rateTables[0]
                                : speed <= 2.0         ? rateTables[1]
                                                       : rateTables[2];
-        const auto r = sincReadFrom (table, position - whole, ringL.data(), ringR.data(), ringLength, ringIndexOf (k - 23));
-        return { r.a, r.b };
+        const auto r = sincReadFrom (table, position - (double) k, ringL.data(), ringR.data(), ringLength, ringIndexOf (k - 23));
+        left = r.a;
+        right = r.b;
+        return;
     }
 
     if (k < oldest || k > writeCount)
-        return { 0.0, 0.0 };
+        return;
     const auto i = (size_t) ringIndexOf (k);
-    return { (double) ringL[i], (double) ringR[i] };
+    left = ringL[i];
+    right = ringR[i];
 }
 
 std::pair<double, double> GrainCloud::renderPool (Pool pool) noexcept
@@ -416,10 +419,12 @@ std::pair<double, double> GrainCloud::renderPool (Pool pool) noexcept
         const double p = (double) g.age * g.ageScale;
         const double env = envelopeAt (envelope, p);
 
-        auto [xL, xR] = readHead (g, g.position1, g.rate1);
+        double xL, xR;
+        readHead (g, g.position1, g.rate1, xL, xR);
         if (! isShort)
         {
-            const auto [bL, bR] = readHead (g, g.position2, g.rate2);
+            double bL, bR;
+            readHead (g, g.position2, g.rate2, bL, bR);
             const double x = (3.0 - 2.0 * p) * p * p;
             xL = (1.0 - x) * xL + x * bL;
             xR = (1.0 - x) * xR + x * bR;

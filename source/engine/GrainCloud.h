@@ -24,6 +24,7 @@ public:
     void clearGrains() noexcept;
 
     void setUseKneeClipper (bool shouldUseKnee) noexcept { useKneeClipper = shouldUseKnee; }
+    bool usesKneeClipper() const noexcept { return useKneeClipper; }
     void setPitchSemitones (int semitones) noexcept;
     // Starts a glide over the density ramp's length when the target changes.
     void setDensityTarget (double newTarget) noexcept;
@@ -71,7 +72,7 @@ private:
     // Attempts a spawn; the samples to the next attempt.
     double spawnInterval (Pool pool, double meanMs) noexcept;
     std::pair<double, double> renderPool (Pool pool) noexcept;
-    std::pair<double, double> readHead (const Grain& grain, double position, double rate) const noexcept;
+    void readHead (const Grain& grain, double position, double rate, double& left, double& right) const noexcept;
     int ringIndexOf (std::int64_t absoluteIndex) const noexcept;
     double nextRandom() noexcept;
     double shortLengthMs() const noexcept;

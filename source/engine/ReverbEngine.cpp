@@ -61,6 +61,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     blockSize = std::max (newBlockSize, 1);
     const double fs = sampleRate;
 
+    texture.prepare (fs, definition.builtInShimmerAmount > 0.0);
     movement.prepare (fs);
     harmonics.prepare (fs);
     sculpt.prepare (fs);
@@ -127,6 +128,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
 void ReverbEngine::reset() noexcept
 {
+    texture.reset();
     movement.reset();
     harmonics.reset();
     sculpt.reset();
@@ -388,6 +390,11 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     }
 
     juce::ScopedNoDenormals noDenormals;
+
+    // The first update after prepare lets a full-wet mix start at 1 when a texture level is below 1.
+    texture.updateParameters();
+    if (texture.firstUpdateChangedLevel() && mixTarget == 1.0)
+        mixRamp.setCurrentAndTargetValue (1.0);
     if (builtInShimmerOn)
         startShimmerBlock();
     sculpt.beginBlock();
@@ -484,17 +491,17 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
             mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
         }
         double wetGain = mixWetGain;
-        const double dryGain = (m == 1.0 && ! textureAtUnity()) ? 0.0 : mixDryGain;
+        const double dryGain = (m == 1.0 && ! texture.levelsAtUnity()) ? 0.0 : mixDryGain;
 
         const double duck = movement.nextDuckingGain (dL, dR);
         if (duck != 1.0)
             wetGain *= duck;
+        const bool neutral = m == 1.0 && go == 1.0 && duck == 1.0;
 
-        // The wet pair before the texture, and the texture's levels (unity until it joins).
+        // The wet pair before the texture.
         double qL = wL, qR = wR;
-        const double reverbLevel = 1.0, granularLevel = 1.0;
-
-        // The texture works on the wet pair here.
+        texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
+        const double reverbLevel = texture.getReverbLevel(), granularLevel = texture.getGranularLevel();
 
         if (builtInShimmerOn && harmonics.needsProcessing())
             harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);

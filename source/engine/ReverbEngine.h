@@ -11,6 +11,7 @@
 #include "engine/ScaleFollowState.h"
 #include "engine/SculptSection.h"
 #include "engine/ShimmerVoice.h"
+#include "engine/TextureProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -56,6 +57,8 @@ public:
     bool isMidiFollow() const noexcept { return midiFollow; }
     int getMidiIntervalCount() const noexcept { return midiIntervalCount; }
     const std::array<int, 3>& getMidiIntervals() const noexcept { return midiIntervals; }
+    // The granular texture's values, taken at the start of the next process call.
+    void setTextureValues (const TextureInputs& values) noexcept { texture.setInputs (values); }
 
     // In place over [startSample, startSample + numSamples) of channel 0 and, if present, channel 1.
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
@@ -75,12 +78,10 @@ public:
     double getHoldTarget() const noexcept { return holdTarget; }
     double getInputMuteTarget() const noexcept { return inputMuteTarget; }
     int getHoldRampLength() const noexcept { return holdRampLength; }
+    const TextureProcessor& getTexture() const noexcept { return texture; }
 
 private:
     using Ramp = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
-
-    // The mix's dry gain is 0 at full wet once the texture is below unity; it stays there for now.
-    bool textureAtUnity() const noexcept { return true; }
 
     void applyShimmerMapping() noexcept;
     void startShimmerBlock() noexcept;
@@ -114,6 +115,7 @@ private:
     bool midiFollow = false;
     int midiIntervalCount = 0;
     std::array<int, 3> midiIntervals { 12, 12, 12 };
+    TextureProcessor texture;
     std::array<ShimmerVoice, 3> harmonyVoices;
     std::array<Ramp, 3> harmonyGainRamps;
     double shimmerAmountCeiling = 1.0;

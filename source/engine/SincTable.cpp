@@ -63,7 +63,7 @@ SincPair sincReadFrom (const SincTable& table, double fraction, const float* rin
                        int firstIndex) noexcept
 {
     constexpr int taps = SincTable::taps;
-    constexpr int lanes = 8;
+    constexpr int lanes = 4;
     const int row = std::min ((int) (fraction * SincTable::phases), SincTable::phases - 1);
     const double t = fraction * SincTable::phases - (double) row;
     const float* c0 = table.row (row);
@@ -87,11 +87,13 @@ SincPair sincReadFrom (const SincTable& table, double fraction, const float* rin
     }
 
     // Independent partial sums let the compiler keep several multiply-adds in flight.
+    // The coefficients are interpolated at the table's own (float) precision, the sums in double.
+    const auto tf = (float) t;
     double sumA[lanes] {}, sumB[lanes] {};
     for (int j = 0; j < taps; j += lanes)
         for (int m = 0; m < lanes; ++m)
         {
-            const double c = (double) c0[j + m] + ((double) c1[j + m] - (double) c0[j + m]) * t;
+            const auto c = (double) (c0[j + m] + (c1[j + m] - c0[j + m]) * tf);
             sumA[m] += (double) a[j + m] * c;
             sumB[m] += (double) b[j + m] * c;
         }

@@ -42,6 +42,7 @@ public:
     bool levelsAtUnity() const noexcept;
 
     GrainCloud& getCloud() noexcept { return cloud; }
+    const GrainCloud& getCloud() const noexcept { return cloud; }
 
 private:
     struct Ramp

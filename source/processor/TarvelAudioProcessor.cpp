@@ -99,6 +99,7 @@ void TarvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             buffer.clear (ch, 0, buffer.getNumSamples());
 
     applyReverbFrame();
+    applyTexture();
     applyMovement();
     applyFreeze();
     applyShimmerInputs();
@@ -129,6 +130,18 @@ void TarvelAudioProcessor::applyReverbFrame() noexcept
     p.mix = params.mix.get();
     p.outputGain = params.outputGain.get();
     reverbEngine.setParameters (p);
+}
+
+void TarvelAudioProcessor::applyTexture() noexcept
+{
+    tarvel::TextureInputs t;
+    t.density = params.granularDensity.get() / 100.0f;
+    t.size = params.granularSize.get();
+    t.spread = params.granularSpread.get() / 100.0f;
+    t.reverbLevel = juce::jlimit (0.0f, 1.0f, params.textureReverb.get() / 100.0f);
+    t.granularLevel = juce::jlimit (0.0f, 1.0f, params.textureGranular.get() / 100.0f);
+    t.pitch = juce::jlimit (-12.0f, 12.0f, params.texturePitch.get());
+    reverbEngine.setTextureValues (t);
 }
 
 void TarvelAudioProcessor::applyMovement() noexcept
@@ -411,14 +424,6 @@ void TarvelAudioProcessor::installPendingEngine()
 }
 
 //==============================================================================
-void TarvelAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void TarvelAudioProcessor::setStateInformation (const void*, int)
-{
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TarvelAudioProcessor();

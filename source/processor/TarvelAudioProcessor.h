@@ -7,6 +7,9 @@
 #include "engine/TonalConfidence.h"
 #include "processor/EngineHandover.h"
 #include "processor/ParameterPointers.h"
+#include "processor/ParameterTree.h"
+#include "processor/PresetLockList.h"
+#include "processor/UiState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -63,6 +66,28 @@ public:
     int getHandoverFadeLength() const noexcept { return handover.getFadeLength(); }
     void timerCallback() override;
 
+    // The parameters' defaults in their own units, in layout order.
+    tarvel::ParameterDefaults getDefaultParameterValues() const;
+
+    // Preset-locked parameters (message thread). Changes of the list post a change message.
+    juce::StringArray getLockedParameters() const { return presetLocks.get(); }
+    bool isParameterLocked (const juce::String& id) const { return presetLocks.contains (id); }
+    void setParameterLocked (const juce::String& id, bool locked);
+    void toggleLockGroup (int group);
+    void setLockedParameters (const juce::StringArray& ids);
+
+    // The editor's UI state (message thread). The setters post a change message and mark the host's
+    // project changed when the stored value changes.
+    void setUiFlag (tarvel::UiFlag flag, bool on);
+    std::array<bool, tarvel::numUiFlags> getUiFlags() const noexcept;
+    int getUiFlagBits() const noexcept { return uiState.flagBits.load(); }
+    void setSculptUiState (int value);
+    int getSculptUiState() const noexcept { return uiState.sculptUiState.load(); }
+    void setContextHelpEnabled (bool on);
+    bool isContextHelpEnabled() const noexcept { return uiState.contextHelp.load(); }
+    std::pair<int, int> getEditorSize() const noexcept;
+    void setEditorSize (int width, int height) noexcept { uiState.setEditorSize (width, height); }
+
     int getStatusWord() const noexcept { return statusWord.load (std::memory_order_relaxed); }
     int getCurrentFactoryPresetIndex() const noexcept { return currentFactoryPresetIndex; }
 
@@ -74,9 +99,11 @@ private:
     bool beginSwitch (int engineIndex);
     void installPendingEngine();
     bool isPhantom (int engineIndex) const noexcept;
+    void notifyUiStateChanged();
 
     // Per-block steps of processBlock, in the order they run.
     void applyReverbFrame() noexcept;
+    void applyTexture() noexcept;
     void applyMovement() noexcept;
     void applyFreeze() noexcept;
     void applyShimmerInputs() noexcept;
@@ -100,7 +127,10 @@ private:
     std::atomic<bool> freezeRequested { false };
     std::atomic<bool> quickRelease { false };
     int handoverTicks = 0;
-    int currentFactoryPresetIndex = -1;
+    std::atomic<int> currentFactoryPresetIndex { -1 }; // also cleared by state restores on the host's thread
+
+    tarvel::UiState uiState;
+    tarvel::PresetLockList presetLocks;
 
     const tarvel::ParameterPointers params;
     juce::RangedAudioParameter* const freezeParameter;

@@ -1,6 +1,7 @@
 #include "engine/TextureProcessor.h"
 
 #include "support/AllocationCounter.h"
+#include "support/EngineRender.h"
 #include "support/Measure.h"
 #include "support/Signals.h"
 
@@ -13,6 +14,7 @@
 
 using tarvel::TextureInputs;
 using tarvel::TextureProcessor;
+using tarvel::test::Stereo;
 
 namespace
 {
@@ -22,11 +24,6 @@ struct Mix
 {
     double wetGain = 1.0, dryGain = 0.0, outputGain = 1.0;
     bool neutral() const { return wetGain == 1.0 && outputGain == 1.0; }
-};
-
-struct Stereo
-{
-    std::vector<double> left, right;
 };
 
 // Runs the texture over a wet pair (and an optional dry pair) in blocks of 256, updating at each block start.

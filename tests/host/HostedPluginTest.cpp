@@ -1,4 +1,5 @@
 #include "Vst3Host.h"
+#include "processor/StateBlob.h"
 #include "support/ParameterExpectations.h"
 
 #include <gtest/gtest.h>
@@ -217,4 +218,56 @@ TEST_F (HostedPlugin, BypassPassesTheInputExactly)
     const auto out = run (input);
     EXPECT_EQ (largestDifference (input, out, 0), 0.0f);
     plugin().releaseResources();
+}
+
+TEST_F (HostedPlugin, StateTravelsIntoASecondInstance)
+{
+    // Parameters through the host's parameter objects.
+    const std::pair<const char*, const char*> values[] = { { "decay", "7.5" }, { "mix", "60" }, { "shimmerScale", "Dorian" },
+                                                           { "texturePitch", "+5 st" }, { "sculptPostB3Gain", "-4.5" } };
+    for (const auto& [id, text] : values)
+        tarvel::host::setParameterFromText (*findParameter (plugin(), id), text);
+
+    // Engine, locks and UI values have no parameter: they travel in the plug-in's own state.
+    auto component = tarvel::host::getComponentState (plugin());
+    auto xml = tarvel::readXmlFromStateBlob (component.getData(), (int) component.getSize());
+    ASSERT_NE (xml, nullptr);
+    const std::pair<const char*, const char*> attributes[] = {
+        { "engine", "prism" }, { "presetLockedParams", "size|mix" }, { "mixPresetLock", "1" },
+        { "signalShowsTexture", "1" }, { "spaceShowsSculpt", "1" }, { "sculptUi", "35" }, { "sculptDynamicDetails", "1" },
+        { "showContextHelp", "1" }, { "editorWidth", "1000" }, { "editorHeight", "720" },
+    };
+    for (const auto& [name, value] : attributes)
+        xml->setAttribute (name, value);
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    tarvel::host::setComponentState (plugin(), edited);
+
+    const auto first = tarvel::host::getComponentState (plugin());
+    const auto firstXml = tarvel::readXmlFromStateBlob (first.getData(), (int) first.getSize());
+    ASSERT_NE (firstXml, nullptr);
+    for (const auto& [name, value] : attributes)
+        EXPECT_EQ (firstXml->getStringAttribute (name), value) << name;
+
+    // A second instance restored from the first one's host state holds the same.
+    auto second = tarvel::host::loadVst3 (juce::File (TARVEL_VST3_BUNDLE), rate, block);
+    ASSERT_NE (second.instance, nullptr) << second.error;
+    juce::MemoryBlock hostState;
+    plugin().getStateInformation (hostState);
+    second.instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    const auto secondState = tarvel::host::getComponentState (*second.instance);
+    const auto secondXml = tarvel::readXmlFromStateBlob (secondState.getData(), (int) secondState.getSize());
+    ASSERT_NE (secondXml, nullptr);
+    EXPECT_TRUE (secondXml->isEquivalentTo (firstXml.get(), false));
+
+    const auto mine = tarvel::host::automatableParameters (plugin());
+    const auto theirs = tarvel::host::automatableParameters (*second.instance);
+    ASSERT_EQ (mine.size(), theirs.size());
+    for (int i = 0; i < mine.size(); ++i)
+        EXPECT_EQ (mine[i]->getValue(), theirs[i]->getValue()) << mine[i]->getName (100);
+    for (const auto& [id, text] : values)
+        EXPECT_EQ (findParameter (*second.instance, id)->getCurrentValueAsText(),
+                   findParameter (plugin(), id)->getCurrentValueAsText()) << id;
+    EXPECT_EQ (findParameter (*second.instance, "decay")->getCurrentValueAsText(), "7.500");
 }

@@ -1,23 +1,14 @@
 #include "presets/PresetLockGroups.h"
 
 #include "processor/ParameterIDs.h"
+#include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 using namespace tarvel;
-
-namespace
-{
-juce::StringArray ids (std::initializer_list<const char*> list)
-{
-    juce::StringArray result;
-    for (auto* id : list)
-        result.add (id);
-    return result;
-}
-} // namespace
+using tarvel::test::ids;
 
 TEST (PresetParameterIds, AreEveryParameterButFreezeInPresetOrder)
 {

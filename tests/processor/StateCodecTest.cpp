@@ -2,15 +2,16 @@
 
 #include "presets/PresetLockGroups.h"
 #include "processor/UiState.h"
+#include "support/BlobMutator.h"
 #include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <set>
 
 using namespace tarvel;
+using tarvel::test::ids;
 using tarvel::test::makeParameterTree;
 using tarvel::test::makeStandInDefaults;
 using tarvel::test::makeXmlBlob;
@@ -19,13 +20,6 @@ namespace
 {
 const juce::Identifier parameterType { "TarvelParameters" };
 
-juce::StringArray ids (std::initializer_list<const char*> list)
-{
-    juce::StringArray result;
-    for (auto* id : list)
-        result.add (id);
-    return result;
-}
 
 juce::ValueTree stateWith (const juce::String& attributes)
 {
@@ -239,61 +233,17 @@ TEST (StateCodec, MutatedBlobsNeverCrashOrLeaveNonFiniteValues)
     const auto state = createStateTree ("shimmer", makeParameterTree (defaults), { 900, 600, 0b10010, 0x105, true },
                                         ids ({ "mix", "decay", "sculptPreB2Q" }));
     const auto valid = makeXmlBlob (*state.createXml());
-    const char* const tokens[] = { "nan", "inf", "-", "1e999", "&#x", "&#", "&", "<", "</", ">", "/>", "\"", "'",
-                                   "\xff", "\xe2\x82", "<a>", "<!DOCTYPE", "<!--", "TarvelState", "TarvelParameters",
-                                   "|", "PARAM", " value=\"nan\"", "stateVersion=\"-2147483648\"", "\0" };
-
     std::set<juce::String> listed;
     for (const auto& d : defaults)
         listed.insert (d.id);
     auto isListed = [&listed] (const juce::var& id) { return listed.count (id.toString()) > 0; };
 
-    std::mt19937 random (20240521u);
-    auto pick = [&random] (size_t count) { return count == 0 ? size_t { 0 } : (size_t) (random() % count); };
-
+    tarvel::test::BlobMutator mutator (20240521u);
     int restorable = 0;
     constexpr int numCases = 100000;
     for (int n = 0; n < numCases; ++n)
     {
-        std::string bytes (static_cast<const char*> (valid.getData()), valid.getSize());
-        for (int edits = 1 + (int) pick (3); --edits >= 0;)
-        {
-            // Of 20: 7 flips, 2 cuts, 3 splices, 5 tokens, 3 length rewrites.
-            static constexpr int kinds[20] = { 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4 };
-            switch (kinds[pick (20)])
-            {
-                case 0: // flip bits of one byte
-                    if (! bytes.empty())
-                        bytes[pick (bytes.size())] ^= (char) (1 + pick (255));
-                    break;
-                case 1: // cut
-                    bytes.resize (pick (bytes.size() + 1));
-                    break;
-                case 2: // copy a run of the blob over another place
-                {
-                    const auto from = pick (bytes.size()), to = pick (bytes.size());
-                    const auto length = std::min ({ pick (64) + 1, bytes.size() - from, bytes.size() - to });
-                    bytes.replace (to, length, bytes.substr (from, length));
-                    break;
-                }
-                case 3: // plant a token
-                {
-                    const auto* token = tokens[pick (std::size (tokens))];
-                    bytes.insert (pick (bytes.size() + 1), token, std::max<size_t> (std::strlen (token), 1));
-                    break;
-                }
-                default: // rewrite the length field
-                    if (bytes.size() >= 8)
-                    {
-                        const juce::uint32 lengths[] = { 0, 1, 0x7fffffff, 0x80000000, 0xffffffff,
-                                                         (juce::uint32) bytes.size() - 9, (juce::uint32) pick (bytes.size()) };
-                        const auto length = juce::ByteOrder::swapIfBigEndian (lengths[pick (std::size (lengths))]);
-                        std::memcpy (bytes.data() + 4, &length, 4);
-                    }
-                    break;
-            }
-        }
-
+        const auto bytes = mutator.mutate (valid);
         const auto restored = readStateBlob (bytes.data(), (int) bytes.size(), parameterType, defaults);
         if (! restored.has_value())
             continue;
@@ -317,4 +267,37 @@ TEST (StateCodec, MutatedBlobsNeverCrashOrLeaveNonFiniteValues)
     }
     // The mutations must leave enough blobs readable to reach the parameter checks.
     EXPECT_GT (restorable, numCases / 20);
+}
+
+TEST (ParameterTree, AddsMissingParametersAndCopiesSingleValues)
+{
+    auto tree = makeParameterTree ({ { "mix", 40.0f }, { "decay", 3.0f } });
+    EXPECT_EQ (addMissingParameters (tree, { { "decay", 2.5f }, { "size", 50.0f }, { "tone", -1.5f } }), 2);
+    EXPECT_EQ (tree.getNumChildren(), 4);
+    EXPECT_EQ ((double) valueOf (tree, "decay"), 3.0);
+    EXPECT_EQ ((double) valueOf (tree, "tone"), -1.5);
+    EXPECT_TRUE (tree.getChild (3).hasType (ParameterTreeIDs::PARAM));
+    EXPECT_EQ (addMissingParameters (tree, { { "size", 1.0f } }), 0);
+    EXPECT_EQ (addMissingParameters ({}, { { "size", 1.0f } }), 0);
+
+    auto source = makeParameterTree ({ { "mix", 75.0f }, { "size", 12.0f } });
+    source.getChild (1).removeProperty (ParameterTreeIDs::value, nullptr);
+    EXPECT_TRUE (copyParameterValue (tree, source, "mix"));
+    EXPECT_EQ ((double) valueOf (tree, "mix"), 75.0);
+    EXPECT_FALSE (copyParameterValue (tree, source, "size")); // the source holds no value
+    EXPECT_FALSE (copyParameterValue (tree, source, "decay")); // the source lacks it
+    EXPECT_FALSE (copyParameterValue (tree, {}, "mix"));
+    EXPECT_FALSE (copyParameterValue ({}, source, "mix"));
+    EXPECT_EQ ((double) valueOf (tree, "size"), 50.0);
+}
+
+TEST (StateCodec, UiFlagsAreWrittenAndReadOnlyOnAState)
+{
+    auto state = stateWith ("stateVersion=\"2\"");
+    writeUiFlags (state, false, true, false, true, false);
+    EXPECT_EQ (state.getProperty ("signalShowsTexture").toString(), "1");
+    EXPECT_EQ (state.getProperty ("spaceShowsSculpt").toString(), "0");
+    EXPECT_TRUE (readShimmerShowsHarmonics (state));
+    EXPECT_FALSE (readShimmerShowsHarmonics (stateWith ("stateVersion=\"2\"")));
+    EXPECT_FALSE (readShimmerShowsHarmonics (juce::ValueTree::fromXml ("<TarvelParameters shimmerShowsHarmonics=\"1\"/>")));
 }

@@ -8,6 +8,14 @@
 
 namespace tarvel::test
 {
+inline juce::StringArray ids (std::initializer_list<const char*> list)
+{
+    juce::StringArray result;
+    for (auto* id : list)
+        result.add (id);
+    return result;
+}
+
 // The framework's XML-in-memory-block layout: magic, text length, UTF-8 text, a zero byte.
 inline juce::MemoryBlock makeXmlBlob (const juce::String& text)
 {

@@ -4,6 +4,8 @@
 #include "Vst3Host.h"
 
 #include "engine/EngineDefinition.h"
+#include "presets/FactoryPreset.h"
+#include "presets/FactoryPresetTable.h"
 #include "processor/ParameterIDs.h"
 #include "processor/XmlIdentifiers.h"
 #include "support/Measure.h"
@@ -28,6 +30,7 @@ struct Options
     std::string out = "render.wav";
     std::string in;
     std::string engine;
+    int preset = -1; // factory preset index
     std::string plugin = TARVEL_VST3_BUNDLE;
     double sampleRate = 48000.0;
     std::vector<std::pair<std::string, std::string>> parameters; // id, value text
@@ -40,13 +43,15 @@ void printUsage()
                  "Renders audio through the Tarvel VST3 module into a 32-bit float WAV file.\n\n"
                  "  --out <file>         WAV file to write (default render.wav)\n"
                  "  --in <file>          WAV file to render (default: the built-in impulse, then a short chord)\n"
+                 "  --preset <name|n>    start from a factory preset, by its name (\"Long Tank\") or its index 0..199\n"
                  "  --engine <id>        basilica, nimbus, drift, shimmer, atrium, alloy, coil, phantom, magnet, prism\n"
-                 "                       (default: the plug-in's own, basilica)\n"
+                 "                       (default: the preset's, else the plug-in's own, basilica)\n"
                  "  --param <id>=<value> set a parameter, the value as the plug-in reads it: decay=5, mix=100,\n"
                  "                       sculptRouting=POST, texturePitch=+7 st (may be given more than once)\n"
                  "  --rate <Hz>          sample rate of the built-in signal (default 48000)\n"
                  "  --plugin <bundle>    the .vst3 bundle to load (default: the one this build made)\n"
-                 "  --help               this text, and the parameters with their defaults\n");
+                 "  --help               this text, the parameters with their defaults and the factory presets\n"
+                 "The preset comes first, then --engine, then every --param in order.\n");
 }
 
 bool parseNumber (const char* text, double& value)
@@ -54,6 +59,19 @@ bool parseNumber (const char* text, double& value)
     char* end = nullptr;
     value = std::strtod (text, &end);
     return end != text && *end == '\0' && std::isfinite (value);
+}
+
+// A factory preset by its index, its exact name or its name in any letter case; -1 for none.
+int findFactoryPreset (const std::string& text)
+{
+    const auto wanted = juce::String::fromUTF8 (text.c_str());
+    if (wanted.containsOnly ("0123456789") && wanted.length() <= 3)
+        return wanted.getIntValue() < tarvel::numFactoryPresets ? wanted.getIntValue() : -1;
+    for (bool ignoreCase : { false, true })
+        for (int i = 0; i < tarvel::numFactoryPresets; ++i)
+            if (ignoreCase ? wanted.equalsIgnoreCase (tarvel::getFactoryPresetName (i)) : wanted == tarvel::getFactoryPresetName (i))
+                return i;
+    return -1;
 }
 
 // Returns 0 to go on, else the exit code.
@@ -79,6 +97,8 @@ int parseArguments (int argc, char** argv, Options& options)
             options.out = value;
         else if (key == "in")
             options.in = value;
+        else if (key == "preset" && findFactoryPreset (value) >= 0)
+            options.preset = findFactoryPreset (value);
         else if (key == "engine" && tarvel::findEngine (value) != nullptr)
             options.engine = value;
         else if (key == "plugin")
@@ -106,23 +126,68 @@ void printParameters (juce::AudioPluginInstance& plugin)
     std::printf ("  and the Sculpt bands, for example %s or %s\n",
                  tarvel::makeSculptBandParameterId (false, 0, tarvel::sculptFieldFrequency).toRawUTF8(),
                  tarvel::makeSculptDynamicParameterId (true, 7, tarvel::sculptDynamicRelease).toRawUTF8());
+
+    std::printf ("\nFactory presets (index, name, engine):\n");
+    for (int i = 0; i < tarvel::numFactoryPresets; ++i)
+        std::printf ("  %3d %-20s %s\n", i, tarvel::getFactoryPresetName (i).toRawUTF8(),
+                     tarvel::getFactoryPresetEngine (i).toRawUTF8());
+}
+
+// The plug-in's own state as a tree, or an invalid tree when it holds no TarvelState.
+juce::ValueTree readPluginState (juce::AudioPluginInstance& plugin)
+{
+    const auto blob = tarvel::host::getComponentState (plugin);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    return xml != nullptr && xml->hasTagName (tarvel::StateIDs::TarvelState) ? juce::ValueTree::fromXml (*xml)
+                                                                            : juce::ValueTree();
+}
+
+void writePluginState (juce::AudioPluginInstance& plugin, const juce::ValueTree& state)
+{
+    juce::MemoryBlock blob;
+    if (auto xml = state.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    tarvel::host::setComponentState (plugin, blob);
 }
 
 // The engine travels in the plug-in's state: read it, name the engine, write it back, check it took.
 bool selectEngine (juce::AudioPluginInstance& plugin, const std::string& engine)
 {
-    const auto before = tarvel::host::getComponentState (plugin);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (before.getData(), (int) before.getSize());
-    if (xml == nullptr || ! xml->hasTagName (tarvel::StateIDs::TarvelState))
+    auto state = readPluginState (plugin);
+    if (! state.isValid())
         return false;
-    xml->setAttribute (tarvel::StateIDs::engine, juce::String (engine));
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (*xml, state);
-    tarvel::host::setComponentState (plugin, state);
+    state.setProperty (tarvel::StateIDs::engine, juce::String (engine), nullptr);
+    writePluginState (plugin, state);
+    return readPluginState (plugin).getProperty (tarvel::StateIDs::engine).toString() == juce::String (engine);
+}
 
-    const auto after = tarvel::host::getComponentState (plugin);
-    auto check = juce::AudioProcessor::getXmlFromBinary (after.getData(), (int) after.getSize());
-    return check != nullptr && check->getStringAttribute (tarvel::StateIDs::engine) == juce::String (engine);
+// A factory preset the way the plug-in loads one: its values written into the plug-in's own parameter
+// tree (the parameters it does not hold keep theirs), its engine named; then checked against the state.
+bool selectPreset (juce::AudioPluginInstance& plugin, int index)
+{
+    auto state = readPluginState (plugin);
+    const juce::Identifier parameterType ("TarvelParameters");
+    auto parameters = state.getChildWithName (parameterType);
+    if (! parameters.isValid())
+        return false;
+
+    const auto preset = tarvel::buildFactoryPreset (index, parameters);
+    state.removeChild (parameters, nullptr);
+    state.appendChild (preset.parameters, nullptr);
+    state.setProperty (tarvel::StateIDs::engine, preset.engineId, nullptr);
+    writePluginState (plugin, state);
+
+    const auto check = readPluginState (plugin);
+    const auto loaded = check.getChildWithName (parameterType);
+    for (const auto& wanted : preset.parameters)
+    {
+        const auto& id = wanted.getProperty (tarvel::ParameterTreeIDs::id);
+        const double value = wanted.getProperty (tarvel::ParameterTreeIDs::value);
+        const double got = loaded.getChildWithProperty (tarvel::ParameterTreeIDs::id, id).getProperty (tarvel::ParameterTreeIDs::value);
+        if (std::abs (got - value) > 1.0e-4 * std::max (1.0, std::abs (value)))
+            return false;
+    }
+    return check.getProperty (tarvel::StateIDs::engine).toString() == preset.engineId;
 }
 
 // An impulse with room for its tail, then a C major chord with the same room after it.
@@ -236,6 +301,12 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    if (options.preset >= 0 && ! selectPreset (plugin, options.preset))
+    {
+        std::fprintf (stderr, "tarvel_render: the plug-in did not take the preset '%s'\n",
+                      tarvel::getFactoryPresetName (options.preset).toRawUTF8());
+        return 1;
+    }
     if (! options.engine.empty() && ! selectEngine (plugin, options.engine))
     {
         std::fprintf (stderr, "tarvel_render: the plug-in did not take the engine '%s'\n", options.engine.c_str());
@@ -252,7 +323,9 @@ int main (int argc, char** argv)
         tarvel::host::setParameterFromText (*p, value);
     }
 
-    const std::string engine = options.engine.empty() ? "basilica" : options.engine;
+    const std::string engine = ! options.engine.empty() ? options.engine
+                             : options.preset >= 0   ? tarvel::getFactoryPresetEngine (options.preset).toStdString()
+                                                     : "basilica";
     const auto definition = tarvel::engineDefinitionFor (engine);
     const double decay = parameterNumber (plugin, tarvel::ParamIDs::decay);
     int impulsePartLength = 0;
@@ -272,10 +345,13 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "tarvel_render: cannot write '%s'\n", options.out.c_str());
         return 1;
     }
-    std::printf ("wrote %s: %d channel(s), %.3f s at %.0f Hz through %s %s, engine %s, %s\n", options.out.c_str(),
+    const auto preset = options.preset >= 0 ? "preset " + juce::String (options.preset) + " \""
+                                                  + tarvel::getFactoryPresetName (options.preset) + "\", "
+                                            : juce::String();
+    std::printf ("wrote %s: %d channel(s), %.3f s at %.0f Hz through %s %s, %sengine %s, %s\n", options.out.c_str(),
                  audio.getNumChannels(), audio.getNumSamples() / sampleRate, sampleRate,
-                 loaded.description.name.toRawUTF8(), loaded.description.version.toRawUTF8(), engine.c_str(),
-                 options.in.empty() ? "built-in impulse and chord" : options.in.c_str());
+                 loaded.description.name.toRawUTF8(), loaded.description.version.toRawUTF8(), preset.toRawUTF8(),
+                 engine.c_str(), options.in.empty() ? "built-in impulse and chord" : options.in.c_str());
 
     if (impulsePartLength > 1)
     {
