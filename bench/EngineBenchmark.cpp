@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr std::array<const char*, 4> engineIds { "basilica", "nimbus", "drift", "shimmer" };
+constexpr std::array<const char*, 6> engineIds { "basilica", "nimbus", "drift", "shimmer", "atrium", "alloy" };
 
 // The engine over the shared 10 s of stereo noise in 512-sample blocks, default reverb values.
 void runEngine (benchmark::State& state, const char* id, const tarvel::ShimmerInputs& shimmer)

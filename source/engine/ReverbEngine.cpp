@@ -67,6 +67,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     sculpt.prepare (fs);
 
     modelActive = definition.modelType != EngineModel::Default;
+    models.setModelType ((int) definition.modelType);
+    models.prepare (fs);
 
     // Pre-delay lines hold 250 ms at the prepared rate, whatever the pre-delay now is.
     const int preDelayLength = (int) std::ceil (maxPreDelayMs * 0.001 * fs) + 12;
@@ -132,6 +134,7 @@ void ReverbEngine::reset() noexcept
     movement.reset();
     harmonics.reset();
     sculpt.reset();
+    models.reset();
     for (auto& line : preDelayLines)
         line.clear();
     early.reset();
@@ -209,6 +212,8 @@ void ReverbEngine::setParameters (const ReverbParameters& p) noexcept
 
     const double decay = std::max (valueOr (p.decay, defaults.decay), 0.0001);
     decaySeconds = std::clamp (decay, 0.2, 20.0);
+
+    models.setMacros ({ size, decay, diffusion, erLevel, hfDamp, modRate, modDepth });
 
     early.setSizeFactor (size * 1.1 + 0.35);
     early.recomputeTaps();
@@ -445,7 +450,13 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         double wL = 0.0, wR = 0.0;
         if (modelActive)
         {
-            // The dedicated models join here; until then they add nothing.
+            models.setFreeze (h, u);
+            if (definition.modelType != EngineModel::Phantom)
+                models.applyFreeze();
+            double mL, mR;
+            models.process (pL, pR, mL, mR);
+            wL = models.getMakeupGain() * mL;
+            wR = models.getMakeupGain() * mR;
         }
         else
         {

@@ -6,6 +6,7 @@
 #include "engine/EngineDefinition.h"
 #include "engine/FdnTank.h"
 #include "engine/HarmonicsProcessor.h"
+#include "engine/ModelHost.h"
 #include "engine/MovementProcessor.h"
 #include "engine/ReverbParameters.h"
 #include "engine/ScaleFollowState.h"
@@ -90,6 +91,7 @@ private:
 
     EngineDefinition definition;
 
+    ModelHost models;
     bool modelActive = false;
     double erSend = 0.0;
     double dcCoefficient = 0.0;

@@ -47,6 +47,8 @@ TarvelAudioProcessor::~TarvelAudioProcessor()
 void TarvelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const juce::ScopedLock sl (switchLock);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = maximumExpectedSamplesPerBlock;
     prepareEngine (currentEngineIndex.load(), sampleRate, maximumExpectedSamplesPerBlock);
     keyDetector.prepare (sampleRate);
     keyLock.prepare (sampleRate);
@@ -414,7 +416,8 @@ void TarvelAudioProcessor::installPendingEngine()
 {
     suspendProcessing (true);
     reverbEngine.setDefinition (handover.getPendingDefinition());
-    reverbEngine.prepare (handover.getSampleRate(), handover.getBlockSize());
+    // The host's own figures, so that the engine settles on the same rate as in prepareToPlay.
+    reverbEngine.prepare (preparedSampleRate, preparedBlockSize);
     reverbEngine.reset();
     installedEngineIndex = handover.getPendingEngine();
     handover.finishSwap();

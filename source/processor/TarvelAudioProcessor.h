@@ -148,6 +148,8 @@ private:
     juce::CriticalSection switchLock;
     int queuedEngineIndex = -1;   // the latest request made while a switch ran
     int installedEngineIndex = 0; // the engine whose definition the engine was last prepared with
+    double preparedSampleRate = 48000.0;
+    int preparedBlockSize = 512;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelAudioProcessor)
 };
