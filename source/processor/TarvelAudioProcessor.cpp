@@ -11,15 +11,17 @@
 
 namespace
 {
-constexpr int phantomEngineIndex = 7;
 constexpr int handoverTimerMs = 10;
 constexpr int handoverTimeoutTicks = 8;
 
-int engineIndexFor (const juce::String& id)
+// The engine-table row of an id; basilica (row 0) stands in for any id outside the table.
+int engineIndexFor (std::string_view id)
 {
-    const auto* row = tarvel::findEngine (id.toStdString());
+    const auto* row = tarvel::findEngine (id);
     return row != nullptr ? (int) (row - tarvel::engineTable.data()) : 0;
 }
+
+const int phantomEngineIndex = engineIndexFor ("phantom");
 
 // Truncation towards zero of a finite value, kept inside int range.
 int truncated (float v) noexcept
@@ -359,7 +361,7 @@ juce::String TarvelAudioProcessor::getCurrentEngineId() const
 
 void TarvelAudioProcessor::setEngine (const juce::String& id)
 {
-    const int index = engineIndexFor (id);
+    const int index = engineIndexFor (id.toRawUTF8());
     const juce::ScopedLock sl (switchLock);
 
     if (index == currentEngineIndex.load() && handover.getState() == tarvel::HandoverState::Idle)
