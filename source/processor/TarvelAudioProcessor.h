@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/KeyDetector.h"
+#include "engine/KeyLock.h"
+#include "engine/MidiNoteTracker.h"
 #include "engine/ReverbEngine.h"
+#include "engine/TonalConfidence.h"
 #include "presets/PresetMarkStores.h"
 #include "presets/UserPresetStore.h"
 #include "processor/EngineHandover.h"
@@ -125,9 +129,6 @@ public:
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     const tarvel::ReverbEngine& getEngine() const noexcept { return reverbEngine; }
 
-    // Renders one segment of the current block with the MIDI-follow intervals held at its start.
-    void renderSegment (int startSample, int numSamples, int intervalCount, const std::array<int, 3>& intervals) noexcept;
-
 private:
     void prepareEngine (int engineIndex, double sampleRate, int maximumBlockSize);
     bool beginSwitch (int engineIndex);
@@ -150,8 +151,15 @@ private:
     void applyShimmerInputs() noexcept;
     void applyHarmonics() noexcept;
     void applySculpt() noexcept;
-    void updateStatusWord() noexcept;
+    // Automatic follow: the input into the key detector, its lock into the engine; then the status word.
+    void followKey (const juce::AudioBuffer<float>& buffer) noexcept;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
+
+    // What the MIDI splitter renders through: this processor, the block's MIDI-follow flag, the buffer.
+    struct SegmentContext;
+    // Renders one segment of the block with the MIDI-follow intervals held at its start.
+    void renderSegment (const SegmentContext& context, int startSample, int numSamples,
+                        const tarvel::MidiIntervals& intervals) noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
     tarvel::ReverbEngine reverbEngine;
@@ -175,6 +183,12 @@ private:
     const tarvel::ParameterPointers params;
     juce::RangedAudioParameter* const freezeParameter;
 
+    tarvel::MidiNoteTracker midiTracker;
+    tarvel::KeyDetector keyDetector;
+    tarvel::KeyEstimate keyEstimate;
+    tarvel::KeyLock keyLock;
+    tarvel::TonalConfidence tonalConfidence;
+
     std::atomic<int> statusWord { 0 };
 
     // Guards the engine's prepare and the switch bookkeeping on the non-audio threads
@@ -184,10 +198,6 @@ private:
     int installedEngineIndex = 0; // the engine whose definition the engine was last prepared with
     double preparedSampleRate = 48000.0;
     int preparedBlockSize = 512;
-
-    // The block being rendered and its MIDI-follow flag, for renderSegment.
-    juce::AudioBuffer<float>* segmentBuffer = nullptr;
-    bool blockMidiFollow = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelAudioProcessor)
 };

@@ -2,15 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
+#include <unistd.h>
+
 namespace tarvel::test
 {
 // A fresh folder under the system's temporary folder, deleted with everything in it at the end of the scope.
 class TempFolder
 {
 public:
+    // Named after the process and a fresh id: tests run in parallel processes must never share one.
     TempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tarvel-test-", "", false))
+                      .getChildFile ("tarvel-test-" + juce::String ((int) getpid()) + "-" + juce::Uuid().toDashedString()))
     {
         folder.createDirectory();
     }
