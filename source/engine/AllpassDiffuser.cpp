@@ -1,9 +1,12 @@
 #include "engine/AllpassDiffuser.h"
 
 #include "engine/ControlRate.h"
+#include "engine/DelayLine.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <emmintrin.h>
 
 namespace tarvel
 {
@@ -11,27 +14,38 @@ void AllpassDiffuser::prepare (double rate, const std::array<double, numStages>&
 {
     sampleRate = std::max (rate, 1.0);
     coefficientBase = std::clamp (coefficient, 0.0, 0.95);
+    int end = 0;
     for (int i = 0; i < numStages; ++i)
     {
         auto& s = stages[(std::size_t) i];
         const double sign = (i % 2 == 0) ? -1.0 : 1.0;
         const double seconds = (1.0 + sign * 0.011 * (i + 1)) * stageMs[(std::size_t) i] / 1000.0;
-        s.line.setLength (lineLengthFor (seconds, sampleRate, 4));
+        s.length = lineLengthFor (seconds, sampleRate, 4);
+        s.start = end;
+        end += s.length + 3;
         s.delay = std::max (seconds * sampleRate, 1.0);
         const double whole = std::floor (s.delay);
         if (s.delay - whole < 1e-9)
-            s.wholeDelay = std::clamp ((int) std::lround (s.delay), 1, s.line.getLength() - 1);
+            s.wholeDelay = std::clamp ((int) std::lround (s.delay), 1, s.length - 1);
         else
             s.wholeDelay = 0;
-        s.fixed = s.line.fixedRead (s.delay);
+        const auto fixed = DelayLine::fixedRead (s.delay, s.length);
+        s.fixedWhole = fixed.whole;
+        s.w0 = fixed.w0;
+        s.w1 = fixed.w1;
+        s.w2 = fixed.w2;
+        s.w3 = fixed.w3;
     }
+    frames.assign (2 * (std::size_t) end, 0.0);
     setAmount (amount);
+    reset();
 }
 
 void AllpassDiffuser::reset() noexcept
 {
+    std::fill (frames.begin(), frames.end(), 0.0);
     for (auto& s : stages)
-        s.line.clear();
+        s.next = s.start;
 }
 
 void AllpassDiffuser::setAmount (double a) noexcept
@@ -39,5 +53,42 @@ void AllpassDiffuser::setAmount (double a) noexcept
     amount = std::clamp (a, 0.0, 1.0);
     for (auto& s : stages)
         s.coefficient = std::clamp (amount * coefficientBase, -0.999, 0.999);
+}
+
+void AllpassDiffuser::process (double& left, double& right) noexcept
+{
+    if (frames.empty())
+        return;
+
+    double* ring = frames.data();
+    __m128d x = _mm_set_pd (right, left);
+    for (auto& s : stages)
+    {
+        __m128d v;
+        if (s.wholeDelay > 0)
+        {
+            const int i = s.next - s.wholeDelay;
+            v = _mm_loadu_pd (ring + 2 * (i < s.start ? i + s.length : i));
+        }
+        else
+        {
+            // The four frames from delay whole + 2 down to whole - 1, summed as DelayLine::read sums.
+            int i = s.next - s.fixedWhole - 2;
+            const double* p = ring + 2 * (i < s.start ? i + s.length : i);
+            v = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (s.w0), _mm_loadu_pd (p + 6)),
+                                                    _mm_mul_pd (_mm_set1_pd (s.w1), _mm_loadu_pd (p + 4))),
+                                        _mm_mul_pd (_mm_set1_pd (s.w2), _mm_loadu_pd (p + 2))),
+                            _mm_mul_pd (_mm_set1_pd (s.w3), _mm_loadu_pd (p)));
+        }
+        const __m128d c = _mm_set1_pd (s.coefficient);
+        const __m128d w = _mm_add_pd (x, _mm_mul_pd (c, v));
+        _mm_storeu_pd (ring + 2 * s.next, w);
+        if (s.next - s.start < 3)
+            _mm_storeu_pd (ring + 2 * (s.next + s.length), w);
+        s.next = s.next + 1 == s.start + s.length ? s.start : s.next + 1;
+        x = _mm_sub_pd (v, _mm_mul_pd (c, w));
+    }
+    left = _mm_cvtsd_f64 (x);
+    right = _mm_cvtsd_f64 (_mm_unpackhi_pd (x, x));
 }
 } // namespace tarvel

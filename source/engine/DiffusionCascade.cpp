@@ -20,43 +20,33 @@ void DiffusionCascade::prepare (double fs, const EngineDefinition& d)
     lfo.setRate (d.cascadeLfoRateHz);
     lfo.setAmplitude (depthMs * sampleRate * 0.001);
 
-    for (int s = 0; s < maxStages; ++s)
+    int lengths[2 * maxStages];
+    for (int s = 0; s < stages; ++s)
     {
         const double secondsL = std::max (0.987 * d.cascadeMs[(std::size_t) s], 0.1) / 1000.0;
         const double secondsR = std::max (1.013 * d.cascadeMs[(std::size_t) s], 0.1) / 1000.0;
-        baseL[(std::size_t) s] = secondsL * sampleRate;
-        baseR[(std::size_t) s] = secondsR * sampleRate;
-        if (s < stages)
-        {
-            linesL[(std::size_t) s].setLength (lineLengthFor (secondsL + depthMs * 0.001, sampleRate, 16));
-            linesR[(std::size_t) s].setLength (lineLengthFor (secondsR + depthMs * 0.001, sampleRate, 16));
-        }
-        else
-        {
-            linesL[(std::size_t) s].setLength (0);
-            linesR[(std::size_t) s].setLength (0);
-        }
-        maxL[(std::size_t) s] = std::max ((double) linesL[(std::size_t) s].getLength() - 4.0, 3.0);
-        maxR[(std::size_t) s] = std::max ((double) linesR[(std::size_t) s].getLength() - 4.0, 3.0);
+        bases[(std::size_t) (2 * s)] = secondsL * sampleRate;
+        bases[(std::size_t) (2 * s + 1)] = secondsR * sampleRate;
+        lengths[2 * s] = lineLengthFor (secondsL + depthMs * 0.001, sampleRate, 16);
+        lengths[2 * s + 1] = lineLengthFor (secondsR + depthMs * 0.001, sampleRate, 16);
+        limits[(std::size_t) (2 * s)] = std::max ((double) lengths[2 * s] - 4.0, 3.0);
+        limits[(std::size_t) (2 * s + 1)] = std::max ((double) lengths[2 * s + 1] - 4.0, 3.0);
     }
+    lines.setLengths (lengths, 2 * stages);
     controlPeriodSamples = controlPeriod (sampleRate);
     reset();
 }
 
 void DiffusionCascade::reset() noexcept
 {
-    for (int s = 0; s < maxStages; ++s)
-    {
-        linesL[(std::size_t) s].clear();
-        linesR[(std::size_t) s].clear();
-    }
+    lines.clear();
     lfo.clear();
     countdown = 0;
 }
 
 void DiffusionCascade::process (double a, double b, double& outA, double& outB) noexcept
 {
-    if (linesL[0].getLength() == 0)
+    if (lines.isEmpty())
     {
         outA = outB = 0.0;
         return;
@@ -70,22 +60,25 @@ void DiffusionCascade::process (double a, double b, double& outA, double& outB) 
     --countdown;
     lfo.smooth();
 
-    const double g = coefficient;
+    // Both channels of a stage at once: the left in the first lane, the right in the second.
+    const __m128d g = _mm_set1_pd (coefficient);
+    const double* ring = lines.data();
+    __m128d x = _mm_set_pd (b, a);
     for (int s = 0; s < stages; ++s)
     {
-        const double delayL = std::clamp (baseL[(std::size_t) s] + lfo.output (s), 3.0, maxL[(std::size_t) s]);
-        const double v = linesL[(std::size_t) s].read (delayL);
-        const double w = g * v + a;
-        linesL[(std::size_t) s].write (w);
-        a = v - g * w;
-
-        const double delayR = std::clamp (baseR[(std::size_t) s] + lfo.output (stages + s), 3.0, maxR[(std::size_t) s]);
-        const double vr = linesR[(std::size_t) s].read (delayR);
-        const double wr = g * vr + b;
-        linesR[(std::size_t) s].write (wr);
-        b = vr - g * wr;
+        const int i = 2 * s;
+        const __m128d modulation = _mm_set_pd (lfo.output (stages + s), lfo.output (s));
+        const LagrangePair weights (_mm_add_pd (_mm_loadu_pd (bases.data() + i), modulation), _mm_loadu_pd (limits.data() + i));
+        const __m128d v = weights.interpolate (ring + lines.firstPoint (i, weights.first()),
+                                               ring + lines.firstPoint (i + 1, weights.second()));
+        const __m128d w = _mm_add_pd (_mm_mul_pd (g, v), x);
+        double written[2];
+        _mm_storeu_pd (written, w);
+        lines.write (i, written[0]);
+        lines.write (i + 1, written[1]);
+        x = _mm_sub_pd (v, _mm_mul_pd (g, w));
     }
-    outA = a;
-    outB = b;
+    outA = _mm_cvtsd_f64 (x);
+    outB = _mm_cvtsd_f64 (_mm_unpackhi_pd (x, x));
 }
 } // namespace tarvel

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace tarvel
 {
 void FdnTank::prepare (double fs, const EngineDefinition& d)
@@ -24,14 +26,16 @@ void FdnTank::prepare (double fs, const EngineDefinition& d)
     lowCutAmount = std::clamp (d.lowCutAmount, 0.0, 0.9);
     const double corner = d.lowCutHz < 10.0 ? 10.0 : std::min (d.lowCutHz, 0.45 * sampleRate);
     lowCutCoefficient = std::exp (-twoPi * corner / sampleRate);
+    int lengths[numLines];
     for (int i = 0; i < numLines; ++i)
     {
         const double t = d.fdnDelayMs[(std::size_t) i] / 1000.0;
-        lines[(std::size_t) i].setLength (lineLengthFor (t * sizeScaleMax + modulationSeconds, sampleRate, 24));
+        lengths[i] = lineLengthFor (t * sizeScaleMax + modulationSeconds, sampleRate, 24);
         baseDelays[(std::size_t) i] = t * sampleRate;
-        // The line's own clamp [3, length - 2] folded into the modulated clamp [1, length - 4].
-        maxReadDelays[(std::size_t) i] = std::max ((double) lines[(std::size_t) i].getLength() - 4.0, 1.0);
+        // The lines' own clamp [3, length - 2] folded into the modulated clamp [1, length - 4].
+        maxReadDelays[(std::size_t) i] = std::max ((double) lengths[i] - 4.0, 1.0);
     }
+    lines.setLengths (lengths, numLines);
 
     lfo.prepare (sampleRate);
     lfo.setDepthMs (std::max (d.modDepthMs, 0.0));
@@ -40,8 +44,7 @@ void FdnTank::prepare (double fs, const EngineDefinition& d)
     lfo.setRate (lastModRate);
     controlPeriodSamples = controlPeriod (sampleRate);
     rotation.prepare (sampleRate, d.rotationAmount, d.rotationDepth, d.rotationRateHz, d.rotationSpread);
-    diffuserL.prepare (sampleRate, d.diffuserMs, d.diffuserCoefficient);
-    diffuserR.prepare (sampleRate, d.diffuserMs, d.diffuserCoefficient);
+    diffuser.prepare (sampleRate, d.diffuserMs, d.diffuserCoefficient);
 
     setSize (lastSize);
     setDecay (lastDecay);
@@ -53,14 +56,12 @@ void FdnTank::prepare (double fs, const EngineDefinition& d)
 
 void FdnTank::reset() noexcept
 {
-    for (auto& line : lines)
-        line.clear();
+    lines.clear();
     dampingStates.fill (0.0);
     lowCutStates.fill (0.0);
     lfo.clear();
     rotation.reset();
-    diffuserL.reset();
-    diffuserR.reset();
+    diffuser.reset();
     controlCountdown = 0;
 }
 
@@ -71,7 +72,7 @@ void FdnTank::setSize (double x) noexcept
     for (int i = 0; i < numLines; ++i)
     {
         const double delay = scale * baseDelays[(std::size_t) i];
-        const double limit = std::max ((double) lines[(std::size_t) i].getLength() - 6.0, 1.0);
+        const double limit = std::max ((double) lines.getLength (i) - 6.0, 1.0);
         currentDelays[(std::size_t) i] = delay < 1.0 ? 1.0 : std::min (delay, limit);
     }
     setDecay (lastDecay);
@@ -100,8 +101,7 @@ void FdnTank::setDamping (double x) noexcept
 void FdnTank::setDiffusion (double x) noexcept
 {
     lastDiffusion = std::clamp (x, 0.0, 1.0);
-    diffuserL.setAmount (lastDiffusion);
-    diffuserR.setAmount (lastDiffusion);
+    diffuser.setAmount (lastDiffusion);
 }
 
 void FdnTank::setModulation (double rateHz, double depth) noexcept
@@ -114,7 +114,7 @@ void FdnTank::setModulation (double rateHz, double depth) noexcept
 
 void FdnTank::process (double inL, double inR, double& outL, double& outR) noexcept
 {
-    if (lines[0].getLength() == 0)
+    if (lines.isEmpty())
     {
         outL = outR = 0.0;
         return;
@@ -134,57 +134,59 @@ void FdnTank::process (double inL, double inR, double& outL, double& outR) noexc
         lfo.smooth();
     }
 
-    const double dL = diffuserL.process (inL);
-    const double dR = diffuserR.process (inR);
+    double dL = inL, dR = inR;
+    diffuser.process (dL, dR);
 
-    // Delays and interpolation weights first, in loops over all lines, then the reads and filters.
+    // Two lines at a time, lines 2m and 2m + 1 in pair m: the delay, its clamp and Lagrange weights,
+    // the read, the damping and low cut, with the same operations in the same order as one at a time.
     const double* modulation = lfo.outputs();
-    int whole[numLines];
-    double w0[numLines], w1[numLines], w2[numLines], w3[numLines];
-    for (int i = 0; i < numLines; ++i)
+    const double* ring = lines.data();
+    const __m128d lowCutInput = _mm_set1_pd (1.0 - lowCutCoefficient), lowCutFeedback = _mm_set1_pd (lowCutCoefficient);
+    const __m128d lowCutMix = _mm_set1_pd (lowCutAmount), holdPair = _mm_set1_pd (h), holdGain = _mm_set1_pd (0.9999995);
+    __m128d x[numLines / 2];
+    for (int m = 0; m < numLines / 2; ++m)
     {
-        const double d = currentDelays[(std::size_t) i] + modulation[i];
-        const double limit = maxReadDelays[(std::size_t) i];
-        const double clamped = std::min (limit, std::max (3.0, d)); // NaN reads at 3
-        whole[i] = (int) clamped;
-        DelayLine::lagrangeWeights (clamped - (double) whole[i], w0[i], w1[i], w2[i], w3[i]);
-    }
+        const int i = 2 * m;
+        const LagrangePair weights (_mm_add_pd (_mm_loadu_pd (currentDelays.data() + i), _mm_loadu_pd (modulation + i)),
+                                    _mm_loadu_pd (maxReadDelays.data() + i));
+        const __m128d v = weights.interpolate (ring + lines.firstPoint (i, weights.first()),
+                                               ring + lines.firstPoint (i + 1, weights.second()));
 
-    double v[numLines];
-    for (int i = 0; i < numLines; ++i)
-    {
-        const double* p = lines[(std::size_t) i].points (whole[i]);
-        v[i] = w0[i] * p[3] + w1[i] * p[2] + w2[i] * p[1] + w3[i] * p[0];
-    }
-
-    double x[numLines];
-    const double lowCutInput = 1.0 - lowCutCoefficient;
-    for (int i = 0; i < numLines; ++i)
-    {
-        const double damped = oneMinusDamping[(std::size_t) i] * v[i] + dampingCoefficients[(std::size_t) i] * dampingStates[(std::size_t) i];
-        const double lowCut = lowCutInput * damped + lowCutCoefficient * lowCutStates[(std::size_t) i];
-        dampingStates[(std::size_t) i] = damped;
-        lowCutStates[(std::size_t) i] = lowCut;
-        const double y = (damped - lowCutAmount * lowCut) * decayGains[(std::size_t) i];
-        x[i] = y + h * (0.9999995 * v[i] - y);
+        const __m128d damped = _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (oneMinusDamping.data() + i), v),
+                                           _mm_mul_pd (_mm_loadu_pd (dampingCoefficients.data() + i),
+                                                       _mm_loadu_pd (dampingStates.data() + i)));
+        const __m128d lowCut = _mm_add_pd (_mm_mul_pd (lowCutInput, damped),
+                                           _mm_mul_pd (lowCutFeedback, _mm_loadu_pd (lowCutStates.data() + i)));
+        _mm_storeu_pd (dampingStates.data() + i, damped);
+        _mm_storeu_pd (lowCutStates.data() + i, lowCut);
+        const __m128d y = _mm_mul_pd (_mm_sub_pd (damped, _mm_mul_pd (lowCutMix, lowCut)), _mm_loadu_pd (decayGains.data() + i));
+        x[m] = _mm_add_pd (y, _mm_mul_pd (holdPair, _mm_sub_pd (_mm_mul_pd (holdGain, v), y)));
     }
 
     if (rotation.isOn())
     {
         rotation.rotate (x);
-        hadamardTransform (x, numLines);
+        hadamardTransform16 (x);
         rotation.unrotate (x);
     }
     else
     {
-        hadamardTransform (x, numLines);
+        hadamardTransform16 (x);
     }
 
     const double feed = 1.0 - inputMute;
+    const __m128d input = _mm_set_pd (feed * dR, feed * dL);
+    double mixed[numLines], written[numLines];
+    for (int m = 0; m < numLines / 2; ++m)
+    {
+        _mm_storeu_pd (mixed + 2 * m, x[m]);
+        _mm_storeu_pd (written + 2 * m, _mm_add_pd (input, x[m]));
+    }
     for (int i = 0; i < numLines; ++i)
-        lines[(std::size_t) i].write (feed * ((i & 1) == 0 ? dL : dR) + x[i]);
+        lines.write (i, written[i]);
 
-    outL = outputGain * (x[0] - x[1] + x[2] + x[3] - x[4] + x[5] - x[6] + x[7] + x[8] - x[9] + x[10] + x[11] - x[12] + x[13] - x[14] + x[15]);
-    outR = outputGain * (x[0] + x[1] - x[2] + x[3] + x[4] - x[5] + x[6] - x[7] + x[8] + x[9] - x[10] + x[11] + x[12] - x[13] + x[14] - x[15]);
+    const double* v = mixed;
+    outL = outputGain * (v[0] - v[1] + v[2] + v[3] - v[4] + v[5] - v[6] + v[7] + v[8] - v[9] + v[10] + v[11] - v[12] + v[13] - v[14] + v[15]);
+    outR = outputGain * (v[0] + v[1] - v[2] + v[3] + v[4] - v[5] + v[6] - v[7] + v[8] + v[9] - v[10] + v[11] + v[12] - v[13] + v[14] - v[15]);
 }
 } // namespace tarvel

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/AllpassDiffuser.h"
-#include "engine/DelayLine.h"
+#include "engine/DelayRings.h"
 #include "engine/EngineDefinition.h"
 #include "engine/LfoBank.h"
 #include "engine/RotationLfo.h"
@@ -44,7 +44,7 @@ private:
     double decayScale = 1.0;
     double dampingSpread = 0.0;
     std::array<double, numLines> lineFactors {};
-    std::array<DelayLine, numLines> lines;
+    DelayRings lines;
     std::array<double, numLines> dampingCoefficients {};
     std::array<double, numLines> oneMinusDamping {};
     std::array<double, numLines> decayGains {};
@@ -56,7 +56,7 @@ private:
     std::array<double, numLines> maxReadDelays {};
     LfoBank lfo;
     RotationLfo rotation;
-    AllpassDiffuser diffuserL, diffuserR;
+    AllpassDiffuser diffuser;
     double sampleRate = 192000.0;
     double lastSize = 0.5, lastDecay = 2.5, lastDamping = 0.4, lastDiffusion = 0.7;
     double lastModRate = 0.5, lastModDepth = 0.25;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace tarvel
 {
 namespace
@@ -72,8 +74,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
     // Pre-delay lines hold 250 ms at the prepared rate, whatever the pre-delay now is.
     const int preDelayLength = (int) std::ceil (maxPreDelayMs * 0.001 * fs) + 12;
-    for (auto& line : preDelayLines)
-        line.setLength (preDelayLength);
+    const int preDelayLengths[2] = { preDelayLength, preDelayLength };
+    preDelayLines.setLengths (preDelayLengths, 2);
     preDelayTarget = std::clamp (preDelayMs, 0.0, maxPreDelayMs) * 0.001 * fs;
 
     early.prepare (fs, definition.erTaps, definition.erLowpassFirstHz, definition.erLowpassLastHz, earlyReflectionSpanMs);
@@ -135,8 +137,7 @@ void ReverbEngine::reset() noexcept
     harmonics.reset();
     sculpt.reset();
     models.reset();
-    for (auto& line : preDelayLines)
-        line.clear();
+    preDelayLines.clear();
     early.reset();
     tank.reset();
     widthSmoother.value = widthSmoother.target;
@@ -404,7 +405,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         startShimmerBlock();
     sculpt.beginBlock();
 
-    const double preDelayMax = (double) preDelayLines[0].getLength() - 4.0;
+    const double preDelayMax = (double) preDelayLines.getLength (0) - 4.0;
+    const __m128d preDelayLimit = _mm_set1_pd ((double) preDelayLines.getLength (0) - 2.0);
     const double widthCoefficient = widthSmoother.coefficient;
     const double split = toneTilt.split;
     bool silenced = false;
@@ -436,11 +438,14 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         if (sculpt.getAnalyserTap() == AnalyserTap::pre)
             sculpt.pushAnalyser (sL, sR);
 
-        preDelayLines[0].write (sL * (1.0 - u));
-        preDelayLines[1].write (sR * (1.0 - u));
-        const double readAt = std::clamp (preDelay, 3.0, preDelayMax);
-        const double rawL = preDelayLines[0].read (readAt);
-        const double rawR = preDelayLines[1].read (readAt);
+        preDelayLines.write (0, sL * (1.0 - u));
+        preDelayLines.write (1, sR * (1.0 - u));
+        const LagrangePair preDelayRead (_mm_set1_pd (std::clamp (preDelay, 3.0, preDelayMax)), preDelayLimit);
+        const double* preDelayRing = preDelayLines.data();
+        const __m128d raw = preDelayRead.interpolate (preDelayRing + preDelayLines.firstPoint (0, preDelayRead.first()),
+                                                      preDelayRing + preDelayLines.firstPoint (1, preDelayRead.first()));
+        const double rawL = _mm_cvtsd_f64 (raw);
+        const double rawR = _mm_cvtsd_f64 (_mm_unpackhi_pd (raw, raw));
 
         const double pL = rawL - dcPreviousInput[0] + dcCoefficient * dcPreviousOutput[0];
         const double pR = rawR - dcPreviousInput[1] + dcCoefficient * dcPreviousOutput[1];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DelayLine.h"
+#include "engine/DelayRings.h"
 #include "engine/DiffusionCascade.h"
 #include "engine/EarlyReflections.h"
 #include "engine/EngineDefinition.h"
@@ -122,7 +122,7 @@ private:
     std::array<Ramp, 3> harmonyGainRamps;
     double shimmerAmountCeiling = 1.0;
 
-    std::array<DelayLine, 2> preDelayLines;
+    DelayRings preDelayLines; // left, right
     EarlyReflections early;
     FdnTank tank;
     DiffusionCascade cascade;

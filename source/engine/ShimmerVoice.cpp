@@ -28,8 +28,7 @@ void ShimmerVoice::prepare (double fs, const EngineDefinition& d)
     diffusionRamp.setCurrentAndTargetValue (diffusion);
 
     static constexpr std::array<double, AllpassDiffuser::numStages> stageMs { 5, 7, 11, 17, 23, 31 };
-    diffuserL.prepare (sampleRate, stageMs, 0.62);
-    diffuserR.prepare (sampleRate, stageMs, 0.62);
+    diffuser.prepare (sampleRate, stageMs, 0.62);
     reset();
 }
 
@@ -37,8 +36,7 @@ void ShimmerVoice::reset() noexcept
 {
     lineL.clear();
     lineR.clear();
-    diffuserL.reset();
-    diffuserR.reset();
+    diffuser.reset();
     dampingRamp.setCurrentAndTargetValue (dampingCoefficient);
     diffusionRamp.setCurrentAndTargetValue (diffusion);
     phaseL = 0.0;
@@ -106,10 +104,11 @@ void ShimmerVoice::process (double inL, double inR, double width, double& outL, 
     const double v = diffusionRamp.getNextValue();
     if (v > 1e-9)
     {
-        diffuserL.setAmount (v);
-        diffuserR.setAmount (v);
-        zL = dampedL + v * (diffuserL.process (dampedL) - dampedL);
-        zR = dampedR + v * (diffuserR.process (dampedR) - dampedR);
+        diffuser.setAmount (v);
+        double a = dampedL, b = dampedR;
+        diffuser.process (a, b);
+        zL = dampedL + v * (a - dampedL);
+        zR = dampedR + v * (b - dampedR);
     }
 
     if (std::abs (width - 1.0) > 1e-9)

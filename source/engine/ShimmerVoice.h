@@ -34,7 +34,7 @@ private:
     double windowL = 0.0, windowR = 0.0;
     double dampingCoefficient = 0.0;
     DelayLine lineL, lineR;
-    AllpassDiffuser diffuserL, diffuserR;
+    AllpassDiffuser diffuser;
     double phaseL = 0.0, phaseR = 0.25;
     double dampedL = 0.0, dampedR = 0.0;
     double diffusion = 0.0;

@@ -65,6 +65,30 @@ TEST (AllpassDiffuser, WithoutDiffusionItDelaysByTheSumOfItsStages)
     EXPECT_NEAR (weighted / sum, total, 1e-6) << "its centre of gravity sits at the summed delay";
 }
 
+TEST (AllpassDiffuser, BothChannelsAreWhatOneChannelGivesForEach)
+{
+    // At 50 Hz the shorter stages clamp to one whole sample; at 48 kHz every stage is fractional.
+    for (double rate : { 50.0, 48000.0 })
+    {
+        const auto def = tarvel::engineDefinitionFor ("nimbus");
+        tarvel::AllpassDiffuser stereo, left, right;
+        for (auto* d : { &stereo, &left, &right })
+        {
+            d->prepare (rate, def.diffuserMs, def.diffuserCoefficient);
+            d->setAmount (0.8);
+        }
+        const auto a = tarvel::test::noise (6000, 0.5, 3);
+        const auto b = tarvel::test::noise (6000, 0.5, 4);
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            double l = a[i], r = b[i];
+            stereo.process (l, r);
+            ASSERT_EQ (l, left.process (a[i])) << rate << " Hz, sample " << i;
+            ASSERT_EQ (r, right.process (b[i])) << rate << " Hz, sample " << i;
+        }
+    }
+}
+
 TEST (EarlyReflections, TapTimesScaleWithSizeAndTheRightChannelFits)
 {
     const auto def = tarvel::engineDefinitionFor ("basilica");

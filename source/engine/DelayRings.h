@@ -1,0 +1,106 @@
+#pragma once
+
+#include <emmintrin.h>
+
+#include <vector>
+
+namespace tarvel
+{
+// Delay lines of doubles in one block of storage, read with 4-point Lagrange interpolation as
+// DelayLine reads. Each ring wraps at its own length and mirrors its first three samples past its
+// end, so that the four points of a read are contiguous; the rings start on different 256-byte
+// steps of a 4 KB page, so that rings written together do not share cache sets.
+class DelayRings
+{
+public:
+    // Allocates and zeroes `count` rings of the given lengths (each at least 5). Not for the audio thread.
+    void setLengths (const int* lengths, int count);
+    void clear() noexcept;
+
+    bool isEmpty() const noexcept { return storage.empty(); }
+    // 0 for a ring not (yet) allocated.
+    int getLength (int ring) const noexcept { return ring >= 0 && ring < (int) rings.size() ? rings[(size_t) ring].length : 0; }
+    const double* data() const noexcept { return storage.data(); }
+
+    // Index in data() of the oldest of the four points at delays whole + 2 down to whole - 1,
+    // for 3 <= whole <= length - 2 (the most recent write is at delay 1).
+    int firstPoint (int ring, int whole) const noexcept
+    {
+        const auto& r = rings[(size_t) ring];
+        const int i = r.next - whole - 2;
+        return i < r.start ? i + r.length : i;
+    }
+
+    // Index in data() of the sample written `delay` writes ago, for 1 <= delay <= length.
+    int sampleAt (int ring, int delay) const noexcept
+    {
+        const auto& r = rings[(size_t) ring];
+        const int i = r.next - delay;
+        return i < r.start ? i + r.length : i;
+    }
+
+    void write (int ring, double x) noexcept
+    {
+        auto& r = rings[(size_t) ring];
+        const int w = r.next;
+        storage[(size_t) w] = x;
+        if (w - r.start < 3)
+            storage[(size_t) (w + r.length)] = x;
+        r.next = w + 1 == r.end ? r.start : w + 1;
+    }
+
+private:
+    struct Ring
+    {
+        int start = 0, length = 0, end = 0;
+        int next = 0; // index of the next write
+    };
+
+    std::vector<double> storage;
+    std::vector<Ring> rings;
+};
+
+// Two delays at once, clamped to [3, limit] (3 for NaN), with the whole parts and the Lagrange
+// weights of DelayLine::lagrangeWeights: the same operations lane by lane, so the same values.
+struct LagrangePair
+{
+    __m128i whole;
+    __m128d w0, w1, w2, w3;
+
+    LagrangePair (__m128d delays, __m128d limits) noexcept
+    {
+        const __m128d one = _mm_set1_pd (1.0), signBit = _mm_set1_pd (-0.0);
+        const __m128d sixth = _mm_set1_pd (1.0 / 6.0), half = _mm_set1_pd (0.5);
+        // max (d, 3) takes 3 for NaN, as std::max (3.0, d) does.
+        const __m128d clamped = _mm_min_pd (_mm_max_pd (delays, _mm_set1_pd (3.0)), limits);
+        whole = _mm_cvttpd_epi32 (clamped);
+        const __m128d t = _mm_sub_pd (clamped, _mm_cvtepi32_pd (whole));
+        const __m128d tp1 = _mm_add_pd (t, one), tm1 = _mm_sub_pd (t, one), tm2 = _mm_sub_pd (t, _mm_set1_pd (2.0));
+        w0 = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_xor_pd (t, signBit), tm1), tm2), sixth);
+        w1 = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (tp1, tm1), tm2), half);
+        w2 = _mm_xor_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (tp1, t), tm2), half), signBit);
+        w3 = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (tp1, t), tm1), sixth);
+    }
+
+    int first() const noexcept { return _mm_cvtsi128_si32 (whole); }
+    int second() const noexcept { return _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1)); }
+
+    __m128d interpolate (const double* a, const double* b) const noexcept;
+};
+
+// The reads of four points a[0..3] with the first lanes of the weights and b[0..3] with the second,
+// the points oldest first, summed in DelayLine::read's order.
+inline __m128d interpolatePair (const double* a, const double* b, __m128d w0, __m128d w1, __m128d w2, __m128d w3) noexcept
+{
+    const __m128d a01 = _mm_loadu_pd (a), a23 = _mm_loadu_pd (a + 2);
+    const __m128d b01 = _mm_loadu_pd (b), b23 = _mm_loadu_pd (b + 2);
+    const __m128d p0 = _mm_unpacklo_pd (a01, b01), p1 = _mm_unpackhi_pd (a01, b01);
+    const __m128d p2 = _mm_unpacklo_pd (a23, b23), p3 = _mm_unpackhi_pd (a23, b23);
+    return _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (w0, p3), _mm_mul_pd (w1, p2)), _mm_mul_pd (w2, p1)), _mm_mul_pd (w3, p0));
+}
+
+inline __m128d LagrangePair::interpolate (const double* a, const double* b) const noexcept
+{
+    return interpolatePair (a, b, w0, w1, w2, w3);
+}
+} // namespace tarvel
