@@ -18,46 +18,56 @@ public:
     void clear() noexcept;
 
     bool isEmpty() const noexcept { return storage.empty(); }
+    int getCount() const noexcept { return count; }
     // 0 for a ring not (yet) allocated.
-    int getLength (int ring) const noexcept { return ring >= 0 && ring < (int) rings.size() ? rings[(size_t) ring].length : 0; }
+    int getLength (int ring) const noexcept { return ring >= 0 && ring < count ? lengths[(size_t) ring] : 0; }
     const double* data() const noexcept { return storage.data(); }
 
     // Index in data() of the oldest of the four points at delays whole + 2 down to whole - 1,
     // for 3 <= whole <= length - 2 (the most recent write is at delay 1).
-    int firstPoint (int ring, int whole) const noexcept
-    {
-        const auto& r = rings[(size_t) ring];
-        const int i = r.next - whole - 2;
-        return i < r.start ? i + r.length : i;
-    }
+    int firstPoint (int ring, int whole) const noexcept { return sampleAt (ring, whole + 2); }
 
     // Index in data() of the sample written `delay` writes ago, for 1 <= delay <= length.
     int sampleAt (int ring, int delay) const noexcept
     {
-        const auto& r = rings[(size_t) ring];
-        const int i = r.next - delay;
-        return i < r.start ? i + r.length : i;
+        const auto r = (size_t) ring;
+        const int i = positions[r] - delay;
+        return starts[r] + (i < 0 ? i + lengths[r] : i);
+    }
+
+    // firstPoint for the four rings 4 group .. 4 group + 3 at once (lanes past the count are junk).
+    __m128i firstPoints (int group, __m128i whole) const noexcept
+    {
+        const auto r = (size_t) (4 * group);
+        const __m128i i = _mm_sub_epi32 (_mm_sub_epi32 (load (positions, r), whole), _mm_set1_epi32 (2));
+        const __m128i wrapped = _mm_add_epi32 (i, _mm_and_si128 (_mm_srai_epi32 (i, 31), load (lengths, r)));
+        return _mm_add_epi32 (wrapped, load (starts, r));
     }
 
     void write (int ring, double x) noexcept
     {
-        auto& r = rings[(size_t) ring];
-        const int w = r.next;
-        storage[(size_t) w] = x;
-        if (w - r.start < 3)
-            storage[(size_t) (w + r.length)] = x;
-        r.next = w + 1 == r.end ? r.start : w + 1;
+        const auto r = (size_t) ring;
+        const int p = positions[r];
+        storage[(size_t) (starts[r] + p)] = x;
+        if (p < 3)
+            storage[(size_t) (starts[r] + p + lengths[r])] = x;
+        positions[r] = p + 1 == lengths[r] ? 0 : p + 1;
     }
 
+    // Writes values[i] into every ring i at once.
+    void writeAll (const double* values) noexcept;
+
 private:
-    struct Ring
+    static __m128i load (const std::vector<int>& v, size_t i) noexcept
     {
-        int start = 0, length = 0, end = 0;
-        int next = 0; // index of the next write
-    };
+        return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (v.data() + i));
+    }
 
     std::vector<double> storage;
-    std::vector<Ring> rings;
+    // Per ring, padded to a multiple of four: its first index in storage, its length and the
+    // position of its next write, counted from its start.
+    std::vector<int> starts, lengths, positions;
+    int count = 0;
 };
 
 // Two delays at once, clamped to [3, limit] (3 for NaN), with the whole parts and the Lagrange

@@ -28,16 +28,19 @@ void EarlyReflections::prepare (double fs, const std::array<EarlyReflectionTap, 
         longest = std::max (longest, t.timeMs);
     const double spanMs = std::max (minimumSpanMs, longest * largestSizeFactor);
     // Both lines hold the right channel's later taps too.
-    const int length = lineLengthFor (spanMs * 0.001 * rightLag, sampleRate, 4);
-    const int lengths[2] = { length, length };
-    lines.setLengths (lengths, 2);
+    length = lineLengthFor (spanMs * 0.001 * rightLag, sampleRate, 4);
+    const auto size = (std::size_t) (length + std::max (length, 1024));
+    historyL.assign (size, 0.0);
+    historyR.assign (size, 0.0);
     recomputeTaps();
     reset();
 }
 
 void EarlyReflections::reset() noexcept
 {
-    lines.clear();
+    std::fill (historyL.begin(), historyL.end(), 0.0);
+    std::fill (historyR.begin(), historyR.end(), 0.0);
+    writeIndex = length;
     states.fill (0.0);
 }
 
@@ -45,7 +48,6 @@ void EarlyReflections::recomputeTaps() noexcept
 {
     const double fs = sampleRate;
     const double last = std::max (taps[numTaps - 1].timeMs * sizeFactor, 1.0);
-    const int length = lines.getLength (0);
     const double maxL = std::max ((double) length - 4.0, 1.0);
     const double maxR = maxL;
     for (int k = 0; k < numTaps; ++k)
@@ -76,35 +78,74 @@ void EarlyReflections::recomputeTaps() noexcept
     }
 }
 
-void EarlyReflections::process (double inL, double inR, double& outL, double& outR) noexcept
+void EarlyReflections::processBlock (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept
 {
-    if (lines.isEmpty())
+    if (historyL.empty())
     {
-        outL = outR = 0.0;
+        std::fill (outL, outL + std::max (n, 0), 0.0);
+        std::fill (outR, outR + std::max (n, 0), 0.0);
         return;
     }
-    lines.write (0, inL);
-    lines.write (1, inR);
 
-    // Each tap's left and right channel at once, in the two lanes.
-    const double* ring = lines.data();
-    __m128d sum = _mm_setzero_pd();
-    for (int k = 0; k < numTaps; ++k)
+    constexpr int maxRun = 256;
+    const int size = (int) historyL.size();
+    for (int done = 0; done < n;)
     {
-        const int j = 2 * k;
-        const __m128d v = interpolatePair (ring + lines.firstPoint (0, wholeDelays[(std::size_t) j]),
-                                           ring + lines.firstPoint (1, wholeDelays[(std::size_t) j + 1]),
-                                           _mm_loadu_pd (weights0.data() + j), _mm_loadu_pd (weights1.data() + j),
-                                           _mm_loadu_pd (weights2.data() + j), _mm_loadu_pd (weights3.data() + j));
-        __m128d s = _mm_loadu_pd (states.data() + j);
-        s = _mm_add_pd (s, _mm_mul_pd (_mm_set1_pd (coefficients[(std::size_t) k]), _mm_sub_pd (v, s)));
-        _mm_storeu_pd (states.data() + j, s);
-        // (left to left * left + right to left * right, right to right * right + left to right * left)
-        const __m128d swapped = _mm_shuffle_pd (s, s, 1);
-        sum = _mm_add_pd (sum, _mm_add_pd (_mm_mul_pd (s, _mm_loadu_pd (directGains.data() + j)),
-                                           _mm_mul_pd (swapped, _mm_loadu_pd (crossGains.data() + j))));
+        const int m = std::min ({ n - done, maxRun, size - length });
+        if (writeIndex + m > size)
+        {
+            std::copy (historyL.begin() + (writeIndex - length), historyL.begin() + writeIndex, historyL.begin());
+            std::copy (historyR.begin() + (writeIndex - length), historyR.begin() + writeIndex, historyR.begin());
+            writeIndex = length;
+        }
+        std::copy (inL + done, inL + done + m, historyL.begin() + writeIndex);
+        std::copy (inR + done, inR + done + m, historyR.begin() + writeIndex);
+
+        // Tap by tap over the run: two samples of one channel's read at a time (sample j's newest
+        // input is at writeIndex + j), then each sample's left and right through the tap's filter
+        // and gains into the sums, which take the taps in order.
+        __m128d sums[maxRun];
+        std::fill (sums, sums + m, _mm_setzero_pd());
+        for (int k = 0; k < numTaps; ++k)
+        {
+            const auto j2 = (std::size_t) (2 * k);
+            const double* a = historyL.data() + writeIndex - wholeDelays[j2] - 1;
+            const double* b = historyR.data() + writeIndex - wholeDelays[j2 + 1] - 1;
+            const __m128d a0 = _mm_set1_pd (weights0[j2]), a1 = _mm_set1_pd (weights1[j2]);
+            const __m128d a2 = _mm_set1_pd (weights2[j2]), a3 = _mm_set1_pd (weights3[j2]);
+            const __m128d b0 = _mm_set1_pd (weights0[j2 + 1]), b1 = _mm_set1_pd (weights1[j2 + 1]);
+            const __m128d b2 = _mm_set1_pd (weights2[j2 + 1]), b3 = _mm_set1_pd (weights3[j2 + 1]);
+            const __m128d c = _mm_set1_pd (coefficients[(std::size_t) k]);
+            const __m128d direct = _mm_loadu_pd (directGains.data() + j2), cross = _mm_loadu_pd (crossGains.data() + j2);
+            __m128d s = _mm_loadu_pd (states.data() + j2);
+            auto step = [&] (__m128d v, __m128d& sum) {
+                s = _mm_add_pd (s, _mm_mul_pd (c, _mm_sub_pd (v, s)));
+                sum = _mm_add_pd (sum, _mm_add_pd (_mm_mul_pd (s, direct), _mm_mul_pd (_mm_shuffle_pd (s, s, 1), cross)));
+            };
+            // With m odd the last pair's second lane reads one sample further, which is written.
+            for (int j = 0; j < m; j += 2)
+            {
+                const __m128d left = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (a0, _mm_loadu_pd (a + j + 3)),
+                                                                         _mm_mul_pd (a1, _mm_loadu_pd (a + j + 2))),
+                                                             _mm_mul_pd (a2, _mm_loadu_pd (a + j + 1))),
+                                                 _mm_mul_pd (a3, _mm_loadu_pd (a + j)));
+                const __m128d right = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (b0, _mm_loadu_pd (b + j + 3)),
+                                                                          _mm_mul_pd (b1, _mm_loadu_pd (b + j + 2))),
+                                                              _mm_mul_pd (b2, _mm_loadu_pd (b + j + 1))),
+                                                  _mm_mul_pd (b3, _mm_loadu_pd (b + j)));
+                step (_mm_unpacklo_pd (left, right), sums[j]);
+                if (j + 1 < m)
+                    step (_mm_unpackhi_pd (left, right), sums[j + 1]);
+            }
+            _mm_storeu_pd (states.data() + j2, s);
+        }
+        for (int j = 0; j < m; ++j)
+        {
+            outL[done + j] = _mm_cvtsd_f64 (sums[j]) * level;
+            outR[done + j] = _mm_cvtsd_f64 (_mm_unpackhi_pd (sums[j], sums[j])) * level;
+        }
+        writeIndex += m;
+        done += m;
     }
-    outL = _mm_cvtsd_f64 (sum) * level;
-    outR = _mm_cvtsd_f64 (_mm_unpackhi_pd (sum, sum)) * level;
 }
 } // namespace tarvel

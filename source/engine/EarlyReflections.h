@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/DelayRings.h"
 #include "engine/EngineDefinition.h"
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace tarvel
 {
@@ -23,7 +23,13 @@ public:
     // Works out the tap delays, filters and gains for the current size factor.
     void recomputeTaps() noexcept;
 
-    void process (double inL, double inR, double& outL, double& outR) noexcept;
+    void process (double inL, double inR, double& outL, double& outR) noexcept
+    {
+        processBlock (&inL, &inR, &outL, &outR, 1);
+    }
+
+    // The same for n samples; the outputs may not overlap the inputs.
+    void processBlock (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept;
 
     double getLeftDelay (int tap) const noexcept { return delaysL[(std::size_t) tap]; }
     double getRightDelay (int tap) const noexcept { return delaysR[(std::size_t) tap]; }
@@ -38,7 +44,10 @@ private:
     double firstCutoff = 30000.0, lastCutoff = 30000.0;
     using TapPairs = std::array<double, 2 * numTaps>;
 
-    DelayRings lines; // left, right
+    // Each channel's recent input, oldest first: a run of `length` samples that ends at
+    // `writeIndex` slides along its buffer and is moved back to the front when it reaches the end.
+    std::vector<double> historyL, historyR;
+    int length = 0, writeIndex = 0;
     std::array<EarlyReflectionTap, numTaps> taps {};
     TapValues delaysL {}, delaysR {};
     TapValues coefficients {};

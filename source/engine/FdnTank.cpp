@@ -140,6 +140,23 @@ void FdnTank::process (double inL, double inR, double& outL, double& outR) noexc
     // Two lines at a time, lines 2m and 2m + 1 in pair m: the delay, its clamp and Lagrange weights,
     // the read, the damping and low cut, with the same operations in the same order as one at a time.
     const double* modulation = lfo.outputs();
+    __m128d w0[numLines / 2], w1[numLines / 2], w2[numLines / 2], w3[numLines / 2];
+    __m128i whole[numLines / 2];
+    for (int m = 0; m < numLines / 2; ++m)
+    {
+        const LagrangePair weights (_mm_add_pd (_mm_loadu_pd (currentDelays.data() + 2 * m), _mm_loadu_pd (modulation + 2 * m)),
+                                    _mm_loadu_pd (maxReadDelays.data() + 2 * m));
+        w0[m] = weights.w0;
+        w1[m] = weights.w1;
+        w2[m] = weights.w2;
+        w3[m] = weights.w3;
+        whole[m] = weights.whole;
+    }
+    alignas (16) int first[numLines];
+    for (int g = 0; g < numLines / 4; ++g)
+        _mm_store_si128 (reinterpret_cast<__m128i*> (first + 4 * g),
+                         lines.firstPoints (g, _mm_unpacklo_epi64 (whole[2 * g], whole[2 * g + 1])));
+
     const double* ring = lines.data();
     const __m128d lowCutInput = _mm_set1_pd (1.0 - lowCutCoefficient), lowCutFeedback = _mm_set1_pd (lowCutCoefficient);
     const __m128d lowCutMix = _mm_set1_pd (lowCutAmount), holdPair = _mm_set1_pd (h), holdGain = _mm_set1_pd (0.9999995);
@@ -147,11 +164,7 @@ void FdnTank::process (double inL, double inR, double& outL, double& outR) noexc
     for (int m = 0; m < numLines / 2; ++m)
     {
         const int i = 2 * m;
-        const LagrangePair weights (_mm_add_pd (_mm_loadu_pd (currentDelays.data() + i), _mm_loadu_pd (modulation + i)),
-                                    _mm_loadu_pd (maxReadDelays.data() + i));
-        const __m128d v = weights.interpolate (ring + lines.firstPoint (i, weights.first()),
-                                               ring + lines.firstPoint (i + 1, weights.second()));
-
+        const __m128d v = interpolatePair (ring + first[i], ring + first[i + 1], w0[m], w1[m], w2[m], w3[m]);
         const __m128d damped = _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (oneMinusDamping.data() + i), v),
                                            _mm_mul_pd (_mm_loadu_pd (dampingCoefficients.data() + i),
                                                        _mm_loadu_pd (dampingStates.data() + i)));
@@ -182,8 +195,7 @@ void FdnTank::process (double inL, double inR, double& outL, double& outR) noexc
         _mm_storeu_pd (mixed + 2 * m, x[m]);
         _mm_storeu_pd (written + 2 * m, _mm_add_pd (input, x[m]));
     }
-    for (int i = 0; i < numLines; ++i)
-        lines.write (i, written[i]);
+    lines.writeAll (written);
 
     const double* v = mixed;
     outL = outputGain * (v[0] - v[1] + v[2] + v[3] - v[4] + v[5] - v[6] + v[7] + v[8] - v[9] + v[10] + v[11] - v[12] + v[13] - v[14] + v[15]);

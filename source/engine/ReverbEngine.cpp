@@ -410,140 +410,168 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     const double widthCoefficient = widthSmoother.coefficient;
     const double split = toneTilt.split;
     bool silenced = false;
+    const bool analysePre = sculpt.getAnalyserTap() == AnalyserTap::pre;
 
-    for (int j = 0; j < numSamples; ++j)
+    // The input side (gains, Pre equaliser, pre-delay) of a run of samples first, then the early
+    // reflections of the whole run, then the rest sample by sample. A shimmer engine may silence
+    // the block part way; unless its Pre equaliser rests, it takes one sample at a time, so that
+    // nothing runs ahead of the point where the block stops.
+    const int runLength = (! builtInShimmerOn || sculpt.getPre().isResting()) ? maxRun : 1;
+    auto& r = run;
+    for (int start = 0; start < numSamples; start += runLength)
     {
+        const int count = std::min (runLength, numSamples - start);
         if (silenced)
         {
-            outLeft[j] = 0.0f;
+            std::fill (outLeft + start, outLeft + start + count, 0.0f);
             if (outRight != nullptr)
-                outRight[j] = 0.0f;
+                std::fill (outRight + start, outRight + start + count, 0.0f);
             continue;
         }
-
-        const double gi = inputGainRamp.getNextValue();
-        const double go = outputGainRamp.getNextValue();
-        const double m = mixRamp.getNextValue();
-        const double u = inputMuteRamp.getNextValue();
-        const double h = holdRamp.getNextValue();
-        const double preDelay = preDelayRamp.getNextValue();
-
-        const double xL = sanitizeSample ((double) outLeft[j]);
-        const double xR = outRight != nullptr ? sanitizeSample ((double) outRight[j]) : xL;
-        const double dL = gi * xL, dR = gi * xR;
-
-        // The pre-reverb equaliser works on a copy: the dry pair is never equalised.
-        double sL = dL, sR = dR;
-        sculpt.processPre (sL, sR);
-        if (sculpt.getAnalyserTap() == AnalyserTap::pre)
-            sculpt.pushAnalyser (sL, sR);
-
-        preDelayLines.write (0, sL * (1.0 - u));
-        preDelayLines.write (1, sR * (1.0 - u));
-        const LagrangePair preDelayRead (_mm_set1_pd (std::clamp (preDelay, 3.0, preDelayMax)), preDelayLimit);
-        const double* preDelayRing = preDelayLines.data();
-        const __m128d raw = preDelayRead.interpolate (preDelayRing + preDelayLines.firstPoint (0, preDelayRead.first()),
-                                                      preDelayRing + preDelayLines.firstPoint (1, preDelayRead.first()));
-        const double rawL = _mm_cvtsd_f64 (raw);
-        const double rawR = _mm_cvtsd_f64 (_mm_unpackhi_pd (raw, raw));
-
-        const double pL = rawL - dcPreviousInput[0] + dcCoefficient * dcPreviousOutput[0];
-        const double pR = rawR - dcPreviousInput[1] + dcCoefficient * dcPreviousOutput[1];
-        dcPreviousInput = { rawL, rawR };
-        dcPreviousOutput = { pL, pR };
-
-        double wL = 0.0, wR = 0.0;
-        if (modelActive)
+        for (int i = 0; i < count; ++i)
         {
-            models.setFreeze (h, u);
-            if (definition.modelType != EngineModel::Phantom)
-                models.applyFreeze();
-            double mL, mR;
-            models.process (pL, pR, mL, mR);
-            wL = models.getMakeupGain() * mL;
-            wR = models.getMakeupGain() * mR;
+            const int j = start + i;
+            const double gi = inputGainRamp.getNextValue();
+            r.go[i] = outputGainRamp.getNextValue();
+            r.m[i] = mixRamp.getNextValue();
+            const double u = r.u[i] = inputMuteRamp.getNextValue();
+            r.h[i] = holdRamp.getNextValue();
+            const double preDelay = preDelayRamp.getNextValue();
+
+            const double xL = sanitizeSample ((double) outLeft[j]);
+            const double xR = outRight != nullptr ? sanitizeSample ((double) outRight[j]) : xL;
+            const double dL = r.dL[i] = gi * xL;
+            const double dR = r.dR[i] = gi * xR;
+
+            // The pre-reverb equaliser works on a copy: the dry pair is never equalised.
+            double sL = dL, sR = dR;
+            sculpt.processPre (sL, sR);
+            r.sL[i] = sL;
+            r.sR[i] = sR;
+
+            preDelayLines.write (0, sL * (1.0 - u));
+            preDelayLines.write (1, sR * (1.0 - u));
+            const LagrangePair preDelayRead (_mm_set1_pd (std::clamp (preDelay, 3.0, preDelayMax)), preDelayLimit);
+            const double* preDelayRing = preDelayLines.data();
+            const __m128d raw = preDelayRead.interpolate (preDelayRing + preDelayLines.firstPoint (0, preDelayRead.first()),
+                                                          preDelayRing + preDelayLines.firstPoint (1, preDelayRead.first()));
+            const double rawL = _mm_cvtsd_f64 (raw);
+            const double rawR = _mm_cvtsd_f64 (_mm_unpackhi_pd (raw, raw));
+
+            const double pL = r.pL[i] = rawL - dcPreviousInput[0] + dcCoefficient * dcPreviousOutput[0];
+            const double pR = r.pR[i] = rawR - dcPreviousInput[1] + dcCoefficient * dcPreviousOutput[1];
+            dcPreviousInput = { rawL, rawR };
+            dcPreviousOutput = { pL, pR };
         }
-        else
+        if (! modelActive)
+            early.processBlock (r.pL.data(), r.pR.data(), r.eL.data(), r.eR.data(), count);
+
+        for (int i = 0; i < count; ++i)
         {
-            double eL, eR;
-            early.process (pL, pR, eL, eR);
-            double tL = erSend * eL + pL;
-            double tR = erSend * eR + pR;
-            if (cascadeOn)
+            const int j = start + i;
+            if (silenced)
             {
-                double cL, cR;
-                cascade.process (pL, pR, cL, cR);
-                tL += cascadeMix * cL;
-                tR += cascadeMix * cR;
+                outLeft[j] = 0.0f;
+                if (outRight != nullptr)
+                    outRight[j] = 0.0f;
+                continue;
             }
-            if (builtInShimmerOn)
-                addShimmerVoices (pL, pR, u, tL, tR);
-            tank.setHold (std::clamp (h, 0.0, 1.0));
-            tank.setInputMute (std::clamp (u, 0.0, 1.0));
-            double TL, TR;
-            tank.process (tL, tR, TL, TR);
-            if (builtInShimmerOn)
-                previousTankOutput = { TL, TR };
-            wL = TL + eL;
-            wR = TR + eR;
-        }
+            const double go = r.go[i], m = r.m[i], u = r.u[i], h = r.h[i];
+            const double dL = r.dL[i], dR = r.dR[i], pL = r.pL[i], pR = r.pR[i];
+            if (analysePre)
+                sculpt.pushAnalyser (r.sL[i], r.sR[i]);
+            double wL = 0.0, wR = 0.0;
+            if (modelActive)
+            {
+                models.setFreeze (h, u);
+                if (definition.modelType != EngineModel::Phantom)
+                    models.applyFreeze();
+                double mL, mR;
+                models.process (pL, pR, mL, mR);
+                wL = models.getMakeupGain() * mL;
+                wR = models.getMakeupGain() * mR;
+            }
+            else
+            {
+                const double eL = r.eL[i], eR = r.eR[i];
+                double tL = erSend * eL + pL;
+                double tR = erSend * eR + pR;
+                if (cascadeOn)
+                {
+                    double cL, cR;
+                    cascade.process (pL, pR, cL, cR);
+                    tL += cascadeMix * cL;
+                    tR += cascadeMix * cR;
+                }
+                if (builtInShimmerOn)
+                    addShimmerVoices (pL, pR, u, tL, tR);
+                tank.setHold (std::clamp (h, 0.0, 1.0));
+                tank.setInputMute (std::clamp (u, 0.0, 1.0));
+                double TL, TR;
+                tank.process (tL, tR, TL, TR);
+                if (builtInShimmerOn)
+                    previousTankOutput = { TL, TR };
+                wL = TL + eL;
+                wR = TR + eR;
+            }
 
-        auto& lp = toneTilt.lowpass;
-        lp[0] += split * (wL - lp[0]);
-        lp[1] += split * (wR - lp[1]);
-        wL = toneTilt.highGain * (wL - lp[0]) + toneTilt.lowGain * lp[0];
-        wR = toneTilt.highGain * (wR - lp[1]) + toneTilt.lowGain * lp[1];
+            auto& lp = toneTilt.lowpass;
+            lp[0] += split * (wL - lp[0]);
+            lp[1] += split * (wR - lp[1]);
+            wL = toneTilt.highGain * (wL - lp[0]) + toneTilt.lowGain * lp[0];
+            wR = toneTilt.highGain * (wR - lp[1]) + toneTilt.lowGain * lp[1];
 
-        widthSmoother.value = widthSmoother.target + widthCoefficient * (widthSmoother.value - widthSmoother.target);
-        const double mid = (wL + wR) * 0.5;
-        const double side = (wL - wR) * 0.5 * widthSmoother.value;
-        wL = mid + side;
-        wR = mid - side;
+            widthSmoother.value = widthSmoother.target + widthCoefficient * (widthSmoother.value - widthSmoother.target);
+            const double mid = (wL + wR) * 0.5;
+            const double side = (wL - wR) * 0.5 * widthSmoother.value;
+            wL = mid + side;
+            wR = mid - side;
 
-        if (m != lastMix)
-        {
-            lastMix = m;
-            mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
-            mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
-        }
-        double wetGain = mixWetGain;
-        const double dryGain = (m == 1.0 && ! texture.levelsAtUnity()) ? 0.0 : mixDryGain;
+            if (m != lastMix)
+            {
+                lastMix = m;
+                mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
+                mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
+            }
+            double wetGain = mixWetGain;
+            const double dryGain = (m == 1.0 && ! texture.levelsAtUnity()) ? 0.0 : mixDryGain;
 
-        const double duck = movement.nextDuckingGain (dL, dR);
-        if (duck != 1.0)
-            wetGain *= duck;
-        const bool neutral = m == 1.0 && go == 1.0 && duck == 1.0;
+            const double duck = movement.nextDuckingGain (dL, dR);
+            if (duck != 1.0)
+                wetGain *= duck;
+            const bool neutral = m == 1.0 && go == 1.0 && duck == 1.0;
 
-        // The wet pair before the texture.
-        double qL = wL, qR = wR;
-        texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
-        const double reverbLevel = texture.getReverbLevel(), granularLevel = texture.getGranularLevel();
+            // The wet pair before the texture.
+            double qL = wL, qR = wR;
+            texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
+            const double reverbLevel = texture.getReverbLevel(), granularLevel = texture.getGranularLevel();
 
-        if (builtInShimmerOn && harmonics.needsProcessing())
-            harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
+            if (builtInShimmerOn && harmonics.needsProcessing())
+                harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
 
-        const double swellAmount = movement.getSwellAmount();
-        if (swellAmount > 0.0)
-            movement.getSwell().process (wL, wR, qL, qR, reverbLevel, granularLevel, swellAmount, dL, dR, wetGain, dryGain, go);
+            const double swellAmount = movement.getSwellAmount();
+            if (swellAmount > 0.0)
+                movement.getSwell().process (wL, wR, qL, qR, reverbLevel, granularLevel, swellAmount, dL, dR, wetGain, dryGain, go);
 
-        sculpt.processPost (wL, wR);
-        // The Post tap hears the wet pair as the ducking gain leaves it.
-        if (sculpt.getAnalyserTap() == AnalyserTap::post)
-            sculpt.pushAnalyser (duck * wL, duck * wR);
+            sculpt.processPost (wL, wR);
+            // The Post tap hears the wet pair as the ducking gain leaves it.
+            if (sculpt.getAnalyserTap() == AnalyserTap::post)
+                sculpt.pushAnalyser (duck * wL, duck * wR);
 
-        const double oL = (wetGain * wL + dryGain * dL) * go;
-        const double oR = (wetGain * wR + dryGain * dR) * go;
-        if (builtInShimmerOn && ! (std::isfinite (oL) && std::isfinite (oR)))
-        {
-            silenced = true;
-            outLeft[j] = 0.0f;
+            const double oL = (wetGain * wL + dryGain * dL) * go;
+            const double oR = (wetGain * wR + dryGain * dR) * go;
+            if (builtInShimmerOn && ! (std::isfinite (oL) && std::isfinite (oR)))
+            {
+                silenced = true;
+                outLeft[j] = 0.0f;
+                if (outRight != nullptr)
+                    outRight[j] = 0.0f;
+                continue;
+            }
+            outLeft[j] = (float) oL;
             if (outRight != nullptr)
-                outRight[j] = 0.0f;
-            continue;
+                outRight[j] = (float) oR;
         }
-        outLeft[j] = (float) oL;
-        if (outRight != nullptr)
-            outRight[j] = (float) oR;
     }
 
     if (silenced)

@@ -159,5 +159,13 @@ private:
     bool prepared = false;
     double lastMix = -1.0, mixWetGain = 0.0, mixDryGain = 1.0;
     bool harmoniesActive = false;
+
+    // The per-sample values of a run of samples that process works out ahead.
+    static constexpr int maxRun = 128;
+    struct Run
+    {
+        using Values = std::array<double, maxRun>;
+        Values go, m, u, h, dL, dR, sL, sR, pL, pR, eL, eR;
+    } run;
 };
 } // namespace tarvel

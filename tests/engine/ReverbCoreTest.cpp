@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 TEST (HadamardTransform, KeepsEnergyAndUndoesItself)
@@ -87,6 +88,38 @@ TEST (AllpassDiffuser, BothChannelsAreWhatOneChannelGivesForEach)
             ASSERT_EQ (r, right.process (b[i])) << rate << " Hz, sample " << i;
         }
     }
+}
+
+TEST (EarlyReflections, RunsOfAnyLengthGiveWhatSampleBySampleGives)
+{
+    // Runs of odd lengths, longer than the internal run, and enough of them to slide the history
+    // back to the front of its buffer several times.
+    const auto def = tarvel::engineDefinitionFor ("drift");
+    tarvel::EarlyReflections blockwise, single;
+    for (auto* er : { &blockwise, &single })
+    {
+        er->prepare (8000.0, def.erTaps, def.erLowpassFirstHz, def.erLowpassLastHz, 160.0);
+        er->setSizeFactor (1.45);
+        er->recomputeTaps();
+    }
+    const auto a = tarvel::test::noise (20000, 0.5, 5);
+    const auto b = tarvel::test::noise (20000, 0.5, 6);
+    std::vector<double> outL (a.size()), outR (a.size());
+    const int runs[] = { 1, 2, 3, 255, 256, 257, 1000, 37 };
+    for (size_t start = 0, k = 0; start < a.size(); ++k)
+    {
+        const int n = (int) std::min ((size_t) runs[k % std::size (runs)], a.size() - start);
+        blockwise.processBlock (a.data() + start, b.data() + start, outL.data() + start, outR.data() + start, n);
+        start += (size_t) n;
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        double l, r;
+        single.process (a[i], b[i], l, r);
+        ASSERT_EQ (outL[i], l) << "sample " << i;
+        ASSERT_EQ (outR[i], r) << "sample " << i;
+    }
+    EXPECT_GT (tarvel::test::rms (outL, 0, (int) outL.size()), 0.01);
 }
 
 TEST (EarlyReflections, TapTimesScaleWithSizeAndTheRightChannelFits)
