@@ -31,10 +31,7 @@ void AllpassDiffuser::prepare (double rate, const std::array<double, numStages>&
             s.wholeDelay = 0;
         const auto fixed = DelayLine::fixedRead (s.delay, s.length);
         s.fixedWhole = fixed.whole;
-        s.w0 = fixed.w0;
-        s.w1 = fixed.w1;
-        s.w2 = fixed.w2;
-        s.w3 = fixed.w3;
+        s.weights = { fixed.w0, fixed.w0, fixed.w1, fixed.w1, fixed.w2, fixed.w2, fixed.w3, fixed.w3 };
     }
     frames.assign (2 * (std::size_t) end, 0.0);
     setAmount (amount);
@@ -64,28 +61,30 @@ void AllpassDiffuser::process (double& left, double& right) noexcept
     __m128d x = _mm_set_pd (right, left);
     for (auto& s : stages)
     {
+        const int start = s.start, length = s.length, next = s.next;
+        const __m128d c = _mm_set1_pd (s.coefficient);
         __m128d v;
         if (s.wholeDelay > 0)
         {
-            const int i = s.next - s.wholeDelay;
-            v = _mm_loadu_pd (ring + 2 * (i < s.start ? i + s.length : i));
+            const int i = next - start - s.wholeDelay;
+            v = _mm_loadu_pd (ring + 2 * (start + (i < 0 ? i + length : i)));
         }
         else
         {
             // The four frames from delay whole + 2 down to whole - 1, summed as DelayLine::read sums.
-            int i = s.next - s.fixedWhole - 2;
-            const double* p = ring + 2 * (i < s.start ? i + s.length : i);
-            v = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (s.w0), _mm_loadu_pd (p + 6)),
-                                                    _mm_mul_pd (_mm_set1_pd (s.w1), _mm_loadu_pd (p + 4))),
-                                        _mm_mul_pd (_mm_set1_pd (s.w2), _mm_loadu_pd (p + 2))),
-                            _mm_mul_pd (_mm_set1_pd (s.w3), _mm_loadu_pd (p)));
+            const int i = next - start - s.fixedWhole - 2;
+            const double* p = ring + 2 * (start + (i < 0 ? i + length : i));
+            const double* w = s.weights.data();
+            v = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_loadu_pd (w), _mm_loadu_pd (p + 6)),
+                                                    _mm_mul_pd (_mm_loadu_pd (w + 2), _mm_loadu_pd (p + 4))),
+                                        _mm_mul_pd (_mm_loadu_pd (w + 4), _mm_loadu_pd (p + 2))),
+                            _mm_mul_pd (_mm_loadu_pd (w + 6), _mm_loadu_pd (p)));
         }
-        const __m128d c = _mm_set1_pd (s.coefficient);
         const __m128d w = _mm_add_pd (x, _mm_mul_pd (c, v));
-        _mm_storeu_pd (ring + 2 * s.next, w);
-        if (s.next - s.start < 3)
-            _mm_storeu_pd (ring + 2 * (s.next + s.length), w);
-        s.next = s.next + 1 == s.start + s.length ? s.start : s.next + 1;
+        s.next = next + 1 == start + length ? start : next + 1;
+        _mm_storeu_pd (ring + 2 * next, w);
+        if (next - start < 3)
+            _mm_storeu_pd (ring + 2 * (next + length), w);
         x = _mm_sub_pd (v, _mm_mul_pd (c, w));
     }
     left = _mm_cvtsd_f64 (x);

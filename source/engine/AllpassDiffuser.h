@@ -36,7 +36,8 @@ private:
         double coefficient = 0.0;
         int wholeDelay = 0; // > 0 when the delay is a whole number of samples
         int fixedWhole = 3;
-        double w0 = 0.0, w1 = 1.0, w2 = 0.0, w3 = 0.0;
+        // The fixed read's weights w0, w1, w2, w3, each twice (one per channel).
+        std::array<double, 8> weights { 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0 };
         // Ring of (left, right) frames in `frames`: its first frame, length and next write.
         int start = 0, length = 0, next = 0;
     };

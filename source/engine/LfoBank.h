@@ -17,6 +17,9 @@ public:
     void setRate (double hz) noexcept;
     void tick() noexcept;
 
+    // Only the first n LFOs move (all of them by default); the others keep their last values.
+    void setActiveCount (int n) noexcept { active = n < 0 ? 0 : (n > count ? count : n); }
+
     void smooth() noexcept
     {
         for (int i = 0; i < count; ++i)
@@ -46,5 +49,6 @@ private:
     std::array<double, count> phases {};
     std::array<double, count> raw {};
     std::array<double, count> smoothed {};
+    int active = count;
 };
 } // namespace tarvel
