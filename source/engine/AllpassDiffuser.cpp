@@ -90,4 +90,45 @@ void AllpassDiffuser::process (double& left, double& right) noexcept
     left = _mm_cvtsd_f64 (x);
     right = _mm_cvtsd_f64 (_mm_unpackhi_pd (x, x));
 }
+void AllpassDiffuser::processFrames (double* x, int n) noexcept
+{
+    if (frames.empty())
+        return;
+
+    double* ring = frames.data();
+    for (auto& s : stages)
+    {
+        const int start = s.start, length = s.length;
+        const __m128d c = _mm_set1_pd (s.coefficient);
+        const __m128d w0 = _mm_loadu_pd (s.weights.data()), w1 = _mm_loadu_pd (s.weights.data() + 2);
+        const __m128d w2 = _mm_loadu_pd (s.weights.data() + 4), w3 = _mm_loadu_pd (s.weights.data() + 6);
+        const bool whole = s.wholeDelay > 0;
+        // The frame read first (the oldest of the four, or the one), counted from the ring's start.
+        int next = s.next - start;
+        int read = next - (whole ? s.wholeDelay : s.fixedWhole + 2);
+        if (read < 0)
+            read += length;
+        for (int k = 0; k < n; ++k)
+        {
+            // Wrapped reads stay contiguous through the mirrored frames past the end.
+            const double* p = ring + 2 * (start + read);
+            const __m128d v = whole ? _mm_loadu_pd (p)
+                                    : _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (w0, _mm_loadu_pd (p + 6)),
+                                                                          _mm_mul_pd (w1, _mm_loadu_pd (p + 4))),
+                                                              _mm_mul_pd (w2, _mm_loadu_pd (p + 2))),
+                                                  _mm_mul_pd (w3, _mm_loadu_pd (p)));
+            const __m128d in = _mm_loadu_pd (x + 2 * k);
+            const __m128d w = _mm_add_pd (in, _mm_mul_pd (c, v));
+            _mm_storeu_pd (ring + 2 * (start + next), w);
+            if (next < 3)
+                _mm_storeu_pd (ring + 2 * (start + next + length), w);
+            if (++next == length)
+                next = 0;
+            if (++read == length)
+                read = 0;
+            _mm_storeu_pd (x + 2 * k, _mm_sub_pd (v, _mm_mul_pd (c, w)));
+        }
+        s.next = start + next;
+    }
+}
 } // namespace tarvel

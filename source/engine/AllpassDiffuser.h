@@ -21,6 +21,10 @@ public:
     // Both channels in place, through the same stages; unprepared, they pass unchanged.
     void process (double& left, double& right) noexcept;
 
+    // n (left, right) frames in place, frames[2 s] and frames[2 s + 1] for sample s: each stage over
+    // all of them in turn, which is what processing them one by one computes.
+    void processFrames (double* frames, int n) noexcept;
+
     // One channel (the left; the right hears silence).
     double process (double x) noexcept
     {

@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tarvel
@@ -77,6 +78,32 @@ public:
             const __m128i next = _mm_add_epi32 (p, one);
             _mm_storeu_si128 (reinterpret_cast<__m128i*> (positions.data() + r),
                               _mm_andnot_si128 (_mm_cmpeq_epi32 (next, load (lengths, r)), next));
+        }
+    }
+
+    // Writes n samples (at most the shortest length) into every ring: values[s * count + i] into
+    // ring i, sample s = 0 first.
+    void writeRun (const double* values, int n) noexcept
+    {
+        double* ring = storage.data();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto r = (size_t) i;
+            double* line = ring + starts[r];
+            const int length = lengths[r];
+            const int p = positions[r];
+            // Up to the end of the ring, then on from its start.
+            const int first = std::min (n, length - p);
+            for (int s = 0; s < first; ++s)
+                line[p + s] = values[s * count + i];
+            for (int s = first; s < n; ++s)
+                line[p + s - length] = values[s * count + i];
+            const int next = p + n - (first < n ? length : 0);
+            // The first three samples mirrored past the end, where the run wrote them.
+            for (int k = 0; k < 3; ++k)
+                if (first < n ? (k < next || k >= p) : (k >= p && k < next))
+                    line[length + k] = line[k];
+            positions[r] = next == length ? 0 : next;
         }
     }
 

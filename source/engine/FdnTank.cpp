@@ -112,15 +112,19 @@ void FdnTank::setModulation (double rateHz, double depth) noexcept
     lfo.setAmplitude (lastModDepth * lfo.getDepthMs() * lfo.getSampleRate() * 0.001);
 }
 
-void FdnTank::process (double inL, double inR, double& outL, double& outR) noexcept
+int FdnTank::getMaxRun() const noexcept
 {
-    if (lines.isEmpty())
-    {
-        outL = outR = 0.0;
-        return;
-    }
+    // A read's newest point is whole - 1 samples back, whole no less than the clamped delay less
+    // the largest modulation (and a sample for rounding); a run of n needs whole >= n + 1 everywhere.
+    const double peak = lfo.getPeak() + 1.0;
+    double shortest = maxRun + 1.0;
+    for (int i = 0; i < numLines; ++i)
+        shortest = std::min (shortest, std::min (maxReadDelays[(std::size_t) i], currentDelays[(std::size_t) i] - peak));
+    return std::clamp ((int) shortest - 1, 1, maxRun);
+}
 
-    const double h = std::clamp (hold, 0.0, 1.0);
+void FdnTank::advanceModulation (double h) noexcept
+{
     if (h < 0.999)
     {
         if (controlCountdown <= 0)
@@ -133,72 +137,120 @@ void FdnTank::process (double inL, double inR, double& outL, double& outR) noexc
         --controlCountdown;
         lfo.smooth();
     }
+}
 
-    double dL = inL, dR = inR;
-    diffuser.process (dL, dR);
+void FdnTank::restoreModulation (const Modulation& saved, const double* holdValues, int samples) noexcept
+{
+    lfo = saved.lfo;
+    rotation = saved.rotation;
+    controlCountdown = saved.countdown;
+    for (int s = 0; s < samples; ++s)
+        advanceModulation (std::clamp (holdValues[s], 0.0, 1.0));
+}
 
-    // Two lines at a time, lines 2m and 2m + 1 in pair m: the delay, its clamp and Lagrange weights,
-    // the read, the damping and low cut, with the same operations in the same order as one at a time.
-    const double* modulation = lfo.outputs();
-    __m128d w0[numLines / 2], w1[numLines / 2], w2[numLines / 2], w3[numLines / 2];
-    __m128i whole[numLines / 2];
-    for (int m = 0; m < numLines / 2; ++m)
+void FdnTank::process (double inL, double inR, double& outL, double& outR) noexcept
+{
+    if (lines.isEmpty())
     {
-        const LagrangePair weights (_mm_add_pd (_mm_loadu_pd (currentDelays.data() + 2 * m), _mm_loadu_pd (modulation + 2 * m)),
-                                    _mm_loadu_pd (maxReadDelays.data() + 2 * m));
-        w0[m] = weights.w0;
-        w1[m] = weights.w1;
-        w2[m] = weights.w2;
-        w3[m] = weights.w3;
-        whole[m] = weights.whole;
+        outL = outR = 0.0;
+        return;
     }
-    alignas (16) int first[numLines];
-    for (int g = 0; g < numLines / 4; ++g)
-        _mm_store_si128 (reinterpret_cast<__m128i*> (first + 4 * g),
-                         lines.firstPoints (g, _mm_unpacklo_epi64 (whole[2 * g], whole[2 * g + 1])));
+    readRun (&hold, 1, &outL, &outR);
+    double frame[2] = { inL, inR };
+    writeRun (frame, &inputMute);
+}
 
-    const double* ring = lines.data();
-    const __m128d lowCutInput = _mm_set1_pd (1.0 - lowCutCoefficient), lowCutFeedback = _mm_set1_pd (lowCutCoefficient);
-    const __m128d lowCutMix = _mm_set1_pd (lowCutAmount), holdPair = _mm_set1_pd (h), holdGain = _mm_set1_pd (0.9999995);
-    __m128d x[numLines / 2];
-    for (int m = 0; m < numLines / 2; ++m)
+void FdnTank::readRun (const double* holdValues, int n, double* outL, double* outR) noexcept
+{
+    runLength = n;
+    if (lines.isEmpty())
     {
-        const int i = 2 * m;
-        const __m128d v = interpolatePair (ring + first[i], ring + first[i + 1], w0[m], w1[m], w2[m], w3[m]);
-        const __m128d damped = _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (oneMinusDamping.data() + i), v),
-                                           _mm_mul_pd (_mm_loadu_pd (dampingCoefficients.data() + i),
-                                                       _mm_loadu_pd (dampingStates.data() + i)));
-        const __m128d lowCut = _mm_add_pd (_mm_mul_pd (lowCutInput, damped),
-                                           _mm_mul_pd (lowCutFeedback, _mm_loadu_pd (lowCutStates.data() + i)));
-        _mm_storeu_pd (dampingStates.data() + i, damped);
-        _mm_storeu_pd (lowCutStates.data() + i, lowCut);
-        const __m128d y = _mm_mul_pd (_mm_sub_pd (damped, _mm_mul_pd (lowCutMix, lowCut)), _mm_loadu_pd (decayGains.data() + i));
-        x[m] = _mm_add_pd (y, _mm_mul_pd (holdPair, _mm_sub_pd (_mm_mul_pd (holdGain, v), y)));
+        std::fill (outL, outL + n, 0.0);
+        std::fill (outR, outR + n, 0.0);
+        return;
     }
 
-    if (rotation.isOn())
+    for (int s = 0; s < n; ++s)
     {
-        rotation.rotate (x);
-        hadamardTransform16 (x);
-        rotation.unrotate (x);
-    }
-    else
-    {
-        hadamardTransform16 (x);
-    }
+        const double h = std::clamp (holdValues[s], 0.0, 1.0);
+        advanceModulation (h);
 
-    const double feed = 1.0 - inputMute;
-    const __m128d input = _mm_set_pd (feed * dR, feed * dL);
-    double mixed[numLines], written[numLines];
-    for (int m = 0; m < numLines / 2; ++m)
-    {
-        _mm_storeu_pd (mixed + 2 * m, x[m]);
-        _mm_storeu_pd (written + 2 * m, _mm_add_pd (input, x[m]));
-    }
-    lines.writeAll (written);
+        // Two lines at a time, lines 2m and 2m + 1 in pair m: the delay, its clamp and Lagrange
+        // weights, the read, the damping and low cut, with the same operations in the same order
+        // as one at a time. Nothing of the run is written yet, so sample s reads s writes further on.
+        const double* modulation = lfo.outputs();
+        __m128d w0[numLines / 2], w1[numLines / 2], w2[numLines / 2], w3[numLines / 2];
+        __m128i whole[numLines / 2];
+        for (int m = 0; m < numLines / 2; ++m)
+        {
+            const LagrangePair weights (_mm_add_pd (_mm_loadu_pd (currentDelays.data() + 2 * m), _mm_loadu_pd (modulation + 2 * m)),
+                                        _mm_loadu_pd (maxReadDelays.data() + 2 * m));
+            w0[m] = weights.w0;
+            w1[m] = weights.w1;
+            w2[m] = weights.w2;
+            w3[m] = weights.w3;
+            whole[m] = weights.whole;
+        }
+        alignas (16) int first[numLines];
+        const __m128i ahead = _mm_set1_epi32 (s);
+        for (int g = 0; g < numLines / 4; ++g)
+            _mm_store_si128 (reinterpret_cast<__m128i*> (first + 4 * g),
+                             lines.firstPoints (g, _mm_sub_epi32 (_mm_unpacklo_epi64 (whole[2 * g], whole[2 * g + 1]), ahead)));
 
-    const double* v = mixed;
-    outL = outputGain * (v[0] - v[1] + v[2] + v[3] - v[4] + v[5] - v[6] + v[7] + v[8] - v[9] + v[10] + v[11] - v[12] + v[13] - v[14] + v[15]);
-    outR = outputGain * (v[0] + v[1] - v[2] + v[3] + v[4] - v[5] + v[6] - v[7] + v[8] + v[9] - v[10] + v[11] + v[12] - v[13] + v[14] - v[15]);
+        const double* ring = lines.data();
+        const __m128d lowCutInput = _mm_set1_pd (1.0 - lowCutCoefficient), lowCutFeedback = _mm_set1_pd (lowCutCoefficient);
+        const __m128d lowCutMix = _mm_set1_pd (lowCutAmount), holdPair = _mm_set1_pd (h), holdGain = _mm_set1_pd (0.9999995);
+        __m128d x[numLines / 2];
+        for (int m = 0; m < numLines / 2; ++m)
+        {
+            const int i = 2 * m;
+            const __m128d v = interpolatePair (ring + first[i], ring + first[i + 1], w0[m], w1[m], w2[m], w3[m]);
+            const __m128d damped = _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (oneMinusDamping.data() + i), v),
+                                               _mm_mul_pd (_mm_loadu_pd (dampingCoefficients.data() + i),
+                                                           _mm_loadu_pd (dampingStates.data() + i)));
+            const __m128d lowCut = _mm_add_pd (_mm_mul_pd (lowCutInput, damped),
+                                               _mm_mul_pd (lowCutFeedback, _mm_loadu_pd (lowCutStates.data() + i)));
+            _mm_storeu_pd (dampingStates.data() + i, damped);
+            _mm_storeu_pd (lowCutStates.data() + i, lowCut);
+            const __m128d y = _mm_mul_pd (_mm_sub_pd (damped, _mm_mul_pd (lowCutMix, lowCut)), _mm_loadu_pd (decayGains.data() + i));
+            x[m] = _mm_add_pd (y, _mm_mul_pd (holdPair, _mm_sub_pd (_mm_mul_pd (holdGain, v), y)));
+        }
+
+        if (rotation.isOn())
+        {
+            rotation.rotate (x);
+            hadamardTransform16 (x);
+            rotation.unrotate (x);
+        }
+        else
+        {
+            hadamardTransform16 (x);
+        }
+
+        double* v = runValues.data() + s * numLines;
+        for (int m = 0; m < numLines / 2; ++m)
+            _mm_storeu_pd (v + 2 * m, x[m]);
+        outL[s] = outputGain * (v[0] - v[1] + v[2] + v[3] - v[4] + v[5] - v[6] + v[7] + v[8] - v[9] + v[10] + v[11] - v[12] + v[13] - v[14] + v[15]);
+        outR[s] = outputGain * (v[0] + v[1] - v[2] + v[3] + v[4] - v[5] + v[6] - v[7] + v[8] + v[9] - v[10] + v[11] + v[12] - v[13] + v[14] - v[15]);
+    }
+}
+
+void FdnTank::writeRun (double* frames, const double* inputMuteValues) noexcept
+{
+    const int n = runLength;
+    runLength = 0;
+    if (lines.isEmpty() || n < 1)
+        return;
+
+    diffuser.processFrames (frames, n);
+    for (int s = 0; s < n; ++s)
+    {
+        const double feed = 1.0 - inputMuteValues[s];
+        const __m128d input = _mm_mul_pd (_mm_set1_pd (feed), _mm_loadu_pd (frames + 2 * s));
+        double* v = runValues.data() + s * numLines;
+        for (int m = 0; m < numLines / 2; ++m)
+            _mm_storeu_pd (v + 2 * m, _mm_add_pd (input, _mm_loadu_pd (v + 2 * m)));
+    }
+    lines.writeRun (runValues.data(), n);
 }
 } // namespace tarvel

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace tarvel
@@ -24,6 +26,15 @@ public:
     {
         for (int i = 0; i < count; ++i)
             smoothed[(std::size_t) i] = raw[(std::size_t) i] + smoothing * (smoothed[(std::size_t) i] - raw[(std::size_t) i]);
+    }
+
+    // The largest magnitude an output can take before the amplitude changes again.
+    double getPeak() const noexcept
+    {
+        double peak = amplitude;
+        for (int i = 0; i < count; ++i)
+            peak = std::max ({ peak, std::abs (raw[(std::size_t) i]), std::abs (smoothed[(std::size_t) i]) });
+        return peak;
     }
 
     double output (int i) const noexcept { return smoothed[(std::size_t) i]; }

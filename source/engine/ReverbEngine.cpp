@@ -417,6 +417,9 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     // the block part way; unless its Pre equaliser rests, it takes one sample at a time, so that
     // nothing runs ahead of the point where the block stops.
     const int runLength = (! builtInShimmerOn || sculpt.getPre().isResting()) ? maxRun : 1;
+    // Runs of the tank: one sample at a time where a cascade would run ahead of a shimmer that may stop.
+    const int subRun = modelActive ? maxRun : (builtInShimmerOn && cascadeOn) ? 1 : tank.getMaxRun();
+    FdnTank::Modulation savedModulation;
     auto& r = run;
     for (int start = 0; start < numSamples; start += runLength)
     {
@@ -466,111 +469,130 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         if (! modelActive)
             early.processBlock (r.pL.data(), r.pR.data(), r.eL.data(), r.eR.data(), count);
 
-        for (int i = 0; i < count; ++i)
+        for (int i0 = 0; i0 < count; i0 += subRun)
         {
-            const int j = start + i;
-            if (silenced)
+            const int sub = std::min (subRun, count - i0);
+            // The tank's outputs for the samples first (they do not depend on its inputs), then
+            // the tank's inputs, the cascade and the shimmer with the outputs fed back.
+            if (! modelActive)
             {
-                outLeft[j] = 0.0f;
-                if (outRight != nullptr)
-                    outRight[j] = 0.0f;
-                continue;
-            }
-            const double go = r.go[i], m = r.m[i], u = r.u[i], h = r.h[i];
-            const double dL = r.dL[i], dR = r.dR[i], pL = r.pL[i], pR = r.pR[i];
-            if (analysePre)
-                sculpt.pushAnalyser (r.sL[i], r.sR[i]);
-            double wL = 0.0, wR = 0.0;
-            if (modelActive)
-            {
-                models.setFreeze (h, u);
-                if (definition.modelType != EngineModel::Phantom)
-                    models.applyFreeze();
-                double mL, mR;
-                models.process (pL, pR, mL, mR);
-                wL = models.getMakeupGain() * mL;
-                wR = models.getMakeupGain() * mR;
-            }
-            else
-            {
-                const double eL = r.eL[i], eR = r.eR[i];
-                double tL = erSend * eL + pL;
-                double tR = erSend * eR + pR;
-                if (cascadeOn)
+                if (builtInShimmerOn)
+                    savedModulation = tank.saveModulation();
+                tank.readRun (r.h.data() + i0, sub, r.TL.data() + i0, r.TR.data() + i0);
+                for (int i = i0; i < i0 + sub; ++i)
                 {
-                    double cL, cR;
-                    cascade.process (pL, pR, cL, cR);
-                    tL += cascadeMix * cL;
-                    tR += cascadeMix * cR;
+                    const double pL = r.pL[i], pR = r.pR[i];
+                    double tL = erSend * r.eL[i] + pL;
+                    double tR = erSend * r.eR[i] + pR;
+                    if (cascadeOn)
+                    {
+                        double cL, cR;
+                        cascade.process (pL, pR, cL, cR);
+                        tL += cascadeMix * cL;
+                        tR += cascadeMix * cR;
+                    }
+                    if (builtInShimmerOn)
+                    {
+                        addShimmerVoices (pL, pR, r.u[i], tL, tR);
+                        previousTankOutput = { r.TL[i], r.TR[i] };
+                    }
+                    r.frames[(size_t) (2 * i)] = tL;
+                    r.frames[(size_t) (2 * i + 1)] = tR;
+                    r.mute[i] = std::clamp (r.u[i], 0.0, 1.0);
                 }
-                if (builtInShimmerOn)
-                    addShimmerVoices (pL, pR, u, tL, tR);
-                tank.setHold (std::clamp (h, 0.0, 1.0));
-                tank.setInputMute (std::clamp (u, 0.0, 1.0));
-                double TL, TR;
-                tank.process (tL, tR, TL, TR);
-                if (builtInShimmerOn)
-                    previousTankOutput = { TL, TR };
-                wL = TL + eL;
-                wR = TR + eR;
+                tank.writeRun (r.frames.data() + 2 * i0, r.mute.data() + i0);
             }
 
-            auto& lp = toneTilt.lowpass;
-            lp[0] += split * (wL - lp[0]);
-            lp[1] += split * (wR - lp[1]);
-            wL = toneTilt.highGain * (wL - lp[0]) + toneTilt.lowGain * lp[0];
-            wR = toneTilt.highGain * (wR - lp[1]) + toneTilt.lowGain * lp[1];
-
-            widthSmoother.value = widthSmoother.target + widthCoefficient * (widthSmoother.value - widthSmoother.target);
-            const double mid = (wL + wR) * 0.5;
-            const double side = (wL - wR) * 0.5 * widthSmoother.value;
-            wL = mid + side;
-            wR = mid - side;
-
-            if (m != lastMix)
+            for (int i = i0; i < i0 + sub; ++i)
             {
-                lastMix = m;
-                mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
-                mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
-            }
-            double wetGain = mixWetGain;
-            const double dryGain = (m == 1.0 && ! texture.levelsAtUnity()) ? 0.0 : mixDryGain;
+                const int j = start + i;
+                if (silenced)
+                {
+                    outLeft[j] = 0.0f;
+                    if (outRight != nullptr)
+                        outRight[j] = 0.0f;
+                    continue;
+                }
+                const double go = r.go[i], m = r.m[i];
+                const double dL = r.dL[i], dR = r.dR[i];
+                if (analysePre)
+                    sculpt.pushAnalyser (r.sL[i], r.sR[i]);
+                double wL = 0.0, wR = 0.0;
+                if (modelActive)
+                {
+                    models.setFreeze (r.h[i], r.u[i]);
+                    if (definition.modelType != EngineModel::Phantom)
+                        models.applyFreeze();
+                    double mL, mR;
+                    models.process (r.pL[i], r.pR[i], mL, mR);
+                    wL = models.getMakeupGain() * mL;
+                    wR = models.getMakeupGain() * mR;
+                }
+                else
+                {
+                    wL = r.TL[i] + r.eL[i];
+                    wR = r.TR[i] + r.eR[i];
+                }
 
-            const double duck = movement.nextDuckingGain (dL, dR);
-            if (duck != 1.0)
-                wetGain *= duck;
-            const bool neutral = m == 1.0 && go == 1.0 && duck == 1.0;
+                auto& lp = toneTilt.lowpass;
+                lp[0] += split * (wL - lp[0]);
+                lp[1] += split * (wR - lp[1]);
+                wL = toneTilt.highGain * (wL - lp[0]) + toneTilt.lowGain * lp[0];
+                wR = toneTilt.highGain * (wR - lp[1]) + toneTilt.lowGain * lp[1];
 
-            // The wet pair before the texture.
-            double qL = wL, qR = wR;
-            texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
-            const double reverbLevel = texture.getReverbLevel(), granularLevel = texture.getGranularLevel();
+                widthSmoother.value = widthSmoother.target + widthCoefficient * (widthSmoother.value - widthSmoother.target);
+                const double mid = (wL + wR) * 0.5;
+                const double side = (wL - wR) * 0.5 * widthSmoother.value;
+                wL = mid + side;
+                wR = mid - side;
 
-            if (builtInShimmerOn && harmonics.needsProcessing())
-                harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
+                if (m != lastMix)
+                {
+                    lastMix = m;
+                    mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
+                    mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
+                }
+                double wetGain = mixWetGain;
+                const double dryGain = (m == 1.0 && ! texture.levelsAtUnity()) ? 0.0 : mixDryGain;
 
-            const double swellAmount = movement.getSwellAmount();
-            if (swellAmount > 0.0)
-                movement.getSwell().process (wL, wR, qL, qR, reverbLevel, granularLevel, swellAmount, dL, dR, wetGain, dryGain, go);
+                const double duck = movement.nextDuckingGain (dL, dR);
+                if (duck != 1.0)
+                    wetGain *= duck;
+                const bool neutral = m == 1.0 && go == 1.0 && duck == 1.0;
 
-            sculpt.processPost (wL, wR);
-            // The Post tap hears the wet pair as the ducking gain leaves it.
-            if (sculpt.getAnalyserTap() == AnalyserTap::post)
-                sculpt.pushAnalyser (duck * wL, duck * wR);
+                // The wet pair before the texture.
+                double qL = wL, qR = wR;
+                texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
+                const double reverbLevel = texture.getReverbLevel(), granularLevel = texture.getGranularLevel();
 
-            const double oL = (wetGain * wL + dryGain * dL) * go;
-            const double oR = (wetGain * wR + dryGain * dR) * go;
-            if (builtInShimmerOn && ! (std::isfinite (oL) && std::isfinite (oR)))
-            {
-                silenced = true;
-                outLeft[j] = 0.0f;
+                if (builtInShimmerOn && harmonics.needsProcessing())
+                    harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
+
+                const double swellAmount = movement.getSwellAmount();
+                if (swellAmount > 0.0)
+                    movement.getSwell().process (wL, wR, qL, qR, reverbLevel, granularLevel, swellAmount, dL, dR, wetGain, dryGain, go);
+
+                sculpt.processPost (wL, wR);
+                // The Post tap hears the wet pair as the ducking gain leaves it.
+                if (sculpt.getAnalyserTap() == AnalyserTap::post)
+                    sculpt.pushAnalyser (duck * wL, duck * wR);
+
+                const double oL = (wetGain * wL + dryGain * dL) * go;
+                const double oR = (wetGain * wR + dryGain * dR) * go;
+                if (builtInShimmerOn && ! (std::isfinite (oL) && std::isfinite (oR)))
+                {
+                    silenced = true;
+                    if (! modelActive && builtInShimmerOn)
+                        tank.restoreModulation (savedModulation, r.h.data() + i0, i - i0 + 1);
+                    outLeft[j] = 0.0f;
+                    if (outRight != nullptr)
+                        outRight[j] = 0.0f;
+                    continue;
+                }
+                outLeft[j] = (float) oL;
                 if (outRight != nullptr)
-                    outRight[j] = 0.0f;
-                continue;
+                    outRight[j] = (float) oR;
             }
-            outLeft[j] = (float) oL;
-            if (outRight != nullptr)
-                outRight[j] = (float) oR;
         }
     }
 

@@ -165,7 +165,8 @@ private:
     struct Run
     {
         using Values = std::array<double, maxRun>;
-        Values go, m, u, h, dL, dR, sL, sR, pL, pR, eL, eR;
+        Values go, m, u, h, dL, dR, sL, sR, pL, pR, eL, eR, TL, TR, mute;
+        std::array<double, 2 * maxRun> frames;
     } run;
 };
 } // namespace tarvel

@@ -128,3 +128,32 @@ TEST (DelayRings, PairWeightsClampLikeTheLine)
         EXPECT_EQ (w[3][1], fixed.w3) << d;
     }
 }
+
+TEST (DelayRings, WritingARunIsWritingItsSamplesOneByOne)
+{
+    const int lengths[] = { 5, 9, 40 };
+    tarvel::DelayRings runs, single;
+    runs.setLengths (lengths, 3);
+    single.setLengths (lengths, 3);
+    int n = 0;
+    for (int k = 0; k < 200; ++k)
+    {
+        const int count = 1 + k % 5; // up to the shortest length, across every wrap position
+        std::vector<double> values;
+        for (int s = 0; s < count; ++s)
+            for (int r = 0; r < 3; ++r)
+            {
+                values.push_back (cubic (n + s) + r);
+                single.write (r, cubic (n + s) + r);
+            }
+        runs.writeRun (values.data(), count);
+        n += count;
+        for (int r = 0; r < 3; ++r)
+            for (int d = 1; d <= lengths[r]; ++d)
+                ASSERT_EQ (runs.data()[runs.sampleAt (r, d)], single.data()[single.sampleAt (r, d)]) << "ring " << r << " delay " << d;
+        // The mirrored samples past each ring's end, as the four points of a read see them.
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 4; ++j)
+                ASSERT_EQ (runs.data()[runs.firstPoint (r, lengths[r] - 2) + j], single.data()[single.firstPoint (r, lengths[r] - 2) + j]);
+    }
+}
