@@ -1,0 +1,141 @@
+#include "engine/MagnetModel.h"
+
+#include <cmath>
+
+namespace tarvel
+{
+namespace
+{
+constexpr double mainSeconds[MagnetModel::numLines] = { 0.0371, 0.0437, 0.0523, 0.0631, 0.0719, 0.0863 };
+constexpr double allpassSeconds[MagnetModel::numLines] = { 0.0067, 0.0097, 0.0113, 0.0149, 0.0167, 0.0181 };
+
+// sin and cos of each line's offsets for the two modulators (1.19 and 2.07 rad apart).
+struct LineOffsets
+{
+    double sin1, cos1, sin2, cos2;
+};
+const auto lineOffsets = [] {
+    std::array<LineOffsets, MagnetModel::numLines> t {};
+    for (int i = 0; i < MagnetModel::numLines; ++i)
+        t[(size_t) i] = { std::sin (1.19 * i), std::cos (1.19 * i), std::sin (2.07 * i), std::cos (2.07 * i) };
+    return t;
+}();
+} // namespace
+
+void MagnetModel::prepare (double sampleRate)
+{
+    fs = sampleRate > 8000.0 ? sampleRate : 8000.0;
+    macros.setSampleRate (fs);
+    macros.snap();
+    for (auto& line : diffusers)
+        line.resize (0.026 * fs + 16.0);
+    for (auto& line : lines)
+    {
+        line.main.resize (0.19 * fs + 16.0);
+        line.allpass.resize (0.034 * fs + 16.0);
+    }
+    reset();
+}
+
+void MagnetModel::reset() noexcept
+{
+    macros.snap();
+    for (auto& line : diffusers)
+        line.clear();
+    for (auto& line : lines)
+    {
+        line.main.clear();
+        line.allpass.clear();
+        line.dampState = line.dcPreviousIn = line.dcPreviousOut = 0.0;
+    }
+    phase1 = phase2 = 0.0;
+    controlCountdown = 0;
+}
+
+void MagnetModel::updateControl (const ModelMacroValues& m, double lengthScale) noexcept
+{
+    dcCoefficient = std::exp (-model::twoPi * std::min (24.0, 0.45 * fs) / fs);
+    const double open = 1.0 - m.hfDamp;
+    const double corner = open * open * 12800.0 + 1200.0;
+    const double reverbSeconds = std::max (m.decay, 0.05);
+    for (int i = 0; i < numLines; ++i)
+    {
+        auto& line = lines[(size_t) i];
+        line.damping = model::dampingCoefficient ((i * 0.035 + 0.86) * corner, fs);
+        line.loopGain = std::min (model::lineGain ((mainSeconds[i] + allpassSeconds[i]) * lengthScale, reverbSeconds), 0.994);
+    }
+}
+
+void MagnetModel::process (double inL, double inR, double& outL, double& outR) noexcept
+{
+    const auto& m = macros.advance();
+    const bool frozen = freeze.frozen();
+    const double h = freeze.hold;
+    const double b = m.diffusion * 0.38 + 0.32;
+    const double d = m.size * 1.2 + 0.52;
+    const double drive = m.diffusion * 2.15 + 0.85;
+
+    if (--controlCountdown < 1)
+    {
+        controlCountdown = 32;
+        updateControl (m, d);
+    }
+
+    // Input diffusers run whether frozen or not.
+    const double open = 1.0 - freeze.inputMute;
+    const double scale = d * fs;
+    double dL = sanitizeSample (open * inL), dR = sanitizeSample (open * inR);
+    dL = SchroederAllpass::process (diffusers[0], dL, 0.0043 * scale, b);
+    dL = SchroederAllpass::process (diffusers[1], dL, 0.0091 * scale, -b);
+    dR = SchroederAllpass::process (diffusers[2], dR, 0.0059 * scale, b);
+    dR = SchroederAllpass::process (diffusers[3], dR, 0.0113 * scale, -b);
+
+    phase1 += (1.0 - h) * model::twoPi * m.modRate / fs;
+    if (phase1 >= model::twoPi)
+        phase1 -= model::twoPi;
+    phase2 += (1.0 - h) * model::twoPi * (m.modRate * 2.3 + 5.7) / fs;
+    if (phase2 >= model::twoPi)
+        phase2 -= model::twoPi;
+    const double s1 = std::sin (phase1), c1 = std::cos (phase1), s2 = std::sin (phase2), c2 = std::cos (phase2);
+
+    const double depth = fs * m.modDepth;
+    const double tapGain = m.erLevel * 0.48;
+    const double saturation = (1.0 + dcCoefficient) * 0.5 * drive;
+    double tap[numLines], mixed[numLines];
+    for (int i = 0; i < numLines; ++i)
+    {
+        auto& line = lines[(size_t) i];
+        const auto& o = lineOffsets[(size_t) i];
+        const double t = ((o.sin1 * c1 + o.cos1 * s1) * 0.00072 + (o.sin2 * c2 + o.cos2 * s2) * 0.000075) * depth
+                       + mainSeconds[i] * scale;
+        const double F = line.main.read (model::loopDelay (t, frozen));
+        tap[i] = (line.main.read (0.31 * t) - 0.67 * line.main.read (0.63 * t)) * tapGain + F;
+
+        const double n = model::dampingStep (F, line.damping, line.dampState);
+        const double u = model::holdBlend (F, n, h);
+        const double y = sanitizeSample (dcCoefficient * line.dcPreviousOut + (u - line.dcPreviousIn));
+        line.dcPreviousIn = u;
+        line.dcPreviousOut = y;
+        // The saturation is a loss too: hold draws it toward its small-signal slope.
+        const double saturated = std::tanh (saturation * y) / drive;
+        const double linear = saturation * y / drive;
+        mixed[i] = sanitizeSample ((saturated + h * (linear - saturated)) * model::heldGain (line.loopGain, h));
+    }
+
+    // Householder mix (each line minus a third of the sum), input, then each line's allpass.
+    const double third = (mixed[0] + mixed[1] + mixed[2] + mixed[3] + mixed[4] + mixed[5]) / 3.0;
+    for (int j = 0; j < numLines; ++j)
+    {
+        const bool even = j % 2 == 0;
+        const double own = even ? dL : dR, other = even ? dR : dL;
+        const double v = mixed[j] - third + 0.24 * own + (j < 3 ? 0.075 : -0.075) * other;
+        auto& line = lines[(size_t) j];
+        const double y = SchroederAllpass::process (line.allpass, v, model::loopDelay (allpassSeconds[j] * scale, frozen),
+                                                    even ? b : -b);
+        line.main.write (sanitizeSample (y));
+    }
+
+    outL = sanitizeSample ((tap[2] + tap[0] - tap[4]) * 0.78 + (tap[1] - tap[3]) * 0.16);
+    outR = sanitizeSample ((tap[3] + tap[1] - tap[5]) * 0.78 + (tap[2] - tap[0]) * 0.16);
+}
+} // namespace tarvel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/DelayBuffer.h"
+#include "engine/ModelMacros.h"
+
+#include <array>
+
+namespace tarvel
+{
+// Six-line feedback network with a Householder mix, a DC blocker and tanh saturation in each loop.
+class MagnetModel
+{
+public:
+    static constexpr int numLines = 6;
+
+    // Sample rates below 8000 (or not a number) run at 8000.
+    void prepare (double sampleRate);
+    void reset() noexcept;
+    void process (double inL, double inR, double& outL, double& outR) noexcept;
+
+    // Hold and input mute for the next sample, each clamped to [0, 1].
+    void setFreeze (double hold, double inputMute) noexcept { freeze.set (hold, inputMute); }
+
+    ModelMacros& getMacros() noexcept { return macros; }
+    double getSampleRate() const noexcept { return fs; }
+    double getLoopGain (int line) const noexcept { return lines[(size_t) line].loopGain; }
+
+private:
+    struct Line
+    {
+        DelayBuffer main, allpass;
+        double dampState = 0.0;
+        double dcPreviousIn = 0.0, dcPreviousOut = 0.0;
+        double damping = 0.4, loopGain = 0.8;
+    };
+
+    void updateControl (const ModelMacroValues& m, double lengthScale) noexcept;
+
+    double fs = 44100.0;
+    ModelMacros macros;
+    model::FreezeInputs freeze;
+    int controlCountdown = 0;
+    double phase1 = 0.0, phase2 = 0.0;
+    std::array<DelayBuffer, 4> diffusers; // left first, left second, right first, right second
+    std::array<Line, numLines> lines;
+    double dcCoefficient = 0.995;
+};
+} // namespace tarvel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/DelayBuffer.h"
+#include "engine/ModelMacros.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tarvel
+{
+// Reverse-shaped reverb: 64 taps over two long lines whose gains rise with delay. No feedback and no
+// freeze.
+class PhantomModel
+{
+public:
+    static constexpr int numTaps = 64;
+
+    // Uses the rate as given (the engine passes a positive one).
+    void prepare (double sampleRate);
+    void reset() noexcept;
+    void process (double inL, double inR, double& outL, double& outR) noexcept;
+
+    ModelMacros& getMacros() noexcept { return macros; }
+    double getSampleRate() const noexcept { return fs; }
+    double getCurrentSpan() const noexcept { return currentSpan; }
+    int getCrossfadeLength() const noexcept { return crossfadeLength; }
+    bool isCrossfading() const noexcept { return crossfadeCounter != 0; }
+
+private:
+    void updateControl (const ModelMacroValues& m) noexcept;
+
+    double fs = 48000.0;
+    ModelMacros macros;
+    double phase = 0.0;
+    std::uint32_t sampleCounter = 0; // only its value mod 32 matters, so it may wrap
+    bool initialised = false;
+
+    DelayBuffer lineL, lineR;
+    std::array<DelayBuffer, 4> allpassL, allpassR;
+    double inputStateL = 0.0, inputStateR = 0.0, inputDamping = 0.5;
+    double currentSpan = 16000.0, pendingSpan = 16000.0;
+    int crossfadeCounter = 0, crossfadeLength = 1440;
+    double tapExponent = -1.0; // the exponent the tap gains were computed for
+    alignas (16) std::array<double, numTaps> signedGainL {}, signedGainR {};
+};
+} // namespace tarvel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/DelayBuffer.h"
+#include "engine/ModelMacros.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tarvel
+{
+// Splits a signal into four bands with one-pole low-passes at 300, 1400 and 4800 Hz; the bands sum
+// to the input.
+struct PrismCrossover
+{
+    std::array<double, 3> coefficients {};
+    std::array<double, 3> states {};
+
+    void prepare (double sampleRate) noexcept;
+    void split (double x, double (&bands)[4]) noexcept;
+};
+
+// Four-band reverb: a small recirculating reverb per band and channel, each band with its own
+// reverberation time; bands 1 and 3 cross to the other side.
+class PrismModel
+{
+public:
+    static constexpr int numBands = 4;
+
+    // Uses the rate as given (the engine passes a positive one).
+    void prepare (double sampleRate);
+    void reset() noexcept;
+    void process (double inL, double inR, double& outL, double& outR) noexcept;
+
+    // Hold and input mute for the next sample, each clamped to [0, 1].
+    void setFreeze (double hold, double inputMute) noexcept { freeze.set (hold, inputMute); }
+
+    ModelMacros& getMacros() noexcept { return macros; }
+    double getSampleRate() const noexcept { return fs; }
+    double getBandGain (int band) const noexcept { return bands[(size_t) band].loopGain; }
+
+private:
+    struct Loop // one band on one channel
+    {
+        DelayBuffer main, pre, allpass1, allpass2;
+        double dampState = 0.0;
+    };
+    struct Band
+    {
+        std::array<Loop, 2> loops; // left, right
+        double mainDelay = 0.0, loopGain = 0.0, damping = 0.0;
+    };
+
+    void updateControl (const ModelMacroValues& m) noexcept;
+
+    double fs = 48000.0;
+    ModelMacros macros;
+    model::FreezeInputs freeze;
+    std::uint32_t sampleCounter = 0; // only its value mod 32 matters, so it may wrap
+    double phase = 0.0;
+    std::array<PrismCrossover, 2> crossovers;
+    std::array<Band, numBands> bands;
+};
+} // namespace tarvel
