@@ -30,7 +30,8 @@ private:
     ModelMacros macros;
     model::FreezeInputs freeze;
     int controlCountdown = 0;
-    double phase = 0.0;
+    double phase = 0.0; // cycles
+    model::PhaseRotor rotor;
 
     std::array<DelayBuffer, 4> diffusers;
     std::array<DelayBuffer, 2> modulatedAllpass, delay1, secondAllpass, delay2;

@@ -114,6 +114,7 @@ void AtriumModel::reset() noexcept
     meshState.fill (0.0);
     tapState.fill (0.0);
     phase = 0.0;
+    rotor.reset();
     controlCountdown = 0;
     tapScale = -1.0;
 }
@@ -153,14 +154,15 @@ void AtriumModel::process (double inL, double inR, double& outL, double& outR) n
         updateControl (m, sizeScale);
     }
 
-    phase += (1.0 - h) * (m.modRate * 1.53 + 0.07) / fs;
+    const double step = (1.0 - h) * (m.modRate * 1.53 + 0.07) / fs;
+    phase += step;
     if (phase >= 1.0)
         phase -= 1.0;
+    rotor.next (model::twoPi * phase, model::twoPi * step);
 
     // Each mesh line is modulated by the sum of its two nodes' sines, by angle addition.
-    const double theta = model::twoPi * phase;
     const double depth = fs * 0.00023 * m.modDepth;
-    const double depthCos = depth * std::cos (theta), depthSin = depth * std::sin (theta);
+    const double depthCos = depth * rotor.cos(), depthSin = depth * rotor.sin();
 
     double delay[numMeshLines], wave[numMeshLines];
     for (int idx = 0; idx < numMeshLines; ++idx)

@@ -37,7 +37,8 @@ private:
     ModelMacros macros;
     model::FreezeInputs freeze;
     int controlCountdown = 0;
-    double phase = 0.0;
+    double phase = 0.0; // cycles
+    model::PhaseRotor rotor;
 
     DelayBuffer inputA, inputB;
     DelayBank<numMeshLines> mesh;

@@ -50,6 +50,7 @@ void CoilModel::reset() noexcept
         stage.dcPreviousIn = stage.dcPreviousOut = 0.0;
     }
     phase = 0.0;
+    rotor.reset();
     controlCountdown = 0;
 }
 
@@ -82,10 +83,12 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
         updateControl (m, w, c);
     }
 
-    phase += (1.0 - h) * model::twoPi * m.modRate / fs;
+    const double step = (1.0 - h) * model::twoPi * m.modRate / fs;
+    phase += step;
     if (phase >= model::twoPi)
         phase -= model::twoPi;
-    const double sp = std::sin (phase), cp = std::cos (phase);
+    rotor.next (phase, step);
+    const double sp = rotor.sin(), cp = rotor.cos();
     const double E = fs * 0.00032 * m.modDepth;
 
     double feedback[numStages], tap[numStages], chainIn[numStages], G[numStages];

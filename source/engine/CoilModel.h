@@ -47,6 +47,7 @@ private:
     model::FreezeInputs freeze;
     int controlCountdown = 0;
     double phase = 0.0;
+    model::PhaseRotor rotor;
     std::array<Stage, numStages> stages;
     double dampingCoefficient = 0.2, dcCoefficient = 0.995;
     double rotationDiffusion = -1.0, rotationCos = 1.0, rotationSin = 0.0; // follows the smoothed diffusion

@@ -20,6 +20,16 @@ const auto lineOffsets = [] {
         t[(size_t) i] = { std::sin (1.19 * i), std::cos (1.19 * i), std::sin (2.07 * i), std::cos (2.07 * i) };
     return t;
 }();
+void tanhAll (const double (&x)[MagnetModel::numLines], double (&y)[MagnetModel::numLines]) noexcept
+{
+#if defined(__SSE2__)
+    for (int i = 0; i < MagnetModel::numLines; i += 2)
+        _mm_storeu_pd (y + i, model::tanhPair (_mm_loadu_pd (x + i)));
+#else
+    for (int i = 0; i < MagnetModel::numLines; ++i)
+        y[i] = std::tanh (x[i]);
+#endif
+}
 } // namespace
 
 void MagnetModel::prepare (double sampleRate)
@@ -49,6 +59,8 @@ void MagnetModel::reset() noexcept
         line.dampState = line.dcPreviousIn = line.dcPreviousOut = 0.0;
     }
     phase1 = phase2 = 0.0;
+    rotor1.reset();
+    rotor2.reset();
     controlCountdown = 0;
 }
 
@@ -90,18 +102,22 @@ void MagnetModel::process (double inL, double inR, double& outL, double& outR) n
     dR = SchroederAllpass::process (diffusers[2], dR, 0.0059 * scale, b);
     dR = SchroederAllpass::process (diffusers[3], dR, 0.0113 * scale, -b);
 
-    phase1 += (1.0 - h) * model::twoPi * m.modRate / fs;
+    const double step1 = (1.0 - h) * model::twoPi * m.modRate / fs;
+    phase1 += step1;
     if (phase1 >= model::twoPi)
         phase1 -= model::twoPi;
-    phase2 += (1.0 - h) * model::twoPi * (m.modRate * 2.3 + 5.7) / fs;
+    const double step2 = (1.0 - h) * model::twoPi * (m.modRate * 2.3 + 5.7) / fs;
+    phase2 += step2;
     if (phase2 >= model::twoPi)
         phase2 -= model::twoPi;
-    const double s1 = std::sin (phase1), c1 = std::cos (phase1), s2 = std::sin (phase2), c2 = std::cos (phase2);
+    rotor1.next (phase1, step1);
+    rotor2.next (phase2, step2);
+    const double s1 = rotor1.sin(), c1 = rotor1.cos(), s2 = rotor2.sin(), c2 = rotor2.cos();
 
     const double depth = fs * m.modDepth;
     const double tapGain = m.erLevel * 0.48;
     const double saturation = (1.0 + dcCoefficient) * 0.5 * drive;
-    double tap[numLines], mixed[numLines];
+    double tap[numLines], driven[numLines];
     for (int i = 0; i < numLines; ++i)
     {
         auto& line = lines[(size_t) i];
@@ -116,10 +132,17 @@ void MagnetModel::process (double inL, double inR, double& outL, double& outR) n
         const double y = sanitizeSample (dcCoefficient * line.dcPreviousOut + (u - line.dcPreviousIn));
         line.dcPreviousIn = u;
         line.dcPreviousOut = y;
-        // The saturation is a loss too: hold draws it toward its small-signal slope.
-        const double saturated = std::tanh (saturation * y) / drive;
-        const double linear = saturation * y / drive;
-        mixed[i] = sanitizeSample ((saturated + h * (linear - saturated)) * model::heldGain (line.loopGain, h));
+        driven[i] = saturation * y;
+    }
+
+    // The saturation is a loss too: hold draws it toward its small-signal slope.
+    double saturated[numLines];
+    tanhAll (driven, saturated);
+    double mixed[numLines];
+    for (int i = 0; i < numLines; ++i)
+    {
+        const double s = saturated[i] + h * (driven[i] - saturated[i]);
+        mixed[i] = sanitizeSample (s / drive * model::heldGain (lines[(size_t) i].loopGain, h));
     }
 
     // Householder mix (each line minus a third of the sum), input, then each line's allpass.

@@ -41,6 +41,7 @@ private:
     model::FreezeInputs freeze;
     int controlCountdown = 0;
     double phase1 = 0.0, phase2 = 0.0;
+    model::PhaseRotor rotor1, rotor2;
     std::array<DelayBuffer, 4> diffusers; // left first, left second, right first, right second
     std::array<Line, numLines> lines;
     double dcCoefficient = 0.995;

@@ -6,6 +6,7 @@ namespace tarvel
 {
 namespace
 {
+const double rightOffsetSin = std::sin (1.7), rightOffsetCos = std::cos (1.7);
 constexpr double allpassMs[4] = { 1.7, 3.1, 5.9, 11.3 }; // left; right is 1.079 times longer
 
 // Each tap's position as a fraction of the span, and its sign, from fixed integer steps.
@@ -27,18 +28,15 @@ const TapPattern pattern = [] {
     return t;
 }();
 
-// Sum of gain[k] * read[k] for the 64 taps of one channel at span `span` plus modulation `mod`.
-double tapSum (const DelayBuffer& line, const double* position, const double* gain, double span, double mod,
-               double offset) noexcept
+// Sum of gain[k] * read[k] over the 64 taps of one channel at span `span` plus modulation `mod`.
+double tapSum (const DelayBuffer& line, const double* position, const double (&gain)[PhantomModel::numTaps],
+               double span, double mod, double offset) noexcept
 {
-    double delay[PhantomModel::numTaps], value[PhantomModel::numTaps];
+    double delay[PhantomModel::numTaps];
+    const double stretch = span + mod;
     for (int k = 0; k < PhantomModel::numTaps; ++k)
-        delay[k] = span * position[k] + offset + position[k] * mod;
-    line.readMany (delay, value);
-    double sum = 0.0;
-    for (int k = 0; k < PhantomModel::numTaps; ++k)
-        sum += gain[k] * value[k];
-    return sum;
+        delay[k] = stretch * position[k] + offset;
+    return line.readWeighted (delay, gain);
 }
 } // namespace
 
@@ -62,6 +60,7 @@ void PhantomModel::reset() noexcept
 {
     macros.snap();
     phase = 0.0;
+    rotor.reset();
     sampleCounter = 0;
     initialised = false;
     crossfadeCounter = 0;
@@ -87,8 +86,8 @@ void PhantomModel::updateControl (const ModelMacroValues& m) noexcept
         const double b = (k + 0.5) / 64.0;
         const double taper = b < 0.9 ? 1.0 : 0.5 + 0.5 * std::cos ((b - 0.9) * std::numbers::pi / 0.1);
         const double gain = std::pow (b, exponent) * taper;
-        signedGainL[(size_t) k] = gain * pattern.signL[k];
-        signedGainR[(size_t) k] = gain * pattern.signR[k];
+        signedGainL[k] = gain * pattern.signL[k];
+        signedGainR[k] = gain * pattern.signR[k];
     }
 }
 
@@ -114,9 +113,11 @@ void PhantomModel::process (double inL, double inR, double& outL, double& outR) 
     if (sampleCounter++ % 32 == 0)
         updateControl (m);
 
-    phase += model::twoPi * m.modRate / fs;
+    const double step = model::twoPi * m.modRate / fs;
+    phase += step;
     if (phase > model::twoPi)
         phase -= model::twoPi;
+    rotor.next (phase, step);
 
     const double c = inputDamping;
     inputStateL = sanitizeSample (c * inputStateL + (1.0 - c) * inL);
@@ -132,10 +133,11 @@ void PhantomModel::process (double inL, double inR, double& outL, double& outR) 
     }
 
     const double depth = fs * 0.0007 * m.modDepth;
-    const double mL = std::sin (phase) * depth, mR = std::sin (phase + 1.7) * depth;
+    const double mL = rotor.sin() * depth;
+    const double mR = (rotor.sin() * rightOffsetCos + rotor.cos() * rightOffsetSin) * depth; // sin (phase + 1.7)
     const double offsetL = 0.006 * fs, offsetR = 0.008 * fs;
-    const double* gainL = signedGainL.data();
-    const double* gainR = signedGainR.data();
+    const auto& gainL = signedGainL;
+    const auto& gainR = signedGainR;
     double sumL = tapSum (lineL, pattern.positionL, gainL, currentSpan, mL, offsetL);
     double sumR = tapSum (lineR, pattern.positionR, gainR, currentSpan, mR, offsetR);
     if (crossfadeCounter != 0)

@@ -32,6 +32,7 @@ private:
     double fs = 48000.0;
     ModelMacros macros;
     double phase = 0.0;
+    model::PhaseRotor rotor;
     std::uint32_t sampleCounter = 0; // only its value mod 32 matters, so it may wrap
     bool initialised = false;
 
@@ -41,6 +42,6 @@ private:
     double currentSpan = 16000.0, pendingSpan = 16000.0;
     int crossfadeCounter = 0, crossfadeLength = 1440;
     double tapExponent = -1.0; // the exponent the tap gains were computed for
-    alignas (16) std::array<double, numTaps> signedGainL {}, signedGainR {};
+    alignas (16) double signedGainL[numTaps] {}, signedGainR[numTaps] {};
 };
 } // namespace tarvel

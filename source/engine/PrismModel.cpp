@@ -60,6 +60,7 @@ void PrismModel::reset() noexcept
 {
     macros.snap();
     phase = 0.0;
+    rotor.reset();
     sampleCounter = 0;
     for (auto& crossover : crossovers)
         crossover.states.fill (0.0);
@@ -103,10 +104,12 @@ void PrismModel::process (double inL, double inR, double& outL, double& outR) no
     if (sampleCounter++ % 32 == 0)
         updateControl (m);
 
-    phase += (1.0 - h) * model::twoPi * m.modRate / fs;
+    const double step = (1.0 - h) * model::twoPi * m.modRate / fs;
+    phase += step;
     if (phase > model::twoPi)
         phase -= model::twoPi;
-    const double sp = std::sin (phase), cp = std::cos (phase);
+    rotor.next (phase, step);
+    const double sp = rotor.sin(), cp = rotor.cos();
 
     double split[2][4];
     crossovers[0].split (inL, split[0]);

@@ -57,6 +57,7 @@ private:
     model::FreezeInputs freeze;
     std::uint32_t sampleCounter = 0; // only its value mod 32 matters, so it may wrap
     double phase = 0.0;
+    model::PhaseRotor rotor;
     std::array<PrismCrossover, 2> crossovers;
     std::array<Band, numBands> bands;
 };
