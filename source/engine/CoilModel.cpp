@@ -1,5 +1,6 @@
 #include "engine/CoilModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvel
@@ -46,9 +47,10 @@ void CoilModel::reset() noexcept
         stage.lineA.clear();
         stage.lineB.clear();
         stage.dampState = 0.0;
-        stage.chain.fill (0.0);
         stage.dcPreviousIn = stage.dcPreviousOut = 0.0;
     }
+    for (auto& states : chain)
+        std::fill (std::begin (states), std::end (states), 0.0);
     phase = 0.0;
     rotor.reset();
     controlCountdown = 0;
@@ -99,15 +101,35 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
         chainIn[i] = stages[(size_t) i].lineA.read (model::loopDelay (G[i], frozen));
     }
 
-    // The three chains interleaved: each step depends on the one before it in the same chain.
-    for (int k = 0; k < chainLength; ++k)
+    // The three chains side by side; each step depends on the one before it in the same chain:
+    // y = c x + s, s = x - c y, x = y.
+#if defined(__SSE2__)
+    {
+        const __m128d cv = _mm_set1_pd (c);
+        __m128d x01 = _mm_set_pd (chainIn[1], chainIn[0]), x2 = _mm_set_sd (chainIn[2]);
+        for (auto& states : chain)
+        {
+            const __m128d y01 = _mm_add_pd (_mm_mul_pd (cv, x01), _mm_load_pd (states));
+            const __m128d y2 = _mm_add_pd (_mm_mul_pd (cv, x2), _mm_load_pd (states + 2));
+            _mm_store_pd (states, sanitizePair (_mm_sub_pd (x01, _mm_mul_pd (cv, y01))));
+            _mm_store_pd (states + 2, sanitizePair (_mm_sub_pd (x2, _mm_mul_pd (cv, y2))));
+            x01 = y01;
+            x2 = y2;
+        }
+        alignas (16) double out[4];
+        _mm_store_pd (out, x01);
+        _mm_store_pd (out + 2, x2);
+        std::copy (out, out + numStages, chainIn);
+    }
+#else
+    for (auto& states : chain)
         for (int i = 0; i < numStages; ++i)
         {
-            double& state = stages[(size_t) i].chain[(size_t) k];
-            const double y = c * chainIn[i] + state;
-            state = sanitizeSample (chainIn[i] - c * y);
+            const double y = c * chainIn[i] + states[i];
+            states[i] = sanitizeSample (chainIn[i] - c * y);
             chainIn[i] = y;
         }
+#endif
 
     const double erLevel = m.erLevel;
     for (int i = 0; i < numStages; ++i)

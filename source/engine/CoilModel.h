@@ -35,7 +35,6 @@ private:
     {
         DelayBuffer lineA, lineB;
         double dampState = 0.0;
-        std::array<double, chainLength> chain {};
         double dcPreviousIn = 0.0, dcPreviousOut = 0.0;
         double gain = 0.8;
     };
@@ -49,6 +48,9 @@ private:
     double phase = 0.0;
     model::PhaseRotor rotor;
     std::array<Stage, numStages> stages;
+    // The dispersion chains' states, step by step: stage i's state of step k at [k][i] (lane 3 unused),
+    // so that the three chains run side by side.
+    alignas (16) double chain[chainLength][4] {};
     double dampingCoefficient = 0.2, dcCoefficient = 0.995;
     double rotationDiffusion = -1.0, rotationCos = 1.0, rotationSin = 0.0; // follows the smoothed diffusion
 };

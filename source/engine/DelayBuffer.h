@@ -269,5 +269,24 @@ struct SchroederAllpass
         line.write (sanitizeSample (c * v + x));
         return sanitizeSample (v);
     }
+
+    // The same step on every line of a bank, x[k] through line k (in place), coefficients[k] clamped.
+    template <int N>
+    static void processAll (DelayBank<N>& lines, double (&x)[N], const double (&delays)[N],
+                            const double (&coefficients)[N]) noexcept
+    {
+        double v[N], written[N];
+        lines.readAll (delays, v);
+        for (int k = 0; k < N; ++k)
+        {
+            const double c = std::clamp (coefficients[k], -0.78, 0.78);
+            v[k] -= c * x[k];
+            written[k] = c * v[k] + x[k];
+            x[k] = v[k];
+        }
+        sanitizeAll (written);
+        sanitizeAll (x);
+        lines.writeAll (written);
+    }
 };
 } // namespace tarvel

@@ -39,11 +39,8 @@ void MagnetModel::prepare (double sampleRate)
     macros.snap();
     for (auto& line : diffusers)
         line.resize (0.026 * fs + 16.0);
-    for (auto& line : lines)
-    {
-        line.main.resize (0.19 * fs + 16.0);
-        line.allpass.resize (0.034 * fs + 16.0);
-    }
+    mainLines.resize (0.19 * fs + 16.0);
+    allpassLines.resize (0.034 * fs + 16.0);
     reset();
 }
 
@@ -52,12 +49,10 @@ void MagnetModel::reset() noexcept
     macros.snap();
     for (auto& line : diffusers)
         line.clear();
+    mainLines.clear();
+    allpassLines.clear();
     for (auto& line : lines)
-    {
-        line.main.clear();
-        line.allpass.clear();
         line.dampState = line.dcPreviousIn = line.dcPreviousOut = 0.0;
-    }
     phase1 = phase2 = 0.0;
     rotor1.reset();
     rotor2.reset();
@@ -117,15 +112,27 @@ void MagnetModel::process (double inL, double inR, double& outL, double& outR) n
     const double depth = fs * m.modDepth;
     const double tapGain = m.erLevel * 0.48;
     const double saturation = (1.0 + dcCoefficient) * 0.5 * drive;
+    double t[numLines], loopT[numLines], earlyT[numLines], laterT[numLines];
+    for (int i = 0; i < numLines; ++i)
+    {
+        const auto& o = lineOffsets[(size_t) i];
+        t[i] = ((o.sin1 * c1 + o.cos1 * s1) * 0.00072 + (o.sin2 * c2 + o.cos2 * s2) * 0.000075) * depth
+             + mainSeconds[i] * scale;
+        loopT[i] = model::loopDelay (t[i], frozen);
+        earlyT[i] = 0.31 * t[i];
+        laterT[i] = 0.63 * t[i];
+    }
+    double reads[numLines], early[numLines], later[numLines];
+    mainLines.readAll (loopT, reads);
+    mainLines.readAll (earlyT, early);
+    mainLines.readAll (laterT, later);
+
     double tap[numLines], driven[numLines];
     for (int i = 0; i < numLines; ++i)
     {
         auto& line = lines[(size_t) i];
-        const auto& o = lineOffsets[(size_t) i];
-        const double t = ((o.sin1 * c1 + o.cos1 * s1) * 0.00072 + (o.sin2 * c2 + o.cos2 * s2) * 0.000075) * depth
-                       + mainSeconds[i] * scale;
-        const double F = line.main.read (model::loopDelay (t, frozen));
-        tap[i] = (line.main.read (0.31 * t) - 0.67 * line.main.read (0.63 * t)) * tapGain + F;
+        const double F = reads[i];
+        tap[i] = (early[i] - 0.67 * later[i]) * tapGain + F;
 
         const double n = model::dampingStep (F, line.damping, line.dampState);
         const double u = model::holdBlend (F, n, h);
@@ -147,16 +154,18 @@ void MagnetModel::process (double inL, double inR, double& outL, double& outR) n
 
     // Householder mix (each line minus a third of the sum), input, then each line's allpass.
     const double third = (mixed[0] + mixed[1] + mixed[2] + mixed[3] + mixed[4] + mixed[5]) / 3.0;
+    double v[numLines], allpassDelay[numLines], coefficient[numLines];
     for (int j = 0; j < numLines; ++j)
     {
         const bool even = j % 2 == 0;
         const double own = even ? dL : dR, other = even ? dR : dL;
-        const double v = mixed[j] - third + 0.24 * own + (j < 3 ? 0.075 : -0.075) * other;
-        auto& line = lines[(size_t) j];
-        const double y = SchroederAllpass::process (line.allpass, v, model::loopDelay (allpassSeconds[j] * scale, frozen),
-                                                    even ? b : -b);
-        line.main.write (sanitizeSample (y));
+        v[j] = mixed[j] - third + 0.24 * own + (j < 3 ? 0.075 : -0.075) * other;
+        allpassDelay[j] = model::loopDelay (allpassSeconds[j] * scale, frozen);
+        coefficient[j] = even ? b : -b;
     }
+    SchroederAllpass::processAll (allpassLines, v, allpassDelay, coefficient);
+    sanitizeAll (v);
+    mainLines.writeAll (v);
 
     outL = sanitizeSample ((tap[2] + tap[0] - tap[4]) * 0.78 + (tap[1] - tap[3]) * 0.16);
     outR = sanitizeSample ((tap[3] + tap[1] - tap[5]) * 0.78 + (tap[2] - tap[0]) * 0.16);

@@ -28,7 +28,6 @@ public:
 private:
     struct Line
     {
-        DelayBuffer main, allpass;
         double dampState = 0.0;
         double dcPreviousIn = 0.0, dcPreviousOut = 0.0;
         double damping = 0.4, loopGain = 0.8;
@@ -44,6 +43,7 @@ private:
     model::PhaseRotor rotor1, rotor2;
     std::array<DelayBuffer, 4> diffusers; // left first, left second, right first, right second
     std::array<Line, numLines> lines;
+    DelayBank<numLines> mainLines, allpassLines; // every line writes both every sample
     double dcCoefficient = 0.995;
 };
 } // namespace tarvel

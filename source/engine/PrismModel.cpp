@@ -1,5 +1,6 @@
 #include "engine/PrismModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvel
@@ -45,14 +46,10 @@ void PrismModel::prepare (double sampleRate)
     for (auto& crossover : crossovers)
         crossover.prepare (fs);
     // Every line a loop reads is sized: main, pre-delay and both allpasses of each band and channel.
-    for (auto& band : bands)
-        for (auto& loop : band.loops)
-        {
-            loop.main.resize (0.25 * fs);
-            loop.pre.resize (0.12 * fs);
-            loop.allpass1.resize (0.045 * fs);
-            loop.allpass2.resize (0.045 * fs);
-        }
+    mainLines.resize (0.25 * fs);
+    preLines.resize (0.12 * fs);
+    allpass1Lines.resize (0.045 * fs);
+    allpass2Lines.resize (0.045 * fs);
     reset();
 }
 
@@ -64,15 +61,9 @@ void PrismModel::reset() noexcept
     sampleCounter = 0;
     for (auto& crossover : crossovers)
         crossover.states.fill (0.0);
-    for (auto& band : bands)
-        for (auto& loop : band.loops)
-        {
-            loop.main.clear();
-            loop.pre.clear();
-            loop.allpass1.clear();
-            loop.allpass2.clear();
-            loop.dampState = 0.0;
-        }
+    for (auto* lines : { &mainLines, &preLines, &allpass1Lines, &allpass2Lines })
+        lines->clear();
+    std::fill (std::begin (dampStates), std::end (dampStates), 0.0);
 }
 
 void PrismModel::updateControl (const ModelMacroValues& m) noexcept
@@ -117,37 +108,54 @@ void PrismModel::process (double inL, double inR, double& outL, double& outR) no
 
     const double depth = fs * 0.00045 * m.modDepth;
     const double preScale = (m.size + 0.55) * 0.001 * fs;
-    const double coefficient1 = m.diffusion * 0.53 + 0.18, coefficient2 = -0.16 - m.diffusion * 0.49;
+    double in[numLoops], preDelay[numLoops], mainDelay[numLoops], delay1[numLoops], delay2[numLoops];
+    double coefficient1[numLoops], coefficient2[numLoops], damping[numLoops], gain[numLoops];
+    for (int i = 0; i < numBands; ++i)
+        for (int j = 0; j < 2; ++j)
+        {
+            const int l = 2 * i + j;
+            const auto& band = bands[(size_t) i];
+            const auto& offset = loopOffsets[(size_t) i][(size_t) j];
+            in[l] = (0.85 * split[j][i] + 0.15 * split[1 - j][i]) * open;
+            preDelay[l] = preMs[i] * preScale + 1.0;
+            mainDelay[l] = (j == 1 ? 1.071 : 1.0) * band.mainDelay + (offset[0] * cp + offset[1] * sp) * depth;
+            delay1[l] = (i * 0.0011 + 0.0023) * fs;
+            delay2[l] = ((i + j) * 0.0017 + 0.0081) * fs;
+            coefficient1[l] = m.diffusion * 0.53 + 0.18;
+            coefficient2[l] = -0.16 - m.diffusion * 0.49;
+            damping[l] = band.damping;
+            gain[l] = model::heldGain (band.loopGain, h);
+        }
+    if (frozen)
+        for (auto* delays : { &mainDelay, &delay1, &delay2 })
+            for (auto& d : *delays)
+                d = model::loopDelay (d, true);
+
+    double pre[numLoops], held[numLoops], loop[numLoops];
+    preLines.readAll (preDelay, pre);
+    mainLines.readAll (mainDelay, held);
+    for (int l = 0; l < numLoops; ++l)
+    {
+        pre[l] *= open;
+        const double S = held[l];
+        held[l] = model::holdBlend (S, model::dampingStep (S, damping[l], dampStates[l]), h);
+        loop[l] = gain[l] * held[l] + pre[l];
+    }
+    SchroederAllpass::processAll (allpass1Lines, loop, delay1, coefficient1);
+    SchroederAllpass::processAll (allpass2Lines, loop, delay2, coefficient2);
+    sanitizeAll (loop);
+    sanitizeAll (in);
+    mainLines.writeAll (loop);
+    preLines.writeAll (in);
+
+    // Bands 0 and 2 keep their side; 1 and 3 cross.
     double sumL = 0.0, sumR = 0.0;
     for (int i = 0; i < numBands; ++i)
     {
-        auto& band = bands[(size_t) i];
-        const double gain = model::heldGain (band.loopGain, h);
-        double o[2];
-        for (int j = 0; j < 2; ++j)
-        {
-            auto& loop = band.loops[(size_t) j];
-            const double in = (0.85 * split[j][i] + 0.15 * split[1 - j][i]) * open;
-            const double pre = loop.pre.read (preMs[i] * preScale + 1.0) * open;
-            const auto& offset = loopOffsets[(size_t) i][(size_t) j];
-            const double mod = (offset[0] * cp + offset[1] * sp) * depth;
-            const double S = loop.main.read (model::loopDelay ((j == 1 ? 1.071 : 1.0) * band.mainDelay + mod, frozen));
-            const double X = model::dampingStep (S, band.damping, loop.dampState);
-            const double held = model::holdBlend (S, X, h);
-
-            const double Y = gain * held + pre;
-            const double y1 = SchroederAllpass::process (loop.allpass1, Y, model::loopDelay ((i * 0.0011 + 0.0023) * fs, frozen),
-                                                         coefficient1);
-            const double y2 = SchroederAllpass::process (loop.allpass2, y1,
-                                                         model::loopDelay (((i + j) * 0.0017 + 0.0081) * fs, frozen),
-                                                         coefficient2);
-            loop.main.write (sanitizeSample (y2));
-            loop.pre.write (sanitizeSample (in));
-            o[j] = m.erLevel * 0.25 * pre + 0.6 * held;
-        }
-        // Bands 0 and 2 keep their side; 1 and 3 cross.
-        sumL += o[i % 2];
-        sumR += o[1 - i % 2];
+        const double o0 = m.erLevel * 0.25 * pre[2 * i] + 0.6 * held[2 * i];
+        const double o1 = m.erLevel * 0.25 * pre[2 * i + 1] + 0.6 * held[2 * i + 1];
+        sumL += i % 2 == 0 ? o0 : o1;
+        sumR += i % 2 == 0 ? o1 : o0;
     }
     outL = sanitizeSample (sumL);
     outR = sanitizeSample (sumR);

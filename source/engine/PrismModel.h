@@ -39,14 +39,10 @@ public:
     double getBandGain (int band) const noexcept { return bands[(size_t) band].loopGain; }
 
 private:
-    struct Loop // one band on one channel
-    {
-        DelayBuffer main, pre, allpass1, allpass2;
-        double dampState = 0.0;
-    };
+    static constexpr int numLoops = 2 * numBands; // loop 2 i + j: band i on channel j (0 left)
+
     struct Band
     {
-        std::array<Loop, 2> loops; // left, right
         double mainDelay = 0.0, loopGain = 0.0, damping = 0.0;
     };
 
@@ -60,5 +56,8 @@ private:
     model::PhaseRotor rotor;
     std::array<PrismCrossover, 2> crossovers;
     std::array<Band, numBands> bands;
+    // Every loop's lines, side by side: each loop writes each of its lines every sample.
+    DelayBank<numLoops> mainLines, preLines, allpass1Lines, allpass2Lines;
+    double dampStates[numLoops] {};
 };
 } // namespace tarvel
