@@ -42,13 +42,13 @@ private:
 
     DelayBuffer inputA, inputB;
     DelayBank<numMeshLines> mesh;
-    std::array<DelayBuffer, numNodes> output;
+    DelayBank<numNodes> output; // one output line per node, all written every sample
     std::array<double, numMeshLines> meshState {}, meshGain {}, meshLengthSamples {};
     std::array<double, 2 * numNodes> tapState {};
     // Feed-forward read delays, split again whenever the size scale moves.
     double tapScale = -1.0;
     DelayBuffer::Taps<3 * numNodes> tapsA, tapsB;
-    std::array<DelayBuffer::Taps<2>, numNodes> tapsO;
+    double delayU[numNodes] {}, delayX[numNodes] {}; // output line reads
     double meshDamping = 0.0, tapDamping = 0.0;
 };
 } // namespace tarvel
