@@ -101,24 +101,39 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
         chainIn[i] = stages[(size_t) i].lineA.read (model::loopDelay (G[i], frozen));
     }
 
-    // The three chains side by side; each step depends on the one before it in the same chain:
-    // y = c x + s, s = x - c y, x = y.
+    // The three chains side by side. Step k of a chain is y = c x + s, s = x - c y, and y is the
+    // next step's x. Four steps at a time: with T1 = s0, T2 = c T1 + s1, ... (independent of x), the
+    // step inputs are x1 = c x + T1, x2 = c^2 x + T2, ..., so each block waits on x only once.
 #if defined(__SSE2__)
     {
-        const __m128d cv = _mm_set1_pd (c);
-        __m128d x01 = _mm_set_pd (chainIn[1], chainIn[0]), x2 = _mm_set_sd (chainIn[2]);
-        for (auto& states : chain)
-        {
-            const __m128d y01 = _mm_add_pd (_mm_mul_pd (cv, x01), _mm_load_pd (states));
-            const __m128d y2 = _mm_add_pd (_mm_mul_pd (cv, x2), _mm_load_pd (states + 2));
-            _mm_store_pd (states, sanitizePair (_mm_sub_pd (x01, _mm_mul_pd (cv, y01))));
-            _mm_store_pd (states + 2, sanitizePair (_mm_sub_pd (x2, _mm_mul_pd (cv, y2))));
-            x01 = y01;
-            x2 = y2;
-        }
+        const __m128d c1 = _mm_set1_pd (c), c2 = _mm_set1_pd (c * c), c3 = _mm_set1_pd (c * c * c),
+                      c4 = _mm_set1_pd (c * c * c * c);
+        __m128d x[2] = { _mm_set_pd (chainIn[1], chainIn[0]), _mm_set_sd (chainIn[2]) };
+        for (int k = 0; k < chainLength; k += 4)
+            for (int lane = 0; lane < 2; ++lane)
+            {
+                double* s0 = chain[k] + 2 * lane;
+                double* s1 = chain[k + 1] + 2 * lane;
+                double* s2 = chain[k + 2] + 2 * lane;
+                double* s3 = chain[k + 3] + 2 * lane;
+                const __m128d t1 = _mm_load_pd (s0);
+                const __m128d t2 = _mm_add_pd (_mm_mul_pd (c1, t1), _mm_load_pd (s1));
+                const __m128d t3 = _mm_add_pd (_mm_mul_pd (c1, t2), _mm_load_pd (s2));
+                const __m128d t4 = _mm_add_pd (_mm_mul_pd (c1, t3), _mm_load_pd (s3));
+                const __m128d x0 = x[lane];
+                const __m128d x1 = _mm_add_pd (_mm_mul_pd (c1, x0), t1);
+                const __m128d x2 = _mm_add_pd (_mm_mul_pd (c2, x0), t2);
+                const __m128d x3 = _mm_add_pd (_mm_mul_pd (c3, x0), t3);
+                const __m128d x4 = _mm_add_pd (_mm_mul_pd (c4, x0), t4);
+                _mm_store_pd (s0, sanitizePair (_mm_sub_pd (x0, _mm_mul_pd (c1, x1))));
+                _mm_store_pd (s1, sanitizePair (_mm_sub_pd (x1, _mm_mul_pd (c1, x2))));
+                _mm_store_pd (s2, sanitizePair (_mm_sub_pd (x2, _mm_mul_pd (c1, x3))));
+                _mm_store_pd (s3, sanitizePair (_mm_sub_pd (x3, _mm_mul_pd (c1, x4))));
+                x[lane] = x4;
+            }
         alignas (16) double out[4];
-        _mm_store_pd (out, x01);
-        _mm_store_pd (out + 2, x2);
+        _mm_store_pd (out, x[0]);
+        _mm_store_pd (out + 2, x[1]);
         std::copy (out, out + numStages, chainIn);
     }
 #else
