@@ -18,9 +18,7 @@ const double lfoOffsetSin = std::sin (lfoOffset), lfoOffsetCos = std::cos (lfoOf
 
 void AlloyModel::prepare (double sampleRate)
 {
-    fs = sampleRate > 0.0 ? sampleRate : 48000.0;
-    macros.setSampleRate (fs);
-    macros.snap();
+    setRate (sampleRate > 0.0 ? sampleRate : 48000.0);
     for (auto& line : diffusers)
         line.resize (0.025 * fs + 8.0);
     for (int i = 0; i < 2; ++i)

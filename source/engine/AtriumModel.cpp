@@ -90,9 +90,7 @@ const auto meshLinesByLength = [] {
 
 void AtriumModel::prepare (double sampleRate)
 {
-    fs = sampleRate > 0.0 ? sampleRate : 48000.0;
-    macros.setSampleRate (fs);
-    macros.snap();
+    setRate (sampleRate > 0.0 ? sampleRate : 48000.0);
     inputA.resize (0.11 * fs + 8.0);
     inputB.resize (0.11 * fs + 8.0);
     mesh.resize (0.08 * fs + 8.0);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/DedicatedModel.h"
 #include "engine/DelayBuffer.h"
-#include "engine/ModelMacros.h"
 
 #include <array>
 
@@ -9,9 +9,11 @@ namespace tarvel
 {
 // Six-node scattering mesh: one line per ordered pair of nodes, a lossless reflection at each node,
 // early taps from two input lines and one output line per node.
-class AtriumModel
+class AtriumModel : public FreezableModel
 {
 public:
+    AtriumModel() noexcept : FreezableModel (48000.0) {}
+
     static constexpr int numNodes = 6;
     static constexpr int numMeshLines = numNodes * (numNodes - 1);
 
@@ -23,19 +25,11 @@ public:
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
-    // Hold and input mute for the next sample, each clamped to [0, 1].
-    void setFreeze (double hold, double inputMute) noexcept { freeze.set (hold, inputMute); }
-
-    ModelMacros& getMacros() noexcept { return macros; }
-    double getSampleRate() const noexcept { return fs; }
     double getMeshGain (int index) const noexcept { return meshGain[(size_t) index]; }
 
 private:
     void updateControl (const ModelMacroValues& m, double sizeScale) noexcept;
 
-    double fs = 48000.0;
-    ModelMacros macros;
-    model::FreezeInputs freeze;
     int controlCountdown = 0;
     double phase = 0.0; // cycles
     model::PhaseRotor rotor;

@@ -28,9 +28,7 @@ double CoilModel::chainCoefficient (double diffusion, double sampleRate) noexcep
 
 void CoilModel::prepare (double sampleRate)
 {
-    fs = sampleRate > 8000.0 ? sampleRate : 8000.0;
-    macros.setSampleRate (fs);
-    macros.snap();
+    setRate (sampleRate > 8000.0 ? sampleRate : 8000.0);
     for (auto& stage : stages)
     {
         stage.lineA.resize (0.085 * fs + 16.0);

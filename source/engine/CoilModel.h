@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/DedicatedModel.h"
 #include "engine/DelayBuffer.h"
-#include "engine/ModelMacros.h"
 
 #include <array>
 
@@ -9,9 +9,11 @@ namespace tarvel
 {
 // Spring-like reverb: three recirculating stages, each a line, a 48-step allpass dispersion chain
 // and a second line, mixed by a rotation.
-class CoilModel
+class CoilModel : public FreezableModel
 {
 public:
+    CoilModel() noexcept : FreezableModel (44100.0) {}
+
     static constexpr int numStages = 3;
     static constexpr int chainLength = 48;
 
@@ -23,11 +25,6 @@ public:
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
-    // Hold and input mute for the next sample, each clamped to [0, 1].
-    void setFreeze (double hold, double inputMute) noexcept { freeze.set (hold, inputMute); }
-
-    ModelMacros& getMacros() noexcept { return macros; }
-    double getSampleRate() const noexcept { return fs; }
     double getStageGain (int stage) const noexcept { return stages[(size_t) stage].gain; }
 
 private:
@@ -41,9 +38,6 @@ private:
 
     void updateControl (const ModelMacroValues& m, double lengthScale, double c) noexcept;
 
-    double fs = 44100.0;
-    ModelMacros macros;
-    model::FreezeInputs freeze;
     int controlCountdown = 0;
     double phase = 0.0;
     model::PhaseRotor rotor;

@@ -34,9 +34,7 @@ void tanhAll (const double (&x)[MagnetModel::numLines], double (&y)[MagnetModel:
 
 void MagnetModel::prepare (double sampleRate)
 {
-    fs = sampleRate > 8000.0 ? sampleRate : 8000.0;
-    macros.setSampleRate (fs);
-    macros.snap();
+    setRate (sampleRate > 8000.0 ? sampleRate : 8000.0);
     for (auto& line : diffusers)
         line.resize (0.026 * fs + 16.0);
     mainLines.resize (0.19 * fs + 16.0);

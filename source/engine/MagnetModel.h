@@ -1,16 +1,18 @@
 #pragma once
 
+#include "engine/DedicatedModel.h"
 #include "engine/DelayBuffer.h"
-#include "engine/ModelMacros.h"
 
 #include <array>
 
 namespace tarvel
 {
 // Six-line feedback network with a Householder mix, a DC blocker and tanh saturation in each loop.
-class MagnetModel
+class MagnetModel : public FreezableModel
 {
 public:
+    MagnetModel() noexcept : FreezableModel (44100.0) {}
+
     static constexpr int numLines = 6;
 
     // Sample rates below 8000 (or not a number) run at 8000.
@@ -18,11 +20,6 @@ public:
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
-    // Hold and input mute for the next sample, each clamped to [0, 1].
-    void setFreeze (double hold, double inputMute) noexcept { freeze.set (hold, inputMute); }
-
-    ModelMacros& getMacros() noexcept { return macros; }
-    double getSampleRate() const noexcept { return fs; }
     double getLoopGain (int line) const noexcept { return lines[(size_t) line].loopGain; }
 
 private:
@@ -35,9 +32,6 @@ private:
 
     void updateControl (const ModelMacroValues& m, double lengthScale) noexcept;
 
-    double fs = 44100.0;
-    ModelMacros macros;
-    model::FreezeInputs freeze;
     int controlCountdown = 0;
     double phase1 = 0.0, phase2 = 0.0;
     model::PhaseRotor rotor1, rotor2;

@@ -42,9 +42,7 @@ double tapSum (const DelayBuffer& line, const double* position, const double (&g
 
 void PhantomModel::prepare (double sampleRate)
 {
-    fs = sampleRate;
-    macros.setSampleRate (fs);
-    macros.snap();
+    setRate (sampleRate);
     crossfadeLength = (int) std::max (std::lround (0.03 * fs), 2L);
     lineL.resize (2.8 * fs);
     lineR.resize (2.8 * fs);

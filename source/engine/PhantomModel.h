@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/DedicatedModel.h"
 #include "engine/DelayBuffer.h"
-#include "engine/ModelMacros.h"
 
 #include <array>
 #include <cstdint>
@@ -10,9 +10,11 @@ namespace tarvel
 {
 // Reverse-shaped reverb: 64 taps over two long lines whose gains rise with delay. No feedback and no
 // freeze.
-class PhantomModel
+class PhantomModel : public DedicatedModel
 {
 public:
+    PhantomModel() noexcept : DedicatedModel (48000.0) {}
+
     static constexpr int numTaps = 64;
 
     // Uses the rate as given (the engine passes a positive one).
@@ -20,17 +22,11 @@ public:
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
-    ModelMacros& getMacros() noexcept { return macros; }
-    double getSampleRate() const noexcept { return fs; }
     double getCurrentSpan() const noexcept { return currentSpan; }
-    int getCrossfadeLength() const noexcept { return crossfadeLength; }
-    bool isCrossfading() const noexcept { return crossfadeCounter != 0; }
 
 private:
     void updateControl (const ModelMacroValues& m) noexcept;
 
-    double fs = 48000.0;
-    ModelMacros macros;
     double phase = 0.0;
     model::PhaseRotor rotor;
     std::uint32_t sampleCounter = 0; // only its value mod 32 matters, so it may wrap

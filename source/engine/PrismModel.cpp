@@ -40,9 +40,7 @@ void PrismCrossover::split (double x, double (&out)[4]) noexcept
 
 void PrismModel::prepare (double sampleRate)
 {
-    fs = sampleRate;
-    macros.setSampleRate (fs);
-    macros.snap();
+    setRate (sampleRate);
     for (auto& crossover : crossovers)
         crossover.prepare (fs);
     // Every line a loop reads is sized: main, pre-delay and both allpasses of each band and channel.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/DedicatedModel.h"
 #include "engine/DelayBuffer.h"
-#include "engine/ModelMacros.h"
 
 #include <array>
 #include <cstdint>
@@ -21,9 +21,11 @@ struct PrismCrossover
 
 // Four-band reverb: a small recirculating reverb per band and channel, each band with its own
 // reverberation time; bands 1 and 3 cross to the other side.
-class PrismModel
+class PrismModel : public FreezableModel
 {
 public:
+    PrismModel() noexcept : FreezableModel (48000.0) {}
+
     static constexpr int numBands = 4;
 
     // Uses the rate as given (the engine passes a positive one).
@@ -31,11 +33,6 @@ public:
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
-    // Hold and input mute for the next sample, each clamped to [0, 1].
-    void setFreeze (double hold, double inputMute) noexcept { freeze.set (hold, inputMute); }
-
-    ModelMacros& getMacros() noexcept { return macros; }
-    double getSampleRate() const noexcept { return fs; }
     double getBandGain (int band) const noexcept { return bands[(size_t) band].loopGain; }
 
 private:
@@ -48,9 +45,6 @@ private:
 
     void updateControl (const ModelMacroValues& m) noexcept;
 
-    double fs = 48000.0;
-    ModelMacros macros;
-    model::FreezeInputs freeze;
     std::uint32_t sampleCounter = 0; // only its value mod 32 matters, so it may wrap
     double phase = 0.0;
     model::PhaseRotor rotor;
