@@ -4,12 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-// The whole processBlock at default parameters: the cost a host pays per instance.
+// The whole processBlock at default parameters: the cost a host pays per instance. The argument is the
+// scale follow mode: 2 (automatic) adds the key detector.
 static void BM_ProcessorBlock (benchmark::State& state)
 {
     auto input = tarvel::bench::makeNoise();
     TarvelAudioProcessor processor;
     processor.prepareToPlay (tarvel::bench::sampleRate, tarvel::bench::blockSize);
+    auto* follow = processor.getParameterState().getParameter ("shimmerScaleFollow");
+    follow->setValueNotifyingHost (follow->convertTo0to1 ((float) state.range (0)));
 
     juce::AudioBuffer<float> block (2, tarvel::bench::blockSize);
     juce::MidiBuffer midi;
@@ -25,4 +28,4 @@ static void BM_ProcessorBlock (benchmark::State& state)
     }
     tarvel::bench::reportRealTime (state);
 }
-BENCHMARK (BM_ProcessorBlock)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorBlock)->Arg (0)->Arg (1)->Arg (2)->ArgName ("follow")->Unit (benchmark::kMillisecond);

@@ -18,6 +18,26 @@ namespace
         return ((y + c.wet) * c.wetGain + c.dry) * c.outputGain;
     }
 
+    // tanh to within a few ulp at a third of the library's cost: a Pade form near 0, exp() beyond.
+    double tanhOf (double x) noexcept
+    {
+        const double a = std::abs (x);
+        double r;
+        if (a < 0.4)
+        {
+            const double x2 = a * a;
+            r = a * (135135.0 + x2 * (17325.0 + x2 * (378.0 + x2))) / (135135.0 + x2 * (62370.0 + x2 * (3150.0 + x2 * 28.0)));
+        }
+        else if (a < 20.0)
+        {
+            const double t = std::exp (-2.0 * a);
+            r = (1.0 - t) / (1.0 + t);
+        }
+        else
+            r = 1.0;
+        return std::copysign (r, x);
+    }
+
     // Float rounding may land just past the limit: step one float toward 0.
     float keepWithin (float r, double limit) noexcept
     {
@@ -46,7 +66,7 @@ float tanhClip (double y, double offset, const GrainOutputContext* context) noex
 
     if (context == nullptr || context->neutral)
     {
-        const double r = std::tanh (y / limit) * limit;
+        const double r = tanhOf (y / limit) * limit;
         if (context == nullptr || std::abs (outputOf (*context, r)) <= 1.0)
             return (float) r;
     }
@@ -54,7 +74,7 @@ float tanhClip (double y, double offset, const GrainOutputContext* context) noex
     const double c = std::min (grainHeadroom (*context, y), limit);
     if (! (c > 0.0))
         return 0.0f;
-    return keepWithin ((float) (std::tanh (y / c) * c), c);
+    return keepWithin ((float) (tanhOf (y / c) * c), c);
 }
 
 float kneeClip (double y, double offset, const GrainOutputContext* context) noexcept
@@ -70,7 +90,7 @@ float kneeClip (double y, double offset, const GrainOutputContext* context) noex
     const double knee = 0.5 * limit;
     double m = std::abs (y);
     if (m > knee)
-        m = knee + (limit - knee) * std::tanh ((m - knee) / (limit - knee));
+        m = knee + (limit - knee) * tanhOf ((m - knee) / (limit - knee));
     return keepWithin ((float) std::copysign (m, y), limit);
 }
 } // namespace tarvel

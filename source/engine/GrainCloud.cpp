@@ -368,14 +368,7 @@ bool GrainCloud::spawnGrain (Pool pool) noexcept
     return true;
 }
 
-int GrainCloud::ringIndexOf (std::int64_t absoluteIndex) const noexcept
-{
-    // Valid reads lie less than one ring length behind the newest sample.
-    const int i = writeIndex - (int) (writeCount - absoluteIndex);
-    return i < 0 ? i + ringLength : i;
-}
-
-void GrainCloud::readHead (const Grain& grain, double position, double rate, double& left, double& right) const noexcept
+inline void GrainCloud::readHead (const Grain& grain, double position, double rate, double& left, double& right) const noexcept
 {
     const auto k = floorOf (position);
     const std::int64_t oldest = writeCount - filled + 1;

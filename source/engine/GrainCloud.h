@@ -73,7 +73,12 @@ private:
     double spawnInterval (Pool pool, double meanMs) noexcept;
     std::pair<double, double> renderPool (Pool pool) noexcept;
     void readHead (const Grain& grain, double position, double rate, double& left, double& right) const noexcept;
-    int ringIndexOf (std::int64_t absoluteIndex) const noexcept;
+    // Valid reads lie less than one ring length behind the newest sample.
+    int ringIndexOf (std::int64_t absoluteIndex) const noexcept
+    {
+        const int i = writeIndex - (int) (writeCount - absoluteIndex);
+        return i < 0 ? i + ringLength : i;
+    }
     double nextRandom() noexcept;
     double shortLengthMs() const noexcept;
     double longLengthMs() const noexcept;

@@ -64,14 +64,15 @@ void RealFft::prepare (int fftSize)
     packedIm.assign ((size_t) half + 1, 0.0);
 }
 
-void RealFft::butterflies (double* re, double* im) const noexcept
+void RealFft::gatherFirstStages (const double* a, const double* b, int stride, double* re, double* im) const noexcept
 {
-    const int n = half;
-    if (n < 4)
+    const int* rev = bitReverse.data();
+    if (half < 4)
     {
-        for (int i = 0; i + 1 < n; i += 2)
+        for (int i = 0; i + 1 < half; i += 2)
         {
-            const double ar = re[i], ai = im[i], br = re[i + 1], bi = im[i + 1];
+            const double ar = a[rev[i] * stride], ai = b[rev[i] * stride];
+            const double br = a[rev[i + 1] * stride], bi = b[rev[i + 1] * stride];
             re[i] = ar + br;
             im[i] = ai + bi;
             re[i + 1] = ar - br;
@@ -80,13 +81,15 @@ void RealFft::butterflies (double* re, double* im) const noexcept
         return;
     }
 
-    // Stages of size 2 and 4 together: a 4-point transform of each bit-reversed quadruple.
-    for (int i = 0; i < n; i += 4)
+    // The bit-reversed gather and the stages of size 2 and 4 in one pass: a 4-point transform of
+    // each bit-reversed quadruple.
+    for (int i = 0; i < half; i += 4)
     {
-        const double s0r = re[i] + re[i + 1], s0i = im[i] + im[i + 1];
-        const double d0r = re[i] - re[i + 1], d0i = im[i] - im[i + 1];
-        const double s1r = re[i + 2] + re[i + 3], s1i = im[i + 2] + im[i + 3];
-        const double d1r = re[i + 2] - re[i + 3], d1i = im[i + 2] - im[i + 3];
+        const int k0 = rev[i] * stride, k1 = rev[i + 1] * stride, k2 = rev[i + 2] * stride, k3 = rev[i + 3] * stride;
+        const double s0r = a[k0] + a[k1], s0i = b[k0] + b[k1];
+        const double d0r = a[k0] - a[k1], d0i = b[k0] - b[k1];
+        const double s1r = a[k2] + a[k3], s1i = b[k2] + b[k3];
+        const double d1r = a[k2] - a[k3], d1i = b[k2] - b[k3];
         re[i] = s0r + s1r;
         im[i] = s0i + s1i;
         re[i + 2] = s0r - s1r;
@@ -97,11 +100,18 @@ void RealFft::butterflies (double* re, double* im) const noexcept
         re[i + 3] = d0r - d1i;
         im[i + 3] = d0i + d1r;
     }
+}
+
+void RealFft::laterStages (double* re, double* im) const noexcept
+{
+    const int n = half;
+    if (n < 8)
+        return;
 
     const double* wr = twiddleCos.data();
     const double* wi = twiddleSin.data();
     int len = 4;
-    if (n >= 8 && bits % 2 == 1)
+    if (bits % 2 == 1)
     {
         // One radix-2 stage of size 8 so that radix-4 passes finish the transform.
         for (int start = 0; start < n; start += 8)
@@ -170,13 +180,8 @@ void RealFft::forward (const double* input, double* binRe, double* binIm) noexce
 {
     double* re = workRe.data();
     double* im = workIm.data();
-    const int* rev = bitReverse.data();
-    for (int k = 0; k < half; ++k)
-    {
-        re[rev[k]] = input[2 * k];
-        im[rev[k]] = input[2 * k + 1];
-    }
-    butterflies (re, im);
+    gatherFirstStages (input, input + 1, 2, re, im);
+    laterStages (re, im);
 
     // Split the transform of the even and odd samples: X[k] = E + W^k O, X[N/2 - k] = conj (E - W^k O).
     binRe[0] = re[0] + im[0];
@@ -203,10 +208,9 @@ void RealFft::inverse (const double* binRe, const double* binIm, double* output)
 {
     double* re = workRe.data();
     double* im = workIm.data();
-    const int* rev = bitReverse.data();
 
     // Rebuild the packed half-size spectrum Z[k] = E + iO from X[k] and conj X[N/2 - k] in natural
-    // order, then put it into bit-reversed order for the butterflies.
+    // order; the transform gathers it in bit-reversed order.
     double* zr = packedRe.data();
     double* zi = packedIm.data();
 #pragma GCC ivdep
@@ -222,14 +226,10 @@ void RealFft::inverse (const double* binRe, const double* binIm, double* output)
         zr[j] = er + oi;
         zi[j] = orr - ei;
     }
-    for (int k = 0; k < half; ++k)
-    {
-        re[rev[k]] = zr[k];
-        im[rev[k]] = zi[k];
-    }
 
     // The inverse is the forward transform with real and imaginary parts exchanged.
-    butterflies (im, re);
+    gatherFirstStages (zi, zr, 1, im, re);
+    laterStages (im, re);
     for (int k = 0; k < half; ++k)
     {
         output[2 * k] = re[k];

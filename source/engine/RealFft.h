@@ -21,7 +21,10 @@ public:
     void inverse (const double* binRe, const double* binIm, double* output) noexcept;
 
 private:
-    void butterflies (double* re, double* im) const noexcept;
+    // Gathers (a[k stride], b[k stride]) in bit-reversed order into (re, im), with the first two stages.
+    void gatherFirstStages (const double* a, const double* b, int stride, double* re, double* im) const noexcept;
+    // The stages of size 8 and up, in place.
+    void laterStages (double* re, double* im) const noexcept;
 
     int size = 0;
     int half = 0;

@@ -55,6 +55,9 @@ public:
     const MovementProcessor& getMovement() const noexcept { return movement; }
     // Intervals of the notes held on the MIDI input, for the segment about to be processed.
     void setMidiFollow (bool follow, int intervalCount, const std::array<int, 3>& intervals) noexcept;
+    bool isMidiFollow() const noexcept { return midiFollow; }
+    int getMidiIntervalCount() const noexcept { return midiIntervalCount; }
+    const std::array<int, 3>& getMidiIntervals() const noexcept { return midiIntervals; }
     // The granular texture's values, taken at the start of the next process call.
     void setTextureValues (const TextureInputs& values) noexcept { texture.setInputs (values); }
 

@@ -1,5 +1,6 @@
 #include "processor/ParameterLayout.h"
 
+#include "engine/ScaleTable.h"
 #include "processor/ParameterIDs.h"
 
 #include <cmath>
@@ -24,53 +25,17 @@ enum class Kind
 juce::StringArray intervalChoices() { return { "-12 st", "-7 st", "-5 st", "+5 st", "+7 st", "+12 st", "+19 st", "+24 st" }; }
 juce::StringArray followChoices() { return { "Off", "Manual", "Auto" }; }
 juce::StringArray keyChoices() { return { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }; }
-// The names of the shimmer scales and harmonies, in index order.
-juce::StringArray scaleChoices()
+template <size_t n>
+juce::StringArray toStringArray (const std::array<const char*, n>& names)
 {
-    return {
-        "Chromatic",
-        "Major",
-        "Natural Minor",
-        "Pentatonic Major",
-        "Pentatonic Minor",
-        "Dorian",
-        "Mixolydian",
-        "Lydian",
-        "Phrygian",
-        "Locrian",
-        "Whole Tone",
-        "Half-whole Diminished",
-        "Whole-half Diminished",
-        "Minor Blues",
-        "Harmonic Minor",
-        "Harmonic Major",
-        "Dorian #4",
-        "Phrygian Dominant",
-        "Melodic Minor",
-        "Lydian Augmented",
-        "Lydian Dominant",
-        "Super Locrian",
-        "8-Tone Spanish",
-        "Bhairav",
-        "Hungarian Minor",
-        "Hirajoshi",
-        "In-Sen",
-        "Iwato",
-        "Kumoi",
-        "Pelog Selisir",
-        "Pelog Tembung",
-        "Messiaen 3",
-        "Messiaen 4",
-        "Messiaen 5",
-        "Messiaen 6",
-        "Messiaen 7",
-    };
+    juce::StringArray list;
+    for (const auto* name : names)
+        list.add (name);
+    return list;
 }
 
-juce::StringArray harmonyChoices()
-{
-    return { "+1 Octave", "Fifth", "Fourth", "Third", "Sixth", "Seventh", "Ninth", "+2 Octaves", "-1 Octave", "-2 Octaves" };
-}
+juce::StringArray scaleChoices() { return toStringArray (scaleNames()); }
+juce::StringArray harmonyChoices() { return toStringArray (harmonyNames()); }
 juce::StringArray routingChoices() { return { "PRE", "POST", "BOTH" }; }
 juce::StringArray bandTypeChoices() { return sculptBandTypeNames(); }
 

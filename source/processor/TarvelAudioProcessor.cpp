@@ -1,5 +1,6 @@
 #include "processor/TarvelAudioProcessor.h"
 
+#include "engine/MidiSegmenter.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StatusWord.h"
 
@@ -10,15 +11,17 @@
 
 namespace
 {
-constexpr int phantomEngineIndex = 7;
 constexpr int handoverTimerMs = 10;
 constexpr int handoverTimeoutTicks = 8;
 
-int engineIndexFor (const juce::String& id)
+// The engine-table row of an id; basilica (row 0) stands in for any id outside the table.
+int engineIndexFor (std::string_view id)
 {
-    const auto* row = tarvel::findEngine (id.toStdString());
+    const auto* row = tarvel::findEngine (id);
     return row != nullptr ? (int) (row - tarvel::engineTable.data()) : 0;
 }
+
+const int phantomEngineIndex = engineIndexFor ("phantom");
 
 // Truncation towards zero of a finite value, kept inside int range.
 int truncated (float v) noexcept
@@ -27,14 +30,20 @@ int truncated (float v) noexcept
 }
 } // namespace
 
-TarvelAudioProcessor::TarvelAudioProcessor()
+TarvelAudioProcessor::TarvelAudioProcessor (const juce::File& settingsFolder)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, juce::Identifier ("TarvelParameters"), tarvel::createParameterLayout()),
+      userPresets (settingsFolder),
+      favorites (settingsFolder),
+      ratings (settingsFolder),
       params (parameters),
       freezeParameter (parameters.getParameter (tarvel::ParamIDs::freeze))
 {
+    userPresets.rescan();
+    refreshFavorites();
+    refreshRatings();
 }
 
 TarvelAudioProcessor::~TarvelAudioProcessor()
@@ -46,7 +55,18 @@ TarvelAudioProcessor::~TarvelAudioProcessor()
 void TarvelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const juce::ScopedLock sl (switchLock);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = maximumExpectedSamplesPerBlock;
+
+    // The engine's ramps start from the parameters' current values, so the first block after a prepare
+    // does not glide (a pre-delay gliding from 0 smears and pitch-bends the first notes).
+    applyReverbFrame();
+    applyShimmerInputs();
     prepareEngine (currentEngineIndex.load(), sampleRate, maximumExpectedSamplesPerBlock);
+    keyDetector.prepare (sampleRate);
+    keyLock.prepare (sampleRate);
+    tonalConfidence.prepare (sampleRate);
+    midiTracker.clear();
 
     stopTimer();
     handover.prepare (sampleRate, maximumExpectedSamplesPerBlock);
@@ -100,7 +120,7 @@ void TarvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     applyShimmerInputs();
     applyHarmonics();
     applySculpt();
-    updateStatusWord();
+    followKey (buffer);
     renderBlock (buffer, midiMessages);
     midiMessages.clear();
 
@@ -222,30 +242,63 @@ void TarvelAudioProcessor::applySculpt() noexcept
     sculpt.update (s);
 }
 
-void TarvelAudioProcessor::updateStatusWord() noexcept
+void TarvelAudioProcessor::followKey (const juce::AudioBuffer<float>& buffer) noexcept
 {
     const int followMode = truncated (params.shimmerScaleFollow.get());
-    statusWord.store (tarvel::packStatusWord (followMode, 0, 0, 0), std::memory_order_relaxed);
+    if (followMode == 2)
+    {
+        const int n = buffer.getNumSamples();
+        if (buffer.getNumChannels() > 0)
+        {
+            const float* left = buffer.getReadPointer (0);
+            const float* right = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : left;
+            for (int i = 0; i < n; ++i)
+                keyDetector.pushSample ((left[i] + right[i]) * 0.5f);
+        }
+        keyEstimate = keyDetector.estimateKey();
+        auto rated = keyEstimate;
+        rated.confidence = tonalConfidence.update (keyDetector, keyEstimate.confidence, n);
+        keyLock.update (rated, n);
+        reverbEngine.setKeyDetection (keyLock.getLockedKey(), keyLock.getLockedMode() == 1, keyLock.isKeyAvailable(),
+                                      (float) keyLock.getSmoothedConfidence());
+    }
+    statusWord.store (tarvel::packStatusWord (followMode, (int) keyLock.getState(), keyLock.getLockedKey(),
+                                              keyLock.getLockedMode()),
+                      std::memory_order_relaxed);
 }
 
-void TarvelAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
+struct TarvelAudioProcessor::SegmentContext final : tarvel::SegmentRenderer
 {
-    blockMidiFollow = truncated (params.shimmerScaleFollow.get()) == 1 && params.shimmerMidiFollow.isOn();
-    segmentBuffer = &buffer;
-    if (buffer.getNumSamples() > 0)
-        renderSegment (0, buffer.getNumSamples(), 0, {});
-    segmentBuffer = nullptr;
+    SegmentContext (TarvelAudioProcessor& p, const bool* follow, juce::AudioBuffer<float>& b) noexcept
+        : processor (p), midiFollow (follow), buffer (b)
+    {
+    }
+
+    void renderSegment (int startSample, int numSamples, const tarvel::MidiIntervals& intervals) override
+    {
+        processor.renderSegment (*this, startSample, numSamples, intervals);
+    }
+
+    TarvelAudioProcessor& processor;
+    const bool* midiFollow;
+    juce::AudioBuffer<float>& buffer;
+};
+
+void TarvelAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept
+{
+    const bool midiFollow = truncated (params.shimmerScaleFollow.get()) == 1 && params.shimmerMidiFollow.isOn();
+    SegmentContext context (*this, &midiFollow, buffer);
+    tarvel::renderWithMidi (midiTracker, midiMessages, buffer.getNumSamples(), midiFollow,
+                            truncated (params.shimmerKey.get()), truncated (params.shimmerScale.get()),
+                            truncated (params.shimmerHarmony.get()), truncated (params.shimmerVoices.get()), context);
 }
 
-void TarvelAudioProcessor::renderSegment (int startSample, int numSamples, int intervalCount,
-                                          const std::array<int, 3>& intervals) noexcept
+void TarvelAudioProcessor::renderSegment (const SegmentContext& context, int startSample, int numSamples,
+                                          const tarvel::MidiIntervals& intervals) noexcept
 {
-    std::array<int, 3> clamped { 12, 12, 12 };
-    const int count = std::clamp (intervalCount, 0, 3);
-    for (int i = 0; i < count; ++i)
-        clamped[(size_t) i] = std::clamp (intervals[(size_t) i], -48, 48);
-    reverbEngine.setMidiFollow (blockMidiFollow, count, clamped);
-    reverbEngine.process (*segmentBuffer, startSample, numSamples);
+    // The engine clamps the count to 0..3 and each interval to -48..48.
+    reverbEngine.setMidiFollow (*context.midiFollow, intervals.count, intervals.values);
+    reverbEngine.process (context.buffer, startSample, numSamples);
 }
 
 //==============================================================================
@@ -319,7 +372,7 @@ juce::String TarvelAudioProcessor::getCurrentEngineId() const
 
 void TarvelAudioProcessor::setEngine (const juce::String& id)
 {
-    const int index = engineIndexFor (id);
+    const int index = engineIndexFor (id.toRawUTF8());
     const juce::ScopedLock sl (switchLock);
 
     if (index == currentEngineIndex.load() && handover.getState() == tarvel::HandoverState::Idle)
@@ -327,6 +380,7 @@ void TarvelAudioProcessor::setEngine (const juce::String& id)
 
     clearFreeze();
     currentFactoryPresetIndex = -1;
+    setCurrentUserPresetName ({});
 
     if (prepared)
     {
@@ -376,7 +430,8 @@ void TarvelAudioProcessor::installPendingEngine()
 {
     suspendProcessing (true);
     reverbEngine.setDefinition (handover.getPendingDefinition());
-    reverbEngine.prepare (handover.getSampleRate(), handover.getBlockSize());
+    // The host's own figures, so that the engine settles on the same rate as in prepareToPlay.
+    reverbEngine.prepare (preparedSampleRate, preparedBlockSize);
     reverbEngine.reset();
     installedEngineIndex = handover.getPendingEngine();
     handover.finishSwap();

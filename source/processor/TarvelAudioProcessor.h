@@ -1,6 +1,12 @@
 #pragma once
 
+#include "engine/KeyDetector.h"
+#include "engine/KeyLock.h"
+#include "engine/MidiNoteTracker.h"
 #include "engine/ReverbEngine.h"
+#include "engine/TonalConfidence.h"
+#include "presets/PresetMarkStores.h"
+#include "presets/UserPresetStore.h"
 #include "processor/EngineHandover.h"
 #include "processor/ParameterPointers.h"
 #include "processor/ParameterTree.h"
@@ -18,7 +24,9 @@ class alignas (64) TarvelAudioProcessor : public juce::AudioProcessor,
                                           public juce::Timer
 {
 public:
-    TarvelAudioProcessor();
+    // The presets, favourites and ratings live under the settings folder (Drovix/Tarvel in the user's
+    // application-data folder unless told otherwise).
+    explicit TarvelAudioProcessor (const juce::File& settingsFolder = tarvel::getSettingsFolder());
     ~TarvelAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -86,12 +94,40 @@ public:
 
     int getStatusWord() const noexcept { return statusWord.load (std::memory_order_relaxed); }
     int getCurrentFactoryPresetIndex() const noexcept { return currentFactoryPresetIndex; }
+    juce::String getCurrentUserPresetName() const;
+
+    // Preset operations (message thread). None posts a change message of its own.
+    void refreshFavorites();
+    void refreshRatings();
+    juce::StringArray getFavoriteUserPresetNames() const;
+    juce::StringArray getFavoriteFactoryPresetNames() const;
+    juce::Array<int> getUserPresetRatings() const;
+    juce::Array<int> getFactoryPresetRatings() const;
+    bool toggleUserPresetFavorite (int index);
+    bool toggleFactoryPresetFavorite (int index);
+    void toggleCurrentPresetFavorite();
+    bool isCurrentPresetFavorite() const;
+    bool setUserPresetRating (int index, int stars);
+    bool setFactoryPresetRating (int index, int stars);
+    juce::String getUserPresetKey (const juce::String& name) const { return userPresets.getPresetKey (name); }
+    juce::String getFactoryPresetKey (int index) const;
+    juce::StringArray getUserPresetInfos() const;
+    void loadFactoryPreset (int index);
+    bool loadUserPreset (int index);
+    void applyPresetTree (const juce::ValueTree& presetTree);
+    juce::ValueTree createPresetTree (const juce::String& name);
+    juce::String saveUserPreset (const juce::String& name);
+    bool overwriteUserPreset (const juce::String& name);
+    juce::String renameCurrentUserPreset (const juce::String& newName);
+    bool deleteUserPreset (int index);
+    bool deleteCurrentUserPreset();
+
+    tarvel::UserPresetStore& getUserPresetStore() noexcept { return userPresets; }
+    const tarvel::FavoritesStore& getFavoritesStore() const noexcept { return favorites; }
+    const tarvel::RatingsStore& getRatingsStore() const noexcept { return ratings; }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     const tarvel::ReverbEngine& getEngine() const noexcept { return reverbEngine; }
-
-    // Renders one segment of the current block with the MIDI-follow intervals held at its start.
-    void renderSegment (int startSample, int numSamples, int intervalCount, const std::array<int, 3>& intervals) noexcept;
 
 private:
     void prepareEngine (int engineIndex, double sampleRate, int maximumBlockSize);
@@ -99,6 +135,13 @@ private:
     void installPendingEngine();
     bool isPhantom (int engineIndex) const noexcept;
     void notifyUiStateChanged();
+    void setCurrentUserPresetName (const juce::String& name);
+    bool isFavorite (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName) const;
+    bool setFavoriteUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, bool on);
+    bool setRatingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, int stars);
+    bool deleteListedUserPreset (const juce::String& name);
+    juce::StringArray factoryPresetKeyList() const;
+    juce::StringArray userPresetKeyList() const;
 
     // Per-block steps of processBlock, in the order they run.
     void applyReverbFrame() noexcept;
@@ -108,8 +151,15 @@ private:
     void applyShimmerInputs() noexcept;
     void applyHarmonics() noexcept;
     void applySculpt() noexcept;
-    void updateStatusWord() noexcept;
+    // Automatic follow: the input into the key detector, its lock into the engine; then the status word.
+    void followKey (const juce::AudioBuffer<float>& buffer) noexcept;
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept;
+
+    // What the MIDI splitter renders through: this processor, the block's MIDI-follow flag, the buffer.
+    struct SegmentContext;
+    // Renders one segment of the block with the MIDI-follow intervals held at its start.
+    void renderSegment (const SegmentContext& context, int startSample, int numSamples,
+                        const tarvel::MidiIntervals& intervals) noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
     tarvel::ReverbEngine reverbEngine;
@@ -124,8 +174,20 @@ private:
     tarvel::UiState uiState;
     tarvel::PresetLockList presetLocks;
 
+    tarvel::UserPresetStore userPresets;
+    tarvel::FavoritesStore favorites;
+    tarvel::RatingsStore ratings;
+    juce::CriticalSection userPresetNameLock; // the host's thread clears the name on an engine switch
+    juce::String currentUserPresetName;
+
     const tarvel::ParameterPointers params;
     juce::RangedAudioParameter* const freezeParameter;
+
+    tarvel::MidiNoteTracker midiTracker;
+    tarvel::KeyDetector keyDetector;
+    tarvel::KeyEstimate keyEstimate;
+    tarvel::KeyLock keyLock;
+    tarvel::TonalConfidence tonalConfidence;
 
     std::atomic<int> statusWord { 0 };
 
@@ -134,10 +196,8 @@ private:
     juce::CriticalSection switchLock;
     int queuedEngineIndex = -1;   // the latest request made while a switch ran
     int installedEngineIndex = 0; // the engine whose definition the engine was last prepared with
-
-    // The block being rendered and its MIDI-follow flag, for renderSegment.
-    juce::AudioBuffer<float>* segmentBuffer = nullptr;
-    bool blockMidiFollow = false;
+    double preparedSampleRate = 48000.0;
+    int preparedBlockSize = 512;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelAudioProcessor)
 };

@@ -3,6 +3,7 @@
 #include "engine/TonalConfidence.h"
 
 #include "support/AllocationCounter.h"
+#include "support/KeyEstimates.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,11 @@ constexpr int major = 0, minor = 1;
 
 // ---- The lock alone, on scripted estimates --------------------------------------------------------
 
+using tarvel::test::silentEstimate;
+
 KeyEstimate estimate (int key, int mode, double confidence, double margin = 0.3, double modeMargin = 0.3)
 {
-    KeyEstimate e;
-    e.valid = e.hasSignal = true;
-    e.bestKey = key;
-    e.bestMode = mode;
-    e.confidence = confidence;
-    e.margin = margin;
-    e.modeMargin = modeMargin;
-    return e;
-}
-
-KeyEstimate noSignal()
-{
-    KeyEstimate e;
-    e.valid = true;
-    return e;
+    return tarvel::test::keyEstimate (key, mode, confidence, margin, modeMargin);
 }
 
 struct Step
@@ -59,12 +48,10 @@ void runScript (const Script& script)
     SCOPED_TRACE (script.name);
     KeyLock lock;
     lock.prepare (48000.0);
-    const int block = 480; // 10 ms
     int index = 0;
     for (const auto& step : script.steps)
     {
-        for (int n = 0; n < (int) std::lround (step.seconds * 100.0); ++n)
-            lock.update (step.estimate, block);
+        tarvel::test::feed (lock, step.estimate, step.seconds);
         EXPECT_EQ (lock.getState(), step.expected) << "after step " << index;
         if (step.key >= 0)
         {
@@ -91,21 +78,21 @@ TEST (KeyLock, FollowsTheStateTableOnScriptedEstimates)
     };
 
     const Script scripts[] = {
-        { "silence stays in warm-up", { { noSignal(), 10.0, KeyLockState::Warmup } } },
+        { "silence stays in warm-up", { { silentEstimate(), 10.0, KeyLockState::Warmup } } },
         { "no lock below the strong confidence", { { estimate (9, major, 0.6), 10.0, KeyLockState::Searching } } },
         { "a dropout holds the key for 12 s",
-          after ({ { noSignal(), 11.9, KeyLockState::Holding, 9, major }, { noSignal(), 0.2, KeyLockState::Idle, 9, major } }) },
+          after ({ { silentEstimate(), 11.9, KeyLockState::Holding, 9, major }, { silentEstimate(), 0.2, KeyLockState::Idle, 9, major } }) },
         { "the held key returns",
-          after ({ { noSignal(), 2.0, KeyLockState::Holding }, { aMajor, 0.5, KeyLockState::Locked, 9, major } }) },
+          after ({ { silentEstimate(), 2.0, KeyLockState::Holding }, { aMajor, 0.5, KeyLockState::Locked, 9, major } }) },
         { "another key after a dropout searches",
-          after ({ { noSignal(), 2.0, KeyLockState::Holding }, { estimate (2, major, 0.95), 0.5, KeyLockState::Searching } }) },
+          after ({ { silentEstimate(), 2.0, KeyLockState::Holding }, { estimate (2, major, 0.95), 0.5, KeyLockState::Searching } }) },
         { "a weak locked key drops to searching, then idles, then searches again",
           after ({ { weakA, 0.6, KeyLockState::Locked },
                    { weakA, 0.4, KeyLockState::Searching },
                    { weakA, 3.5, KeyLockState::Idle, 9, major },
                    { aMajor, 0.3, KeyLockState::Searching } }) },
         { "a stopped input reaches idle from searching",
-          after ({ { weakA, 1.0, KeyLockState::Searching }, { noSignal(), 3.5, KeyLockState::Idle, 9, major } }) },
+          after ({ { weakA, 1.0, KeyLockState::Searching }, { silentEstimate(), 3.5, KeyLockState::Idle, 9, major } }) },
         { "a clear mode change relocks after 3 s",
           after ({ { estimate (9, minor, 0.95), 2.9, KeyLockState::Changing, 9, major },
                    { estimate (9, minor, 0.95), 0.2, KeyLockState::Locked, 9, minor } }) },
@@ -130,7 +117,7 @@ TEST (KeyLock, FollowsTheStateTableOnScriptedEstimates)
                    { aMajor, 0.01, KeyLockState::Locked, 9, major },
                    { estimate (2, major, 0.95), 2.9, KeyLockState::Changing, 9, major } }) },
         { "a dropout while changing holds", after ({ { estimate (2, major, 0.95), 1.0, KeyLockState::Changing },
-                                                     { noSignal(), 1.0, KeyLockState::Holding, 9, major } }) },
+                                                     { silentEstimate(), 1.0, KeyLockState::Holding, 9, major } }) },
     };
     for (const auto& script : scripts)
         runScript (script);

@@ -271,3 +271,66 @@ TEST_F (HostedPlugin, StateTravelsIntoASecondInstance)
                    findParameter (plugin(), id)->getCurrentValueAsText()) << id;
     EXPECT_EQ (findParameter (*second.instance, "decay")->getCurrentValueAsText(), "7.500");
 }
+
+TEST_F (HostedPlugin, AnEngineSwitchFadesOutAndBackIn)
+{
+    tarvel::host::setParameterFromText (*findParameter (plugin(), "mix"), "0"); // output = input, to show the gain
+    plugin().prepareToPlay (rate, block);
+    constexpr float level = 0.5f;
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    auto processBlock = [&] {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), level, block);
+        plugin().processBlock (buffer, midi);
+    };
+    for (int i = 0; i < 20; ++i) // past the mix ramp
+        processBlock();
+
+    // A state naming another engine starts the switch.
+    const auto component = tarvel::host::getComponentState (plugin());
+    auto xml = tarvel::readXmlFromStateBlob (component.getData(), (int) component.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("engine", "nimbus");
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    tarvel::host::setComponentState (plugin(), edited);
+
+    const int length = (int) std::lround (rate * 0.035);
+    auto gainAt = [&] (int counter) { return (1.0 - std::cos (juce::MathConstants<double>::pi * counter / length)) / 2.0; };
+
+    // Out over 35 ms from the first sample on, then silence.
+    std::vector<float> out;
+    while ((int) out.size() < length + 2 * block)
+    {
+        processBlock();
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+    }
+    for (int n = 0; n < (int) out.size(); ++n)
+        ASSERT_NEAR (out[(size_t) n], level * (n < length ? gainAt (length - n) : 0.0), 1e-6) << "fade-out sample " << n;
+
+    // The plug-in's timer swaps the engine on its own thread; the blocks stay silent until it has.
+    std::vector<float> in;
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (in.empty() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        processBlock();
+        if (buffer.getMagnitude (0, block) > 0.0f)
+            in.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        else
+            juce::Thread::sleep (2);
+    }
+    ASSERT_FALSE (in.empty()) << "the switch never faded back in";
+    while ((int) in.size() < length + block)
+    {
+        processBlock();
+        in.insert (in.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+    }
+    // In from silence over 35 ms, then unity.
+    for (int n = 0; n < (int) in.size(); ++n)
+        ASSERT_NEAR (in[(size_t) n], level * (n < length ? gainAt (n) : 1.0), 1e-6) << "fade-in sample " << n;
+
+    const auto after = tarvel::host::getComponentState (plugin());
+    EXPECT_EQ (tarvel::readXmlFromStateBlob (after.getData(), (int) after.getSize())->getStringAttribute ("engine"), "nimbus");
+    plugin().releaseResources();
+}

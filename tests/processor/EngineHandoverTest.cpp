@@ -222,3 +222,21 @@ TEST (EngineHandover, RequestingTheCurrentEngineChangesNothing)
     EXPECT_GE (changes.count, 1);
     processor.removeChangeListener (&changes);
 }
+
+TEST (EngineHandover, TheSwapPreparesTheEngineAsPrepareToPlayDid)
+{
+    for (double rate : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        SCOPED_TRACE (rate);
+        TarvelAudioProcessor p;
+        p.prepareToPlay (rate, block);
+        const double engineRate = p.getEngine().getSampleRate();
+        p.setEngine ("atrium");
+        for (int tick = 0; tick < 10; ++tick)
+            p.timerCallback();
+        EXPECT_EQ (engineName (p), "ATRIUM");
+        EXPECT_EQ (p.getEngine().getSampleRate(), engineRate);
+        processConstant (p, input, 2 * block, block);
+        EXPECT_EQ (p.getHandoverState(), HandoverState::Idle);
+    }
+}

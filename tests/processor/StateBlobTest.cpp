@@ -1,3 +1,4 @@
+#include "processor/PlainXml.h"
 #include "processor/StateBlob.h"
 
 #include "support/StateFixtures.h"
@@ -56,9 +57,9 @@ TEST (StateBlob, RefusesEveryBlobThatIsNotPlainWrappedXml)
         { "comment", makeXmlBlob ("<S><!-- x --></S>") },
         { "character data", makeXmlBlob ("<S><![CDATA[x]]></S>") },
         { "processing instruction", makeXmlBlob ("<S><?pi x?></S>") },
-        { "too deep", makeXmlBlob (nested (maxStateXmlDepth + 1)) },
+        { "too deep", makeXmlBlob (nested (maxPlainXmlDepth + 1)) },
         { "very deep", makeXmlBlob (nested (100000)) },
-        { "too many attributes", makeXmlBlob ("<S" + juce::String::repeatedString (" a=\"1\"", maxStateXmlAttributesPerElement + 1) + "/>") },
+        { "too many attributes", makeXmlBlob ("<S" + juce::String::repeatedString (" a=\"1\"", maxPlainXmlAttributesPerElement + 1) + "/>") },
         { "less-than in a value", makeXmlBlob ("<S a=\"<\"/>") },
         { "unquoted value", makeXmlBlob ("<S a=1/>") },
         { "unterminated value", makeXmlBlob ("<S a=\"1/>") },
@@ -92,7 +93,7 @@ TEST (StateBlob, ReadsPlainXmlAndCutsALongLengthAtTheDataEnd)
     EXPECT_EQ (xml->getStringAttribute ("d"), "\"'");
     EXPECT_EQ (xml->getNumChildElements(), 3);
 
-    EXPECT_NE (read (makeXmlBlob (nested (maxStateXmlDepth))), nullptr);
+    EXPECT_NE (read (makeXmlBlob (nested (maxPlainXmlDepth))), nullptr);
 
     // A length beyond the data reads to the data's end; bytes after the zero are never read.
     auto longLength = header (stateBlobMagic, 1000, "<S b=\"2\"/>");

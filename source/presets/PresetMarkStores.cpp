@@ -1,0 +1,253 @@
+#include "presets/PresetMarkStores.h"
+
+#include "processor/PlainXml.h"
+#include "processor/XmlIdentifiers.h"
+
+namespace tarvel
+{
+namespace
+{
+// Both files hold a few entries per preset; anything far larger is not read into memory.
+constexpr juce::int64 maxStoreFileBytes = 16 * 1024 * 1024;
+
+bool isValidStars (const juce::ValueTree& entry)
+{
+    const int stars = entry.getProperty (RatingsIDs::value, 0);
+    return stars >= 1 && stars <= 5;
+}
+} // namespace
+
+juce::String presetKindText (PresetKind kind)
+{
+    return kind == PresetKind::Factory ? "factory" : "user";
+}
+
+PresetMarkStore::PresetMarkStore (juce::File storeFile, juce::Identifier root, juce::Identifier entry)
+    : file (std::move (storeFile)), rootType (root), entryType (entry), tree (root)
+{
+}
+
+int PresetMarkStore::indexOf (PresetKind kind, const juce::String& name) const
+{
+    const auto kindText = presetKindText (kind);
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+    {
+        const auto child = tree.getChild (i);
+        // FavoritesIDs and RatingsIDs spell kind and name the same.
+        if (child.getProperty (FavoritesIDs::kind).toString() == kindText
+            && child.getProperty (FavoritesIDs::name).toString() == name)
+            return i;
+    }
+    return -1;
+}
+
+void PresetMarkStore::loadFile()
+{
+    lastSaveOk = true;
+    tree = juce::ValueTree (rootType);
+    unusableFileOnDisk = false;
+
+    if (! file.existsAsFile())
+        return;
+
+    const auto xml = parsePlainXmlFile (file, maxStoreFileBytes);
+    if (xml != nullptr && xml->getTagName() == rootType.toString())
+        tree = juce::ValueTree::fromXml (*xml);
+    else
+        unusableFileOnDisk = true;
+}
+
+bool PresetMarkStore::saveStore()
+{
+    bool ok = file.getParentDirectory().createDirectory().wasOk();
+
+    if (ok && unusableFileOnDisk && file.existsAsFile())
+    {
+        // Keep what could not be read before replacing it.
+        const auto backup = file.getSiblingFile (file.getFileName() + ".bak").getNonexistentSibling();
+        ok = file.copyFileTo (backup);
+    }
+
+    if (ok)
+    {
+        auto xml = tree.createXml();
+        ok = xml != nullptr && xml->writeTo (file);
+    }
+
+    if (ok)
+        unusableFileOnDisk = false;
+    lastSaveOk = ok;
+    return ok;
+}
+
+void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
+                             bool userListComplete, const std::function<bool (const juce::ValueTree&)>& reject)
+{
+    bool removed = false;
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto child = tree.getChild (i);
+        const auto kind = child.getProperty (FavoritesIDs::kind).toString();
+        const auto name = child.getProperty (FavoritesIDs::name).toString();
+
+        bool drop = false;
+        if (kind == "factory")
+            drop = ! factoryNames.contains (name);
+        else if (kind == "user")
+            drop = userListComplete && ! userNames.contains (name);
+        else
+            drop = true;
+
+        if (! drop && reject)
+            drop = reject (child);
+
+        if (drop)
+        {
+            tree.removeChild (i, nullptr);
+            removed = true;
+        }
+    }
+    if (removed)
+        saveStore();
+}
+
+void PresetMarkStore::renameUserEntry (const juce::String& oldName, const juce::String& newName)
+{
+    const int oldIndex = indexOf (PresetKind::User, oldName);
+    if (oldIndex < 0)
+        return;
+
+    if (indexOf (PresetKind::User, newName) < 0)
+        tree.getChild (oldIndex).setProperty (FavoritesIDs::name, newName, nullptr);
+    else
+        tree.removeChild (oldIndex, nullptr);
+
+    saveStore();
+}
+
+juce::ValueTree PresetMarkStore::appendEntry (PresetKind kind, const juce::String& name)
+{
+    juce::ValueTree entry (entryType);
+    entry.setProperty (FavoritesIDs::kind, presetKindText (kind), nullptr);
+    entry.setProperty (FavoritesIDs::name, name, nullptr);
+    tree.appendChild (entry, nullptr);
+    return entry;
+}
+
+FavoritesStore::FavoritesStore (const juce::File& settingsFolder)
+    : PresetMarkStore (settingsFolder.getChildFile ("favorites.xml"), FavoritesIDs::TarvelFavorites,
+                       FavoritesIDs::Favorite)
+{
+    load();
+}
+
+void FavoritesStore::load() { loadFile(); }
+
+void FavoritesStore::setFavorite (PresetKind kind, const juce::String& name, bool on)
+{
+    const int index = indexOf (kind, name);
+    if (! on)
+    {
+        if (index >= 0)
+        {
+            tree.removeChild (index, nullptr);
+            saveStore();
+        }
+        return;
+    }
+
+    if (index < 0 && name.isNotEmpty())
+    {
+        appendEntry (kind, name);
+        saveStore();
+    }
+}
+
+void FavoritesStore::renameUserFavorite (const juce::String& oldName, const juce::String& newName)
+{
+    renameUserEntry (oldName, newName);
+}
+
+void FavoritesStore::pruneFavorites (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
+                                     bool userListComplete)
+{
+    prune (factoryNames, userNames, userListComplete, {});
+}
+
+RatingsStore::RatingsStore (const juce::File& settingsFolder)
+    : PresetMarkStore (settingsFolder.getChildFile ("ratings.xml"), RatingsIDs::TarvelPresetRatings,
+                       RatingsIDs::Rating)
+{
+    load();
+}
+
+void RatingsStore::load()
+{
+    loadFile();
+    dropInvalidRatings();
+}
+
+int RatingsStore::getRating (PresetKind kind, const juce::String& name) const
+{
+    const int index = indexOf (kind, name);
+    if (index < 0)
+        return 0;
+    const int stars = tree.getChild (index).getProperty (RatingsIDs::value, 0);
+    return juce::jlimit (0, 5, stars);
+}
+
+void RatingsStore::setRating (PresetKind kind, const juce::String& name, int stars)
+{
+    if (name.isEmpty())
+        return;
+
+    const int index = indexOf (kind, name);
+    if (stars <= 0)
+    {
+        if (index >= 0)
+        {
+            tree.removeChild (index, nullptr);
+            saveStore();
+        }
+        return;
+    }
+
+    stars = juce::jmin (stars, 5);
+    if (index < 0)
+    {
+        appendEntry (kind, name).setProperty (RatingsIDs::value, stars, nullptr);
+        saveStore();
+        return;
+    }
+
+    auto entry = tree.getChild (index);
+    if ((int) entry.getProperty (RatingsIDs::value, 0) == stars)
+        return;
+    entry.setProperty (RatingsIDs::value, stars, nullptr);
+    saveStore();
+}
+
+void RatingsStore::renameUserRating (const juce::String& oldName, const juce::String& newName)
+{
+    renameUserEntry (oldName, newName);
+}
+
+void RatingsStore::pruneRatings (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
+                                 bool userListComplete)
+{
+    prune (factoryNames, userNames, userListComplete, [] (const juce::ValueTree& entry) { return ! isValidStars (entry); });
+}
+
+void RatingsStore::dropInvalidRatings()
+{
+    bool removed = false;
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (! isValidStars (tree.getChild (i)))
+        {
+            tree.removeChild (i, nullptr);
+            removed = true;
+        }
+    if (removed)
+        saveStore();
+}
+} // namespace tarvel

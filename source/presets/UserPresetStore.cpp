@@ -1,0 +1,260 @@
+#include "presets/UserPresetStore.h"
+
+#include "presets/PresetFile.h"
+#include "processor/XmlIdentifiers.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tarvel
+{
+namespace
+{
+const juce::String extension = juce::String (".") + presetFileExtension;
+const juce::String filePattern = juce::String ("*") + extension;
+
+// Written into the user folder once the legacy presets were copied, so they are copied only once.
+const char* const legacyCopiedMarker = ".legacy-presets-copied";
+
+// Linux limits a file name to 255 bytes. Leave room for "_99999", the extension and the framework's
+// temporary sibling (".", the name, "_temp" and a hex number) that every write goes through.
+constexpr size_t maxBaseBytes = 200;
+
+// The framework's legal file name, made safe as a single name inside the folder: no leading dots or
+// blanks (no hidden files, no "." or ".."), no leading "~" (which the framework reads as a home
+// folder), and short enough for the file system.
+juce::String safeFileBase (const juce::String& name)
+{
+    auto base = juce::File::createLegalFileName (name);
+    base = base.trimCharactersAtStart (". ~").trimEnd();
+    base = base.removeCharacters (juce::String::charToString (0x7f));
+
+    while (base.getNumBytesAsUTF8() > maxBaseBytes)
+        base = base.dropLastCharacters (1);
+
+    return base.trimEnd().isEmpty() ? juce::String ("preset") : base.trimEnd();
+}
+
+bool holdsPresetFiles (const juce::File& dir)
+{
+    return dir.getNumberOfChildFiles (juce::File::findFiles, filePattern) > 0;
+}
+} // namespace
+
+juce::File getSettingsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Drovix")
+        .getChildFile ("Tarvel");
+}
+
+juce::File getUserPresetFolder (const juce::File& settingsFolder)
+{
+    return settingsFolder.getChildFile ("Presets").getChildFile ("User");
+}
+
+bool isValidPresetName (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        return false;
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 32)
+            return false;
+    return ! trimmed.containsAnyOf ("/\\:*?\"<>|");
+}
+
+int comparePresetEntries (const PresetEntry& a, const PresetEntry& b)
+{
+    if (const int byName = a.name.compareIgnoreCase (b.name); byName != 0)
+        return byName;
+    const auto fileA = a.file.getFileName(), fileB = b.file.getFileName();
+    if (const int byFile = fileA.compareIgnoreCase (fileB); byFile != 0)
+        return byFile;
+    return fileA.compare (fileB);
+}
+
+UserPresetStore::UserPresetStore (const juce::File& settingsFolder)
+    : folder (getUserPresetFolder (settingsFolder)),
+      legacyFolder (folder.getParentDirectory())
+{
+}
+
+void UserPresetStore::ensureFolder()
+{
+    if (! folder.isDirectory())
+        folder.createDirectory();
+    migrateLegacyPresets();
+}
+
+void UserPresetStore::migrateLegacyPresets()
+{
+    if (legacyFolder.getFullPathName().equalsIgnoreCase (folder.getFullPathName()) || ! legacyFolder.isDirectory()
+        || ! folder.isDirectory())
+        return;
+
+    const auto marker = folder.getChildFile (legacyCopiedMarker);
+    if (marker.exists() || holdsPresetFiles (folder))
+        return;
+
+    bool copied = false;
+    for (const auto& source : legacyFolder.findChildFiles (juce::File::findFiles, false, filePattern))
+    {
+        const auto target = folder.getChildFile (source.getFileName());
+        if (! target.exists() && source.copyFileTo (target))
+            copied = true;
+    }
+
+    // Deleting every user preset later must not bring these back.
+    if (copied)
+        marker.create();
+}
+
+void UserPresetStore::rescan()
+{
+    names.clear();
+    files.clear();
+    scanOk = false;
+
+    ensureFolder();
+    if (! folder.isDirectory())
+        return;
+    scanOk = true;
+
+    std::vector<PresetEntry> entries;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, filePattern))
+    {
+        const auto tree = loadTreeFromFile (file);
+        if (! tree.isValid() || ! tree.hasType (PresetFileIDs::TarvelPreset))
+            continue;
+        auto name = tree.getProperty (PresetFileIDs::name).toString();
+        if (name.isEmpty())
+            name = file.getFileNameWithoutExtension();
+        entries.push_back ({ name, file });
+    }
+
+    std::sort (entries.begin(), entries.end(),
+               [] (const PresetEntry& a, const PresetEntry& b) { return comparePresetEntries (a, b) < 0; });
+
+    for (const auto& entry : entries)
+    {
+        auto name = entry.name;
+        for (int n = 2; names.contains (name); ++n)
+            name = entry.name + " (" + juce::String (n) + ")";
+        names.add (name);
+        files.add (entry.file);
+    }
+}
+
+juce::String UserPresetStore::getPresetName (int index) const
+{
+    return juce::isPositiveAndBelow (index, names.size()) ? names[index] : juce::String();
+}
+
+juce::File UserPresetStore::getPresetFile (int index) const
+{
+    return juce::isPositiveAndBelow (index, files.size()) ? files.getReference (index) : juce::File();
+}
+
+juce::String UserPresetStore::getPresetKey (const juce::String& name) const
+{
+    const int index = names.indexOf (name);
+    if (index >= 0)
+        return "user:" + files.getReference (index).getFileName();
+    return "user:" + juce::File::createLegalFileName (name);
+}
+
+bool UserPresetStore::isInsideFolder (const juce::File& file) const
+{
+    return file != juce::File() && file.getParentDirectory() == folder;
+}
+
+juce::File UserPresetStore::getFileForName (const juce::String& name) const
+{
+    const auto base = safeFileBase (name);
+    auto candidate = folder.getChildFile (base + extension);
+    for (int n = 2; candidate.existsAsFile() && readPresetName (candidate) != name; ++n)
+        candidate = folder.getChildFile (base + "_" + juce::String (n) + extension);
+
+    // A name that still escaped the folder gets no file at all.
+    return isInsideFolder (candidate) && ! candidate.isDirectory() ? candidate : juce::File();
+}
+
+juce::String UserPresetStore::makeUniqueName (const juce::String& name, const juce::String& nameToIgnore) const
+{
+    auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        trimmed = "User Preset";
+
+    auto isFree = [&] (const juce::String& candidate) { return candidate == nameToIgnore || ! names.contains (candidate); };
+    if (isFree (trimmed))
+        return trimmed;
+
+    for (int n = 2; n <= 99999; ++n)
+        if (const auto candidate = trimmed + " " + juce::String (n); isFree (candidate))
+            return candidate;
+
+    return trimmed;
+}
+
+juce::String UserPresetStore::save (const juce::String& name, juce::ValueTree presetTree)
+{
+    ensureFolder();
+    if (! isValidPresetName (name))
+        return {};
+
+    const auto stored = makeUniqueName (name, {});
+    presetTree.setProperty (PresetFileIDs::name, stored, nullptr);
+
+    const auto file = getFileForName (stored);
+    if (file == juce::File() || ! writeTreeToFile (file, presetTree))
+        return {};
+
+    rescan();
+    return stored;
+}
+
+bool UserPresetStore::overwrite (const juce::String& listedName, juce::ValueTree presetTree)
+{
+    const int index = names.indexOf (listedName);
+    if (index < 0)
+        return false;
+
+    presetTree.setProperty (PresetFileIDs::name, listedName, nullptr);
+    const auto file = files[index];
+    const bool ok = isInsideFolder (file) && writeTreeToFile (file, presetTree);
+    rescan();
+    return ok;
+}
+
+juce::String UserPresetStore::rename (const juce::String& listedOldName, const juce::String& newName)
+{
+    const int index = names.indexOf (listedOldName);
+    if (index < 0)
+        return {};
+
+    const auto trimmed = newName.trim();
+    if (trimmed == listedOldName)
+        return listedOldName;
+    if (! isValidPresetName (trimmed))
+        return {};
+
+    const auto stored = makeUniqueName (trimmed, listedOldName);
+    const auto oldFile = files[index];
+    auto tree = loadTreeFromFile (oldFile);
+    if (! tree.isValid())
+        return {};
+
+    tree.setProperty (PresetFileIDs::name, stored, nullptr);
+    const auto newFile = getFileForName (stored);
+    if (newFile == juce::File() || ! writeTreeToFile (newFile, tree))
+        return {};
+
+    // Compared as the file system does: "pad" and "Pad" are two files where case matters.
+    if (newFile != oldFile && isInsideFolder (oldFile))
+        oldFile.deleteFile();
+
+    rescan();
+    return stored;
+}
+} // namespace tarvel

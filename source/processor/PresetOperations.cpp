@@ -1,0 +1,375 @@
+// The preset operations of TarvelAudioProcessor: factory and user presets, favourites and ratings.
+
+#include "processor/TarvelAudioProcessor.h"
+
+#include "engine/EngineDefinition.h"
+#include "presets/FactoryPreset.h"
+#include "presets/PresetFile.h"
+#include "processor/ParameterIDs.h"
+#include "processor/XmlIdentifiers.h"
+
+#include <cmath>
+
+using tarvel::PresetKind;
+
+namespace
+{
+constexpr int numFactoryPresets = 200;
+
+bool isFactoryIndex (int index) { return (unsigned) index < (unsigned) numFactoryPresets; }
+
+// Values from a file that are not finite or lie outside their parameter's range take the default.
+void replaceUnusableValues (juce::ValueTree tree, const juce::AudioProcessorValueTreeState& state,
+                            const tarvel::ParameterDefaults& defaults)
+{
+    for (const auto& [id, fallback] : defaults)
+    {
+        auto child = tree.getChildWithProperty (tarvel::ParameterTreeIDs::id, id);
+        auto* parameter = state.getParameter (id);
+        if (! child.isValid() || parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const double value = child.getProperty (tarvel::ParameterTreeIDs::value, fallback);
+        if (! std::isfinite (value) || value < range.start || value > range.end)
+            child.setProperty (tarvel::ParameterTreeIDs::value, fallback, nullptr);
+    }
+}
+} // namespace
+
+//==============================================================================
+juce::String TarvelAudioProcessor::getCurrentUserPresetName() const
+{
+    const juce::ScopedLock sl (userPresetNameLock);
+    return currentUserPresetName;
+}
+
+void TarvelAudioProcessor::setCurrentUserPresetName (const juce::String& name)
+{
+    const juce::ScopedLock sl (userPresetNameLock);
+    currentUserPresetName = name;
+}
+
+juce::String TarvelAudioProcessor::getFactoryPresetKey (int index) const
+{
+    if (! isFactoryIndex (index))
+        return {};
+    return "factory:" + tarvel::getFactoryPresetEngine (index) + ":" + tarvel::getFactoryPresetName (index);
+}
+
+juce::StringArray TarvelAudioProcessor::factoryPresetKeyList() const
+{
+    juce::StringArray list;
+    for (int i = 0; i < numFactoryPresets; ++i)
+    {
+        list.add (getFactoryPresetKey (i));
+        list.add (tarvel::getFactoryPresetName (i));
+    }
+    return list;
+}
+
+juce::StringArray TarvelAudioProcessor::userPresetKeyList() const
+{
+    juce::StringArray list;
+    for (const auto& name : userPresets.getPresetNames())
+    {
+        list.add (userPresets.getPresetKey (name));
+        list.add (name);
+    }
+    return list;
+}
+
+void TarvelAudioProcessor::refreshFavorites()
+{
+    favorites.load();
+    // A preset folder that could not be read says nothing about which user presets still exist.
+    favorites.pruneFavorites (factoryPresetKeyList(), userPresetKeyList(), userPresets.lastScanSucceeded());
+}
+
+void TarvelAudioProcessor::refreshRatings()
+{
+    ratings.load();
+    ratings.pruneRatings (factoryPresetKeyList(), userPresetKeyList(), userPresets.lastScanSucceeded());
+}
+
+//==============================================================================
+bool TarvelAudioProcessor::isFavorite (PresetKind kind, const juce::String& key, const juce::String& plainName) const
+{
+    return favorites.indexOfFavorite (kind, key) >= 0 || favorites.indexOfFavorite (kind, plainName) >= 0;
+}
+
+bool TarvelAudioProcessor::setFavoriteUnderKey (PresetKind kind, const juce::String& key,
+                                                const juce::String& plainName, bool on)
+{
+    favorites.setFavorite (kind, key, on);
+    bool ok = favorites.lastSaveSucceeded();
+    if (favorites.indexOfFavorite (kind, plainName) >= 0)
+    {
+        favorites.setFavorite (kind, plainName, false);
+        ok = ok && favorites.lastSaveSucceeded();
+    }
+    return ok;
+}
+
+bool TarvelAudioProcessor::setRatingUnderKey (PresetKind kind, const juce::String& key,
+                                              const juce::String& plainName, int stars)
+{
+    ratings.setRating (kind, key, stars);
+    bool ok = ratings.lastSaveSucceeded();
+    ratings.setRating (kind, plainName, 0);
+    return ok && ratings.lastSaveSucceeded();
+}
+
+juce::StringArray TarvelAudioProcessor::getFavoriteUserPresetNames() const
+{
+    juce::StringArray names;
+    for (const auto& name : userPresets.getPresetNames())
+        if (isFavorite (PresetKind::User, userPresets.getPresetKey (name), name))
+            names.addIfNotAlreadyThere (name);
+    return names;
+}
+
+juce::StringArray TarvelAudioProcessor::getFavoriteFactoryPresetNames() const
+{
+    juce::StringArray names;
+    for (int i = 0; i < numFactoryPresets; ++i)
+        if (isFavorite (PresetKind::Factory, getFactoryPresetKey (i), tarvel::getFactoryPresetName (i)))
+            names.addIfNotAlreadyThere (tarvel::getFactoryPresetName (i));
+    return names;
+}
+
+juce::Array<int> TarvelAudioProcessor::getUserPresetRatings() const
+{
+    juce::Array<int> stars;
+    for (const auto& name : userPresets.getPresetNames())
+    {
+        int rating = ratings.getRating (PresetKind::User, userPresets.getPresetKey (name));
+        if (rating < 1)
+            rating = ratings.getRating (PresetKind::User, name);
+        stars.add (rating);
+    }
+    return stars;
+}
+
+juce::Array<int> TarvelAudioProcessor::getFactoryPresetRatings() const
+{
+    juce::Array<int> stars;
+    for (int i = 0; i < numFactoryPresets; ++i)
+    {
+        int rating = ratings.getRating (PresetKind::Factory, getFactoryPresetKey (i));
+        if (rating < 1)
+            rating = ratings.getRating (PresetKind::Factory, tarvel::getFactoryPresetName (i));
+        stars.add (rating);
+    }
+    return stars;
+}
+
+bool TarvelAudioProcessor::toggleUserPresetFavorite (int index)
+{
+    const auto name = userPresets.getPresetName (index);
+    if (name.isEmpty())
+        return false;
+    const auto key = userPresets.getPresetKey (name);
+    return setFavoriteUnderKey (PresetKind::User, key, name, ! isFavorite (PresetKind::User, key, name));
+}
+
+bool TarvelAudioProcessor::toggleFactoryPresetFavorite (int index)
+{
+    if (! isFactoryIndex (index))
+        return false;
+    const auto key = getFactoryPresetKey (index);
+    const auto name = tarvel::getFactoryPresetName (index);
+    return setFavoriteUnderKey (PresetKind::Factory, key, name, ! isFavorite (PresetKind::Factory, key, name));
+}
+
+void TarvelAudioProcessor::toggleCurrentPresetFavorite()
+{
+    const auto userName = getCurrentUserPresetName();
+    if (userName.isNotEmpty())
+        setFavoriteUnderKey (PresetKind::User, userPresets.getPresetKey (userName), userName, ! isCurrentPresetFavorite());
+    else if (const int index = currentFactoryPresetIndex; isFactoryIndex (index))
+        setFavoriteUnderKey (PresetKind::Factory, getFactoryPresetKey (index), tarvel::getFactoryPresetName (index),
+                             ! isCurrentPresetFavorite());
+}
+
+bool TarvelAudioProcessor::isCurrentPresetFavorite() const
+{
+    const auto userName = getCurrentUserPresetName();
+    if (userName.isNotEmpty())
+        return isFavorite (PresetKind::User, userPresets.getPresetKey (userName), userName);
+    if (const int index = currentFactoryPresetIndex; isFactoryIndex (index))
+        return isFavorite (PresetKind::Factory, getFactoryPresetKey (index), tarvel::getFactoryPresetName (index));
+    return false;
+}
+
+bool TarvelAudioProcessor::setUserPresetRating (int index, int stars)
+{
+    const auto name = userPresets.getPresetName (index);
+    if (name.isEmpty())
+        return false;
+    return setRatingUnderKey (PresetKind::User, userPresets.getPresetKey (name), name, stars);
+}
+
+bool TarvelAudioProcessor::setFactoryPresetRating (int index, int stars)
+{
+    if (! isFactoryIndex (index))
+        return false;
+    return setRatingUnderKey (PresetKind::Factory, getFactoryPresetKey (index), tarvel::getFactoryPresetName (index), stars);
+}
+
+//==============================================================================
+juce::StringArray TarvelAudioProcessor::getUserPresetInfos() const
+{
+    juce::StringArray engines;
+    for (int i = 0; i < userPresets.getNumPresets(); ++i)
+    {
+        const auto parsed = tarvel::parsePresetTree (tarvel::loadTreeFromFile (userPresets.getPresetFile (i)),
+                                                     parameters.state.getType());
+        const bool known = parsed.valid && parsed.hasEngine && parsed.engineId.isNotEmpty()
+                        && tarvel::findEngine (parsed.engineId.toStdString()) != nullptr;
+        engines.add (known ? parsed.engineId : juce::String ("basilica"));
+    }
+    return engines;
+}
+
+juce::ValueTree TarvelAudioProcessor::createPresetTree (const juce::String& name)
+{
+    auto live = parameters.copyState();
+    tarvel::setParameterValue (live, tarvel::ParamIDs::freeze, 0.0f);
+    return tarvel::createPresetFileTree (name, getCurrentEngineId(), live);
+}
+
+void TarvelAudioProcessor::applyPresetTree (const juce::ValueTree& presetTree)
+{
+    const auto parsed = tarvel::parsePresetTree (presetTree, parameters.state.getType());
+    if (! parsed.valid)
+        return;
+
+    clearFreeze();
+
+    const auto defaults = getDefaultParameterValues();
+    auto tree = parsed.parameters.createCopy();
+    tarvel::addMissingParameters (tree, defaults);
+    replaceUnusableValues (tree, parameters, defaults);
+    tarvel::setParameterValue (tree, tarvel::ParamIDs::freeze, 0.0f);
+
+    const auto locked = getLockedParameters();
+    if (! locked.isEmpty())
+    {
+        const auto live = parameters.copyState();
+        for (const auto& id : locked)
+            tarvel::copyParameterValue (tree, live, id);
+    }
+
+    parameters.replaceState (tree);
+
+    if (parsed.hasEngine)
+        setEngine (parsed.engineId);
+}
+
+void TarvelAudioProcessor::loadFactoryPreset (int index)
+{
+    if (! isFactoryIndex (index) || index == currentFactoryPresetIndex)
+        return;
+
+    const auto preset = tarvel::buildFactoryPreset (index, parameters.copyState());
+    applyPresetTree (tarvel::createPresetFileTree (preset.name, preset.engineId, preset.parameters));
+    currentFactoryPresetIndex = index;
+    setCurrentUserPresetName ({});
+}
+
+bool TarvelAudioProcessor::loadUserPreset (int index)
+{
+    const auto name = userPresets.getPresetName (index);
+    if (name.isEmpty())
+        return false;
+
+    const auto tree = tarvel::loadTreeFromFile (userPresets.getPresetFile (index));
+    if (! tree.isValid())
+        return false;
+
+    applyPresetTree (tree);
+    setCurrentUserPresetName (name);
+    currentFactoryPresetIndex = -1;
+    return true;
+}
+
+juce::String TarvelAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    const auto stored = userPresets.save (name, createPresetTree (name));
+    if (stored.isNotEmpty())
+    {
+        setCurrentUserPresetName (stored);
+        currentFactoryPresetIndex = -1;
+    }
+    return stored;
+}
+
+bool TarvelAudioProcessor::overwriteUserPreset (const juce::String& name)
+{
+    if (name.trim().isEmpty() || userPresets.indexOfPreset (name) < 0)
+        return false;
+
+    const bool ok = userPresets.overwrite (name, createPresetTree (name));
+    if (ok)
+    {
+        setCurrentUserPresetName (name);
+        currentFactoryPresetIndex = -1;
+    }
+    return ok;
+}
+
+juce::String TarvelAudioProcessor::renameCurrentUserPreset (const juce::String& newName)
+{
+    const auto oldName = getCurrentUserPresetName();
+    if (oldName.isEmpty())
+        return {};
+
+    const auto oldKey = userPresets.getPresetKey (oldName);
+    const auto stored = userPresets.rename (oldName, newName);
+
+    if (stored.isNotEmpty() && stored != oldName)
+    {
+        const auto newKey = userPresets.getPresetKey (stored);
+        favorites.renameUserFavorite (oldKey, newKey);
+        favorites.renameUserFavorite (oldName, stored);
+        ratings.renameUserRating (oldKey, newKey);
+        ratings.renameUserRating (oldName, stored);
+    }
+    if (stored.isNotEmpty())
+        setCurrentUserPresetName (stored);
+    return stored;
+}
+
+bool TarvelAudioProcessor::deleteListedUserPreset (const juce::String& name)
+{
+    const auto key = userPresets.getPresetKey (name);
+    const auto file = userPresets.getPresetFile (userPresets.indexOfPreset (name));
+    const bool deleted = userPresets.isInsideFolder (file) && file.deleteFile();
+    userPresets.rescan();
+
+    if (deleted)
+    {
+        favorites.setFavorite (PresetKind::User, key, false);
+        favorites.setFavorite (PresetKind::User, name, false);
+        ratings.setRating (PresetKind::User, key, 0);
+        ratings.setRating (PresetKind::User, name, 0);
+        if (getCurrentUserPresetName() == name)
+            setCurrentUserPresetName ({});
+    }
+    return deleted;
+}
+
+bool TarvelAudioProcessor::deleteUserPreset (int index)
+{
+    const auto name = userPresets.getPresetName (index);
+    return name.isNotEmpty() && deleteListedUserPreset (name);
+}
+
+bool TarvelAudioProcessor::deleteCurrentUserPreset()
+{
+    const auto name = getCurrentUserPresetName();
+    if (name.isEmpty() || userPresets.indexOfPreset (name) < 0)
+        return false;
+    return deleteListedUserPreset (name);
+}

@@ -1,0 +1,154 @@
+#include "presets/PresetMarkStores.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using tarvel::PresetKind;
+
+namespace
+{
+struct PresetMarkStoresTest : ::testing::Test
+{
+    tarvel::test::TempFolder temp;
+    juce::File favoritesFile = temp / "favorites.xml";
+    juce::File ratingsFile = temp / "ratings.xml";
+};
+} // namespace
+
+TEST_F (PresetMarkStoresTest, FavouritesRoundTripThroughTheirFile)
+{
+    {
+        tarvel::FavoritesStore favorites (temp.get());
+        favorites.setFavorite (PresetKind::Factory, "factory:basilica:Grand Hall", true);
+        favorites.setFavorite (PresetKind::User, "user:Pad.tarvelpreset", true);
+        favorites.setFavorite (PresetKind::User, "Old Plain Name", true);
+        favorites.setFavorite (PresetKind::User, "Old Plain Name", false);
+        EXPECT_TRUE (favorites.lastSaveSucceeded());
+    }
+
+    tarvel::FavoritesStore reloaded (temp.get());
+    EXPECT_EQ (reloaded.indexOfFavorite (PresetKind::Factory, "factory:basilica:Grand Hall"), 0);
+    EXPECT_EQ (reloaded.indexOfFavorite (PresetKind::User, "user:Pad.tarvelpreset"), 1);
+    EXPECT_EQ (reloaded.indexOfFavorite (PresetKind::Factory, "user:Pad.tarvelpreset"), -1);
+    EXPECT_EQ (reloaded.indexOfFavorite (PresetKind::User, "Old Plain Name"), -1);
+    EXPECT_TRUE (favoritesFile.loadFileAsString().contains ("<TarvelFavorites>"));
+}
+
+TEST_F (PresetMarkStoresTest, ChangesThatChangeNothingWriteNothing)
+{
+    tarvel::FavoritesStore favorites (temp.get());
+    tarvel::RatingsStore ratings (temp.get());
+    favorites.setFavorite (PresetKind::User, "user:A.tarvelpreset", true);
+    ratings.setRating (PresetKind::User, "user:A.tarvelpreset", 3);
+    ASSERT_TRUE (favoritesFile.deleteFile() && ratingsFile.deleteFile());
+
+    favorites.setFavorite (PresetKind::User, "user:A.tarvelpreset", true);
+    favorites.setFavorite (PresetKind::User, "", true);
+    favorites.setFavorite (PresetKind::User, "user:B.tarvelpreset", false);
+    favorites.renameUserFavorite ("user:Missing.tarvelpreset", "user:C.tarvelpreset");
+    ratings.setRating (PresetKind::User, "user:A.tarvelpreset", 3);
+    ratings.setRating (PresetKind::User, "", 4);
+    ratings.setRating (PresetKind::User, "user:B.tarvelpreset", 0);
+
+    EXPECT_FALSE (favoritesFile.exists());
+    EXPECT_FALSE (ratingsFile.exists());
+}
+
+TEST_F (PresetMarkStoresTest, RatingsClampRemoveAndReadLeniently)
+{
+    tarvel::RatingsStore ratings (temp.get());
+    ratings.setRating (PresetKind::Factory, "f", 7);
+    EXPECT_EQ (ratings.getRating (PresetKind::Factory, "f"), 5);
+    ratings.setRating (PresetKind::Factory, "f", 2);
+    EXPECT_EQ (ratings.getRating (PresetKind::Factory, "f"), 2);
+    for (int stars : { 0, -3 })
+    {
+        ratings.setRating (PresetKind::Factory, "f", 4);
+        ratings.setRating (PresetKind::Factory, "f", stars);
+        EXPECT_EQ (ratings.indexOfRating (PresetKind::Factory, "f"), -1) << stars;
+    }
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "never rated"), 0);
+
+    // Out-of-range values go at load, and the file is written back at once; a value that is no number reads 0.
+    ratingsFile.replaceWithText (R"(<TarvelPresetRatings>
+  <Rating kind="user" name="zero" value="0"/>
+  <Rating kind="user" name="three" value="3"/>
+  <Rating kind="user" name="nine" value="9"/>
+</TarvelPresetRatings>)");
+    ratings.load();
+    EXPECT_EQ (ratings.getTree().getNumChildren(), 1);
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "three"), 3);
+    EXPECT_FALSE (ratingsFile.loadFileAsString().contains ("nine"));
+}
+
+TEST_F (PresetMarkStoresTest, RenamesAndPrunesUserEntries)
+{
+    tarvel::FavoritesStore favorites (temp.get());
+    favorites.setFavorite (PresetKind::User, "old", true);
+    favorites.setFavorite (PresetKind::User, "new", true);
+    favorites.renameUserFavorite ("old", "new");
+    EXPECT_EQ (favorites.getTree().getNumChildren(), 1);
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::User, "new"), 0);
+
+    tarvel::RatingsStore ratings (temp.get());
+    ratings.setRating (PresetKind::User, "a", 4);
+    ratings.renameUserRating ("a", "b");
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "b"), 4);
+    EXPECT_EQ (ratings.indexOfRating (PresetKind::User, "a"), -1);
+
+    favoritesFile.replaceWithText (R"(<TarvelFavorites>
+  <Favorite kind="factory" name="factory:basilica:Grand Hall"/>
+  <Favorite kind="factory" name="Gone"/>
+  <Favorite kind="User" name="Pad"/>
+  <Favorite kind="user" name="Pad"/>
+  <Favorite kind="user" name="Deleted"/>
+</TarvelFavorites>)");
+    favorites.load();
+
+    // A preset list that could not be read leaves user entries alone.
+    favorites.pruneFavorites ({ "factory:basilica:Grand Hall", "Grand Hall" }, {}, false);
+    EXPECT_EQ (favorites.getTree().getNumChildren(), 3);
+
+    favorites.pruneFavorites ({ "factory:basilica:Grand Hall", "Grand Hall" }, { "user:Pad.tarvelpreset", "Pad" });
+    EXPECT_EQ (favorites.getTree().getNumChildren(), 2);
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::Factory, "factory:basilica:Grand Hall"), 0);
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::User, "Pad"), 1);
+
+    tarvel::FavoritesStore reloaded (temp.get());
+    EXPECT_EQ (reloaded.getTree().getNumChildren(), 2);
+}
+
+TEST_F (PresetMarkStoresTest, AnUnusableFileIsKeptAsABackupBeforeItIsReplaced)
+{
+    favoritesFile.replaceWithText ("<TarvelFavorites><Favorite kind=");
+    tarvel::FavoritesStore favorites (temp.get());
+    EXPECT_EQ (favorites.getTree().getNumChildren(), 0);
+    EXPECT_EQ (favoritesFile.loadFileAsString(), "<TarvelFavorites><Favorite kind=");
+
+    favorites.setFavorite (PresetKind::User, "user:A.tarvelpreset", true);
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::User, "user:A.tarvelpreset"), 0);
+    EXPECT_EQ ((temp / "favorites.xml.bak").loadFileAsString(), "<TarvelFavorites><Favorite kind=");
+
+    // A file of another root is unusable too.
+    ratingsFile.replaceWithText ("<TarvelFavorites/>");
+    tarvel::RatingsStore ratings (temp.get());
+    ratings.setRating (PresetKind::User, "x", 2);
+    EXPECT_EQ ((temp / "ratings.xml.bak").loadFileAsString(), "<TarvelFavorites/>");
+}
+
+TEST (PresetMarkStores, AFailedWriteIsReportedAndTheChangeKeptInMemory)
+{
+    tarvel::test::TempFolder temp;
+    const auto blocker = temp / "not-a-folder";
+    blocker.replaceWithText ("x");
+
+    tarvel::RatingsStore ratings (blocker.getChildFile ("Tarvel"));
+    ratings.setRating (PresetKind::User, "a", 3);
+    EXPECT_FALSE (ratings.lastSaveSucceeded());
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 3);
+
+    tarvel::FavoritesStore favorites (blocker.getChildFile ("Tarvel"));
+    favorites.setFavorite (PresetKind::Factory, "f", true);
+    EXPECT_FALSE (favorites.lastSaveSucceeded());
+}

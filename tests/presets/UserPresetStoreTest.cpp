@@ -1,0 +1,190 @@
+#include "presets/UserPresetStore.h"
+
+#include "presets/PresetFile.h"
+#include "processor/XmlIdentifiers.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::ValueTree presetTree (const juce::String& engine = "basilica")
+{
+    return tarvel::createPresetFileTree ({}, engine, juce::ValueTree ("TarvelParameters"));
+}
+
+// A preset file written straight into a folder, as another program (or an older version) would.
+void writePresetFile (const juce::File& file, const juce::String& name)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (tarvel::writeTreeToFile (file, tarvel::createPresetFileTree (name, "drift", juce::ValueTree ("TarvelParameters"))));
+}
+
+struct UserPresetStoreTest : ::testing::Test
+{
+    tarvel::test::TempFolder temp;
+    tarvel::UserPresetStore store { temp.get() };
+    juce::File folder = tarvel::getUserPresetFolder (temp.get());
+
+    // The preset files in the folder, sorted, joined by "|".
+    juce::String fileNames() const
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*.tarvelpreset"))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names.joinIntoString ("|");
+    }
+
+    juce::String listed() const { return store.getPresetNames().joinIntoString ("|"); }
+};
+} // namespace
+
+TEST_F (UserPresetStoreTest, SavesTrimmedUniqueNamesIntoMatchingFiles)
+{
+    EXPECT_EQ (store.getFolder(), folder);
+    EXPECT_EQ (store.save ("  Pad  ", presetTree()), "Pad");
+    EXPECT_EQ (store.save ("Pad", presetTree()), "Pad 2");
+    EXPECT_EQ (store.save ("Hall #1 @home", presetTree()), "Hall #1 @home");
+    EXPECT_EQ (store.save ("@@@", presetTree()), "@@@");
+
+    EXPECT_EQ (fileNames(), "Hall 1 home.tarvelpreset|Pad 2.tarvelpreset|Pad.tarvelpreset|preset.tarvelpreset");
+    EXPECT_EQ (listed(), "@@@|Hall #1 @home|Pad|Pad 2");
+    EXPECT_EQ (tarvel::readPresetName (folder.getChildFile ("Pad 2.tarvelpreset")), "Pad 2");
+
+    // A second name whose file name would clash gets a numbered file.
+    EXPECT_EQ (store.save ("@", presetTree()), "@");
+    EXPECT_TRUE (folder.getChildFile ("preset_2.tarvelpreset").existsAsFile());
+
+    EXPECT_EQ (store.getPresetKey ("Pad"), "user:Pad.tarvelpreset");
+    EXPECT_EQ (store.getPresetKey ("Not Listed: #1"), "user:Not Listed 1");
+    EXPECT_TRUE (store.getPresetName (-1).isEmpty());
+    EXPECT_TRUE (store.getPresetName (store.getNumPresets()).isEmpty());
+    EXPECT_EQ (store.getPresetFile (store.getNumPresets()), juce::File());
+}
+
+TEST_F (UserPresetStoreTest, RefusesInvalidNamesAndKeepsHostileOnesInsideTheFolder)
+{
+    for (const char* bad : { "", "   ", "a/b", "a\\b", "a\tb", "line\nbreak", "x:y", "what?", "a|b", "<b>", "\"q\"", "*" })
+    {
+        EXPECT_FALSE (tarvel::isValidPresetName (juce::String::fromUTF8 (bad))) << bad;
+        EXPECT_TRUE (store.save (juce::String::fromUTF8 (bad), presetTree()).isEmpty()) << bad;
+    }
+
+    const juce::String longName = juce::String::repeatedString ("x", 400);
+    const juce::String longEmoji = juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"), 120);
+    for (const auto& hostile : { juce::String (".."), juce::String ("."), juce::String ("~"), juce::String ("~root"),
+                                 juce::String ("~evil"), juce::String (".hidden"),
+                                 juce::String ("... ~ ..."), longName, longEmoji, juce::String::fromUTF8 ("caf\xc3\xa9") })
+    {
+        const auto stored = store.save (hostile, presetTree());
+        ASSERT_FALSE (stored.isEmpty()) << hostile;
+        const auto file = store.getPresetFile (store.indexOfPreset (stored));
+        EXPECT_EQ (file.getParentDirectory(), folder) << hostile;
+        EXPECT_FALSE (file.getFileName().startsWithChar ('.')) << hostile;
+        EXPECT_LE (file.getFileName().getNumBytesAsUTF8(), 255u) << hostile;
+        EXPECT_EQ (tarvel::readPresetName (file), stored) << hostile;
+    }
+
+    // Nothing was written anywhere but the user preset folder.
+    for (const auto& path : temp.listFiles())
+        EXPECT_TRUE (path.startsWith ("Presets/User/")) << path;
+}
+
+TEST_F (UserPresetStoreTest, ListsInCaseInsensitiveOrderWithNumberedDuplicatesStableAcrossRescans)
+{
+    writePresetFile (folder.getChildFile ("b.tarvelpreset"), "Pad");
+    writePresetFile (folder.getChildFile ("a.tarvelpreset"), "Pad");
+    writePresetFile (folder.getChildFile ("cherry.tarvelpreset"), "cherry");
+    writePresetFile (folder.getChildFile ("x.tarvelpreset"), "Banana");
+    writePresetFile (folder.getChildFile ("apple.tarvelpreset"), "");
+    writePresetFile (folder.getChildFile ("Apple.tarvelpreset"), "");
+    folder.getChildFile ("bare.tarvelpreset").replaceWithText ("<TarvelParameters/>");
+    folder.getChildFile ("broken.tarvelpreset").replaceWithText ("not xml");
+    folder.getChildFile ("note.txt").replaceWithText ("<TarvelPreset presetVersion=\"1\" name=\"txt\"/>");
+    folder.getChildFile ("sub.tarvelpreset").createDirectory();
+    folder.getChildFile ("v0.tarvelpreset").replaceWithText ("<TarvelPreset presetVersion=\"0\" name=\"Zero\"/>");
+
+    store.rescan();
+    const juce::String expected = "Apple|apple|Banana|cherry|Pad|Pad (2)|Zero";
+    EXPECT_EQ (listed(), expected);
+    EXPECT_EQ (store.getPresetFile (4).getFileName(), "a.tarvelpreset");
+    EXPECT_EQ (store.getPresetFile (5).getFileName(), "b.tarvelpreset");
+
+    for (int i = 0; i < 5; ++i)
+    {
+        store.rescan();
+        EXPECT_EQ (listed(), expected);
+    }
+    EXPECT_TRUE (store.lastScanSucceeded());
+}
+
+TEST_F (UserPresetStoreTest, RenamesOverwritesAndFailsWithoutLosingTheOldFile)
+{
+    ASSERT_EQ (store.save ("pad", presetTree()), "pad");
+    ASSERT_EQ (store.save ("Lead", presetTree()), "Lead");
+
+    // Same name after trimming: nothing is written.
+    folder.getChildFile ("pad.tarvelpreset").setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
+    EXPECT_EQ (store.rename ("pad", " pad "), "pad");
+    EXPECT_EQ (folder.getChildFile ("pad.tarvelpreset").getLastModificationTime(), juce::Time (2001, 0, 1, 0, 0));
+
+    // A change of case only leaves one file behind.
+    EXPECT_EQ (store.rename ("pad", "Pad"), "Pad");
+    EXPECT_EQ (fileNames(), "Lead.tarvelpreset|Pad.tarvelpreset");
+
+    EXPECT_EQ (store.rename ("Pad", "Lead"), "Lead 2");
+    EXPECT_EQ (fileNames(), "Lead 2.tarvelpreset|Lead.tarvelpreset");
+
+    EXPECT_TRUE (store.rename ("Lead 2", "bad/name").isEmpty());
+    EXPECT_TRUE (store.rename ("Missing", "Other").isEmpty());
+    EXPECT_EQ (listed(), "Lead|Lead 2");
+
+    // An unreadable old file is not renamed and stays where it is.
+    const auto leadFile = folder.getChildFile ("Lead.tarvelpreset");
+    leadFile.replaceWithText ("not xml");
+    EXPECT_TRUE (store.rename ("Lead", "Renamed").isEmpty());
+    EXPECT_TRUE (leadFile.existsAsFile());
+
+    EXPECT_FALSE (store.overwrite ("Missing", presetTree()));
+    EXPECT_FALSE (folder.getChildFile ("Missing.tarvelpreset").exists());
+    EXPECT_TRUE (store.overwrite ("Lead 2", presetTree ("prism")));
+    EXPECT_EQ (tarvel::loadTreeFromFile (folder.getChildFile ("Lead 2.tarvelpreset")).getProperty (tarvel::PresetFileIDs::engine),
+               "prism");
+}
+
+TEST_F (UserPresetStoreTest, CopiesLegacyPresetsOnceIntoAnEmptyUserFolder)
+{
+    const auto legacy = folder.getParentDirectory();
+    writePresetFile (legacy.getChildFile ("Old Hall.tarvelpreset"), "Old Hall");
+    writePresetFile (legacy.getChildFile ("Old Room.tarvelpreset"), "Old Room");
+    folder.createDirectory();
+
+    store.rescan();
+    EXPECT_EQ (listed(), "Old Hall|Old Room");
+
+    // While the user folder holds presets, nothing more is copied.
+    writePresetFile (legacy.getChildFile ("Later.tarvelpreset"), "Later");
+    store.rescan();
+    EXPECT_EQ (store.getNumPresets(), 2);
+
+    // Deleting every user preset does not bring the legacy ones back.
+    for (int i = store.getNumPresets(); --i >= 0;)
+        ASSERT_TRUE (store.getPresetFile (i).deleteFile());
+    store.rescan();
+    EXPECT_EQ (store.getNumPresets(), 0);
+    EXPECT_TRUE (legacy.getChildFile ("Old Hall.tarvelpreset").existsAsFile());
+}
+
+TEST (UserPresetStore, AFolderThatCannotBeCreatedLeavesTheListEmptyAndSavesFail)
+{
+    tarvel::test::TempFolder temp;
+    const auto blocker = temp / "settings";
+    blocker.replaceWithText ("a file where the folder should be");
+
+    tarvel::UserPresetStore store (blocker);
+    store.rescan();
+    EXPECT_FALSE (store.lastScanSucceeded());
+    EXPECT_EQ (store.getNumPresets(), 0);
+    EXPECT_TRUE (store.save ("Pad", presetTree()).isEmpty());
+}

@@ -1,0 +1,292 @@
+#include "processor/TarvelAudioProcessor.h"
+
+#include "presets/FactoryPreset.h"
+#include "presets/PresetFile.h"
+#include "processor/XmlIdentifiers.h"
+#include "support/ProcessorHarness.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using tarvel::PresetKind;
+using tarvel::test::setParameter;
+
+namespace
+{
+struct ChangeCounter : juce::ChangeListener
+{
+    int count = 0;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+};
+
+struct PresetOperations : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    tarvel::test::TempFolder settings;
+    std::unique_ptr<TarvelAudioProcessor> processor = std::make_unique<TarvelAudioProcessor> (settings.get());
+    juce::File userFolder = tarvel::getUserPresetFolder (settings.get());
+
+    float value (const juce::String& id) { return processor->getParameterState().getRawParameterValue (id)->load(); }
+    void set (const juce::String& id, float v) { setParameter (*processor, id, v); }
+
+    // The first factory preset whose engine is (or is not) the given one.
+    static int firstFactoryPreset (const juce::String& engine, bool sameEngine)
+    {
+        for (int i = 0; i < 200; ++i)
+            if ((tarvel::getFactoryPresetEngine (i) == engine) == sameEngine)
+                return i;
+        return -1;
+    }
+
+    // A user preset file written as another program (or an older version) would leave it.
+    juce::File writeUserPreset (const juce::String& fileName, const juce::String& text)
+    {
+        userFolder.createDirectory();
+        const auto file = userFolder.getChildFile (fileName);
+        file.replaceWithText (text);
+        processor->getUserPresetStore().rescan();
+        return file;
+    }
+
+    void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+};
+} // namespace
+
+TEST_F (PresetOperations, FactoryPresetsLoadTheirValuesAndKeepLockedOnes)
+{
+    const int index = 12;
+    set ("mix", 77.0f);
+    set ("freeze", 1.0f);
+    processor->setParameterLocked ("mix", true);
+    const auto expected = tarvel::buildFactoryPreset (index, processor->getParameterState().copyState());
+
+    processor->loadFactoryPreset (index);
+    EXPECT_EQ (processor->getCurrentFactoryPresetIndex(), index);
+    EXPECT_FLOAT_EQ (value ("mix"), 77.0f);
+    EXPECT_FLOAT_EQ (value ("freeze"), 0.0f);
+    for (const auto& id : tarvel::reverbSectionIds())
+        if (id != "mix")
+            EXPECT_NEAR (value (id), (float) expected.parameters.getChildWithProperty ("id", id).getProperty ("value"), 1e-4f) << id;
+
+    // The current preset again, or an index outside the table: nothing happens, even after edits.
+    set ("decay", 11.0f);
+    for (int i : { index, -1, 200 })
+    {
+        processor->loadFactoryPreset (i);
+        EXPECT_FLOAT_EQ (value ("decay"), 11.0f) << i;
+    }
+    EXPECT_EQ (processor->getFactoryPresetKey (0), "factory:basilica:Grand Hall");
+    EXPECT_TRUE (processor->getFactoryPresetKey (200).isEmpty());
+}
+
+TEST_F (PresetOperations, AFactoryPresetOfAnotherEngineSwitchesAndPostsAChange)
+{
+    ChangeCounter changes;
+    processor->addChangeListener (&changes);
+
+    processor->loadFactoryPreset (firstFactoryPreset ("basilica", true));
+    pumpMessages();
+    EXPECT_EQ (processor->getCurrentEngineId(), "basilica");
+    EXPECT_EQ (changes.count, 0);
+
+    const int other = firstFactoryPreset ("basilica", false);
+    processor->loadFactoryPreset (other);
+    pumpMessages();
+    EXPECT_EQ (processor->getCurrentEngineId(), tarvel::getFactoryPresetEngine (other));
+    EXPECT_EQ (processor->getCurrentFactoryPresetIndex(), other);
+    EXPECT_GE (changes.count, 1);
+    processor->removeChangeListener (&changes);
+}
+
+TEST_F (PresetOperations, UserPresetsSaveLoadAndFillWhatTheirFileLacks)
+{
+    processor->setEngine ("drift");
+    set ("decay", 9.0f);
+    set ("freeze", 1.0f);
+    EXPECT_EQ (processor->saveUserPreset ("  Pad "), "Pad");
+    EXPECT_EQ (processor->getCurrentUserPresetName(), "Pad");
+    EXPECT_EQ (processor->getCurrentFactoryPresetIndex(), -1);
+    EXPECT_EQ (processor->getUserPresetInfos(), juce::StringArray ("drift"));
+
+    const auto saved = tarvel::loadTreeFromFile (userFolder.getChildFile ("Pad.tarvelpreset"));
+    EXPECT_EQ (saved.getProperty (tarvel::PresetFileIDs::engine).toString(), "drift");
+    EXPECT_EQ ((float) saved.getChild (0).getChildWithProperty ("id", "freeze").getProperty ("value"), 0.0f);
+
+    processor->setEngine ("prism");
+    set ("decay", 1.0f);
+    ASSERT_TRUE (processor->loadUserPreset (0));
+    EXPECT_FLOAT_EQ (value ("decay"), 9.0f);
+    EXPECT_EQ (processor->getCurrentEngineId(), "drift");
+
+    // No engine: the engine stays. An unknown engine: basilica. Missing, non-finite or out-of-range
+    // values take their defaults, not the live ones.
+    set ("size", 90.0f);
+    set ("mix", 90.0f);
+    set ("preDelay", 90.0f);
+    writeUserPreset ("b.tarvelpreset", R"(<TarvelPreset presetVersion="1" name="B"><TarvelParameters>
+        <PARAM id="decay" value="4"/><PARAM id="mix" value="nan"/><PARAM id="preDelay" value="1e9"/></TarvelParameters></TarvelPreset>)");
+    ASSERT_TRUE (processor->loadUserPreset (processor->getUserPresetStore().indexOfPreset ("B")));
+    EXPECT_EQ (processor->getCurrentEngineId(), "drift");
+    EXPECT_FLOAT_EQ (value ("decay"), 4.0f);
+    const auto defaults = processor->getDefaultParameterValues();
+    for (const char* id : { "size", "mix", "preDelay" })
+        for (const auto& d : defaults)
+            if (d.id == id)
+                EXPECT_FLOAT_EQ (value (id), d.value) << id;
+
+    writeUserPreset ("c.tarvelpreset", R"(<TarvelPreset presetVersion="1" name="C" engine="Cathedral"><TarvelParameters/></TarvelPreset>)");
+    ASSERT_TRUE (processor->loadUserPreset (processor->getUserPresetStore().indexOfPreset ("C")));
+    EXPECT_EQ (processor->getCurrentEngineId(), "basilica");
+    EXPECT_EQ (processor->getUserPresetInfos(), juce::StringArray ({ "basilica", "basilica", "drift" }));
+}
+
+TEST_F (PresetOperations, FailuresChangeNothing)
+{
+    ASSERT_EQ (processor->saveUserPreset ("Keep"), "Keep");
+    EXPECT_TRUE (processor->saveUserPreset ("   ").isEmpty());
+    EXPECT_TRUE (processor->saveUserPreset ("a/b").isEmpty());
+    EXPECT_EQ (processor->getCurrentUserPresetName(), "Keep");
+
+    EXPECT_FALSE (processor->overwriteUserPreset ("Not Listed"));
+    EXPECT_FALSE (processor->overwriteUserPreset ("  "));
+    EXPECT_FALSE (userFolder.getChildFile ("Not Listed.tarvelpreset").exists());
+
+    // A listed file that can no longer be read is not loaded and does not become current.
+    const auto broken = writeUserPreset ("broken.tarvelpreset", R"(<TarvelPreset presetVersion="1" name="Broken"/>)");
+    const int brokenIndex = processor->getUserPresetStore().indexOfPreset ("Broken");
+    broken.replaceWithText ("not xml");
+    set ("decay", 6.0f);
+    EXPECT_FALSE (processor->loadUserPreset (brokenIndex));
+    EXPECT_FALSE (processor->loadUserPreset (99));
+    EXPECT_EQ (processor->getCurrentUserPresetName(), "Keep");
+    EXPECT_FLOAT_EQ (value ("decay"), 6.0f);
+
+    // A readable preset the parser refuses changes no parameter.
+    writeUserPreset ("zero.tarvelpreset", R"(<TarvelPreset presetVersion="0" name="Zero"><TarvelParameters><PARAM id="decay" value="1"/></TarvelParameters></TarvelPreset>)");
+    processor->loadUserPreset (processor->getUserPresetStore().indexOfPreset ("Zero"));
+    EXPECT_FLOAT_EQ (value ("decay"), 6.0f);
+
+    EXPECT_TRUE (processor->renameCurrentUserPreset ("bad:name").isEmpty());
+    EXPECT_FALSE (processor->deleteUserPreset (-1));
+    EXPECT_FALSE (processor->toggleUserPresetFavorite (99));
+    EXPECT_FALSE (processor->toggleFactoryPresetFavorite (-1));
+    EXPECT_FALSE (processor->setFactoryPresetRating (200, 3));
+}
+
+TEST_F (PresetOperations, RenamingCarriesFavouritesAndRatingsUnderKeysAndPlainNames)
+{
+    ASSERT_EQ (processor->saveUserPreset ("Pad"), "Pad");
+    ASSERT_TRUE (processor->toggleUserPresetFavorite (0));
+    ASSERT_TRUE (processor->setUserPresetRating (0, 4));
+
+    EXPECT_EQ (processor->renameCurrentUserPreset ("Lead"), "Lead");
+    EXPECT_EQ (processor->getCurrentUserPresetName(), "Lead");
+    EXPECT_TRUE (processor->isCurrentPresetFavorite());
+    EXPECT_EQ (processor->getFavoriteUserPresetNames(), juce::StringArray ("Lead"));
+    EXPECT_EQ (processor->getUserPresetRatings(), juce::Array<int> ({ 4 }));
+    EXPECT_EQ (processor->getFavoritesStore().indexOfFavorite (PresetKind::User, "user:Lead.tarvelpreset"), 0);
+
+    // Plain-name entries are moved to the key by the next change.
+    const auto ratingsFile = settings / "ratings.xml";
+    ratingsFile.replaceWithText (R"(<TarvelPresetRatings><Rating kind="user" name="Lead" value="2"/></TarvelPresetRatings>)");
+    (settings / "favorites.xml").replaceWithText (R"(<TarvelFavorites><Favorite kind="user" name="Lead"/></TarvelFavorites>)");
+    processor->refreshRatings();
+    processor->refreshFavorites();
+    EXPECT_EQ (processor->getUserPresetRatings(), juce::Array<int> ({ 2 }));
+    EXPECT_TRUE (processor->isCurrentPresetFavorite());
+
+    ASSERT_TRUE (processor->setUserPresetRating (0, 5));
+    EXPECT_EQ (processor->getRatingsStore().getRating (PresetKind::User, "user:Lead.tarvelpreset"), 5);
+    EXPECT_EQ (processor->getRatingsStore().indexOfRating (PresetKind::User, "Lead"), -1);
+
+    ASSERT_TRUE (processor->toggleUserPresetFavorite (0)); // a favourite only by its plain name: off
+    EXPECT_FALSE (processor->isCurrentPresetFavorite());
+    EXPECT_EQ (processor->getFavoritesStore().getTree().getNumChildren(), 0);
+}
+
+TEST_F (PresetOperations, FactoryFavouritesAndRatingsUseTheirKeys)
+{
+    EXPECT_EQ (processor->getFactoryPresetRatings().size(), 200);
+    EXPECT_EQ (processor->getFactoryPresetRatings().getLast(), 0);
+
+    ASSERT_TRUE (processor->toggleFactoryPresetFavorite (0));
+    ASSERT_TRUE (processor->setFactoryPresetRating (0, 9));
+    EXPECT_EQ (processor->getFavoriteFactoryPresetNames(), juce::StringArray ("Grand Hall"));
+    EXPECT_EQ (processor->getFactoryPresetRatings()[0], 5);
+    EXPECT_FALSE (processor->isCurrentPresetFavorite());
+
+    processor->loadFactoryPreset (0);
+    EXPECT_TRUE (processor->isCurrentPresetFavorite());
+    processor->toggleCurrentPresetFavorite();
+    EXPECT_FALSE (processor->isCurrentPresetFavorite());
+
+    // A new processor reads both files back.
+    processor->toggleFactoryPresetFavorite (1);
+    TarvelAudioProcessor second (settings.get());
+    EXPECT_EQ (second.getFavoriteFactoryPresetNames(), juce::StringArray (tarvel::getFactoryPresetName (1)));
+    EXPECT_EQ (second.getFactoryPresetRatings()[0], 5);
+}
+
+TEST_F (PresetOperations, DeletingRemovesTheFileItsMarksAndTheCurrentName)
+{
+    ASSERT_EQ (processor->saveUserPreset ("Gone"), "Gone");
+    ASSERT_EQ (processor->saveUserPreset ("Stays"), "Stays");
+    processor->toggleUserPresetFavorite (0);
+    processor->setUserPresetRating (0, 3);
+    processor->loadUserPreset (0);
+    ASSERT_EQ (processor->getCurrentUserPresetName(), "Gone");
+
+    EXPECT_TRUE (processor->deleteCurrentUserPreset());
+    EXPECT_TRUE (processor->getCurrentUserPresetName().isEmpty());
+    EXPECT_FALSE (userFolder.getChildFile ("Gone.tarvelpreset").exists());
+    EXPECT_EQ (processor->getUserPresetStore().getPresetNames(), juce::StringArray ("Stays"));
+    EXPECT_EQ (processor->getFavoritesStore().getTree().getNumChildren(), 0);
+    EXPECT_EQ (processor->getRatingsStore().getTree().getNumChildren(), 0);
+    EXPECT_FALSE (processor->deleteCurrentUserPreset());
+
+    // A file another program removed already: the delete succeeds and its marks go.
+    processor->setUserPresetRating (0, 2);
+    ASSERT_TRUE (userFolder.getChildFile ("Stays.tarvelpreset").deleteFile());
+    EXPECT_TRUE (processor->deleteUserPreset (0));
+    EXPECT_EQ (processor->getRatingsStore().getTree().getNumChildren(), 0);
+}
+
+TEST_F (PresetOperations, AUserPresetOfAnotherEngineSwitchesThroughTheHandover)
+{
+    processor->setEngine ("nimbus");
+    ASSERT_EQ (processor->saveUserPreset ("Cloud"), "Cloud");
+    processor->setEngine ("basilica");
+    processor->prepareToPlay (48000.0, 512);
+
+    ASSERT_TRUE (processor->loadUserPreset (0));
+    EXPECT_EQ (processor->getCurrentEngineId(), "nimbus");
+    EXPECT_EQ (processor->getHandoverState(), tarvel::HandoverState::FadingOut);
+    // The switch clears the current preset, and the load then records its own.
+    EXPECT_EQ (processor->getCurrentUserPresetName(), "Cloud");
+}
+
+TEST (PresetOperationsFiles, UnwritableAndUnreadableFoldersAreReportedAndPruneNothing)
+{
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    tarvel::test::TempFolder temp;
+
+    // The settings folder is a file: nothing can be written.
+    const auto blocked = temp / "blocked";
+    blocked.replaceWithText ("x");
+    {
+        TarvelAudioProcessor processor (blocked);
+        EXPECT_FALSE (processor.toggleFactoryPresetFavorite (0));
+        EXPECT_FALSE (processor.setFactoryPresetRating (0, 3));
+        EXPECT_TRUE (processor.saveUserPreset ("Pad").isEmpty());
+    }
+
+    // The preset folder cannot be made: user favourites and ratings survive the prune.
+    const auto settings = temp / "settings";
+    settings.createDirectory();
+    settings.getChildFile ("Presets").replaceWithText ("x");
+    settings.getChildFile ("favorites.xml").replaceWithText (R"(<TarvelFavorites><Favorite kind="user" name="user:Pad.tarvelpreset"/></TarvelFavorites>)");
+    settings.getChildFile ("ratings.xml").replaceWithText (R"(<TarvelPresetRatings><Rating kind="user" name="Pad" value="4"/></TarvelPresetRatings>)");
+    TarvelAudioProcessor processor (settings);
+    EXPECT_EQ (processor.getFavoritesStore().getTree().getNumChildren(), 1);
+    EXPECT_EQ (processor.getRatingsStore().getTree().getNumChildren(), 1);
+}
