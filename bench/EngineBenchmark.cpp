@@ -8,7 +8,8 @@
 
 namespace
 {
-constexpr std::array<const char*, 6> engineIds { "basilica", "nimbus", "drift", "shimmer", "atrium", "alloy" };
+constexpr std::array<const char*, 10> engineIds { "basilica", "nimbus", "drift", "shimmer", "atrium",
+                                                  "alloy",    "coil",   "phantom", "magnet",  "prism" };
 
 // The engine over the shared 10 s of stereo noise in 512-sample blocks, default reverb values.
 void runEngine (benchmark::State& state, const char* id, const tarvel::ShimmerInputs& shimmer)

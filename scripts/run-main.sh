@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)" --target tarvel_render
 mkdir -p build/render
-./build/tools/render/tarvel_render --out build/render/basilica.wav "$@"
+./build/tools/render/tarvel_render --out build/render/render.wav "$@"

@@ -18,9 +18,7 @@ const double lfoOffsetSin = std::sin (lfoOffset), lfoOffsetCos = std::cos (lfoOf
 
 void AlloyModel::prepare (double sampleRate)
 {
-    fs = sampleRate > 0.0 ? sampleRate : 48000.0;
-    macros.setSampleRate (fs);
-    macros.snap();
+    setRate (sampleRate > 0.0 ? sampleRate : 48000.0);
     for (auto& line : diffusers)
         line.resize (0.025 * fs + 8.0);
     for (int i = 0; i < 2; ++i)
@@ -48,6 +46,7 @@ void AlloyModel::reset() noexcept
     inputState = 0.0;
     dampState.fill (0.0);
     phase = 0.0;
+    rotor.reset();
     controlCountdown = 0;
 }
 
@@ -74,11 +73,12 @@ void AlloyModel::process (double inL, double inR, double& outL, double& outR) no
         updateControl (m, S);
     }
 
-    phase += (m.modRate * 1.62 + 0.08) * (1.0 - h) / fs;
+    const double step = (m.modRate * 1.62 + 0.08) * (1.0 - h) / fs;
+    phase += step;
     if (phase >= 1.0)
         phase -= 1.0;
-    const double theta = model::twoPi * phase;
-    const double st = std::sin (theta), ct = std::cos (theta);
+    rotor.next (model::twoPi * phase, model::twoPi * step);
+    const double st = rotor.sin(), ct = rotor.cos();
     const double depth = fs * 0.00115 * m.modDepth;
     const double lfo[2] = { depth * st, depth * (st * lfoOffsetCos + ct * lfoOffsetSin) };
 

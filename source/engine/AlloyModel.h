@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/DedicatedModel.h"
 #include "engine/DelayBuffer.h"
-#include "engine/ModelMacros.h"
 
 #include <array>
 
@@ -9,28 +9,23 @@ namespace tarvel
 {
 // Plate tank: a mono input through four diffusers into two cross-fed halves, each a modulated
 // allpass, a damped delay, a second allpass and a second delay.
-class AlloyModel
+class AlloyModel : public FreezableModel
 {
 public:
+    AlloyModel() noexcept : FreezableModel (48000.0) {}
+
     // Sample rates not above 0 run at 48000.
     void prepare (double sampleRate);
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
-    // Hold and input mute for the next sample, each clamped to [0, 1].
-    void setFreeze (double hold, double inputMute) noexcept { freeze.set (hold, inputMute); }
-
-    ModelMacros& getMacros() noexcept { return macros; }
-    double getSampleRate() const noexcept { return fs; }
 
 private:
     void updateControl (const ModelMacroValues& m, double tankScale) noexcept;
 
-    double fs = 48000.0;
-    ModelMacros macros;
-    model::FreezeInputs freeze;
     int controlCountdown = 0;
-    double phase = 0.0;
+    double phase = 0.0; // cycles
+    model::PhaseRotor rotor;
 
     std::array<DelayBuffer, 4> diffusers;
     std::array<DelayBuffer, 2> modulatedAllpass, delay1, secondAllpass, delay2;

@@ -90,14 +90,11 @@ const auto meshLinesByLength = [] {
 
 void AtriumModel::prepare (double sampleRate)
 {
-    fs = sampleRate > 0.0 ? sampleRate : 48000.0;
-    macros.setSampleRate (fs);
-    macros.snap();
+    setRate (sampleRate > 0.0 ? sampleRate : 48000.0);
     inputA.resize (0.11 * fs + 8.0);
     inputB.resize (0.11 * fs + 8.0);
     mesh.resize (0.08 * fs + 8.0);
-    for (auto& line : output)
-        line.resize (0.045 * fs + 8.0);
+    output.resize (0.045 * fs + 8.0);
     for (int idx = 0; idx < numMeshLines; ++idx)
         meshLengthSamples[(size_t) idx] = meshLengthMs (idx) * 0.001 * fs;
     reset();
@@ -109,11 +106,11 @@ void AtriumModel::reset() noexcept
     inputA.clear();
     inputB.clear();
     mesh.clear();
-    for (auto& line : output)
-        line.clear();
+    output.clear();
     meshState.fill (0.0);
     tapState.fill (0.0);
     phase = 0.0;
+    rotor.reset();
     controlCountdown = 0;
     tapScale = -1.0;
 }
@@ -153,14 +150,15 @@ void AtriumModel::process (double inL, double inR, double& outL, double& outR) n
         updateControl (m, sizeScale);
     }
 
-    phase += (1.0 - h) * (m.modRate * 1.53 + 0.07) / fs;
+    const double step = (1.0 - h) * (m.modRate * 1.53 + 0.07) / fs;
+    phase += step;
     if (phase >= 1.0)
         phase -= 1.0;
+    rotor.next (model::twoPi * phase, model::twoPi * step);
 
     // Each mesh line is modulated by the sum of its two nodes' sines, by angle addition.
-    const double theta = model::twoPi * phase;
     const double depth = fs * 0.00023 * m.modDepth;
-    const double depthCos = depth * std::cos (theta), depthSin = depth * std::sin (theta);
+    const double depthCos = depth * rotor.cos(), depthSin = depth * rotor.sin();
 
     double delay[numMeshLines], wave[numMeshLines];
     for (int idx = 0; idx < numMeshLines; ++idx)
@@ -196,20 +194,20 @@ void AtriumModel::process (double inL, double inR, double& outL, double& outR) n
         inputB.setTaps (tapsB, delayB);
         for (int l = 0; l < numNodes; ++l)
         {
-            const double delayO[2] = { nodeTaps.o[2 * l] * ms, nodeTaps.o[2 * l + 1] * ms };
-            output[(size_t) l].setTaps (tapsO[(size_t) l], delayO);
+            delayU[l] = nodeTaps.o[2 * l] * ms;
+            delayX[l] = nodeTaps.o[2 * l + 1] * ms;
         }
     }
-    double tapA[3 * numNodes], tapB[3 * numNodes], tapO[numNodes][2];
+    double tapA[3 * numNodes], tapB[3 * numNodes], lateU[numNodes], lateX[numNodes];
     inputA.readTaps (tapsA, tapA);
     inputB.readTaps (tapsB, tapB);
-    for (int l = 0; l < numNodes; ++l)
-        output[(size_t) l].readTaps (tapsO[(size_t) l], tapO[l]);
+    output.readAll (delayU, lateU);
+    output.readAll (delayX, lateX);
 
     const double injectionGain = 0.15 * open;
     double early[2 * numNodes];
     double lateL = 0.0, lateR = 0.0;
-    double outgoing[numMeshLines];
+    double outgoing[numMeshLines], nodeSums[numNodes];
 #pragma GCC unroll 6
     for (int l = 0; l < numNodes; ++l)
     {
@@ -235,15 +233,17 @@ void AtriumModel::process (double inL, double inR, double& outL, double& outR) n
         outgoing[5 * l + neighbour] += 2.0 * v * (1.0 - x) * G;
 
         const double gainL = 0.18 + 0.055 * pan, gainR = 0.18 - 0.055 * pan;
-        lateL += gainL * tapO[l][0];
-        lateR += gainR * tapO[l][1];
-        output[(size_t) l].write (sanitizeSample (0.4 * sum));
+        lateL += gainL * lateU[l];
+        lateR += gainR * lateX[l];
+        nodeSums[l] = 0.4 * sum;
 
         early[2 * l] = a * tapA[3 * l + 1] + (1.0 - a) * tapB[3 * l + 1];
         early[2 * l + 1] = a * tapA[3 * l + 2] + (1.0 - a) * tapB[3 * l + 2];
     }
     sanitizeAll (outgoing);
     mesh.writeAll (outgoing);
+    sanitizeAll (nodeSums);
+    output.writeAll (nodeSums);
 
     double earlyL = 0.0, earlyR = 0.0;
     for (int l = 0; l < numNodes; ++l)

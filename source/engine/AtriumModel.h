@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/DedicatedModel.h"
 #include "engine/DelayBuffer.h"
-#include "engine/ModelMacros.h"
 
 #include <array>
 
@@ -9,9 +9,11 @@ namespace tarvel
 {
 // Six-node scattering mesh: one line per ordered pair of nodes, a lossless reflection at each node,
 // early taps from two input lines and one output line per node.
-class AtriumModel
+class AtriumModel : public FreezableModel
 {
 public:
+    AtriumModel() noexcept : FreezableModel (48000.0) {}
+
     static constexpr int numNodes = 6;
     static constexpr int numMeshLines = numNodes * (numNodes - 1);
 
@@ -23,31 +25,24 @@ public:
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
-    // Hold and input mute for the next sample, each clamped to [0, 1].
-    void setFreeze (double hold, double inputMute) noexcept { freeze.set (hold, inputMute); }
-
-    ModelMacros& getMacros() noexcept { return macros; }
-    double getSampleRate() const noexcept { return fs; }
     double getMeshGain (int index) const noexcept { return meshGain[(size_t) index]; }
 
 private:
     void updateControl (const ModelMacroValues& m, double sizeScale) noexcept;
 
-    double fs = 48000.0;
-    ModelMacros macros;
-    model::FreezeInputs freeze;
     int controlCountdown = 0;
-    double phase = 0.0;
+    double phase = 0.0; // cycles
+    model::PhaseRotor rotor;
 
     DelayBuffer inputA, inputB;
     DelayBank<numMeshLines> mesh;
-    std::array<DelayBuffer, numNodes> output;
+    DelayBank<numNodes> output; // one output line per node, all written every sample
     std::array<double, numMeshLines> meshState {}, meshGain {}, meshLengthSamples {};
     std::array<double, 2 * numNodes> tapState {};
     // Feed-forward read delays, split again whenever the size scale moves.
     double tapScale = -1.0;
     DelayBuffer::Taps<3 * numNodes> tapsA, tapsB;
-    std::array<DelayBuffer::Taps<2>, numNodes> tapsO;
+    double delayU[numNodes] {}, delayX[numNodes] {}; // output line reads
     double meshDamping = 0.0, tapDamping = 0.0;
 };
 } // namespace tarvel

@@ -15,22 +15,35 @@ namespace tarvel
 #if defined(__SSE2__)
 namespace detail
 {
-// Two linear-interpolated reads, from rings at s0 and s1 (both n long, written up to wp), with the
-// same arithmetic and clamps as DelayBuffer::read. max returns its second operand for NaN, so NaN
-// takes the shortest delay.
-inline __m128d readPair (const double* s0, const double* s1, int n, int wp, double maxDelay, __m128d delays) noexcept
+// Four linear-interpolated reads at the delays in d01 and d23, line k's ring at s[k] (all n long,
+// written up to wp), with the arithmetic and clamps of DelayBuffer::read. max returns its second
+// operand for NaN, so NaN takes the shortest delay.
+inline void readFour (const double* const (&s)[4], int n, int wp, double maxDelay, __m128d d01, __m128d d23,
+                      __m128d& out01, __m128d& out23) noexcept
 {
-    const __m128d d = _mm_min_pd (_mm_max_pd (delays, _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
-    const __m128i whole = _mm_cvttpd_epi32 (d);
-    const __m128d f = _mm_sub_pd (d, _mm_cvtepi32_pd (whole));
+    const __m128d one = _mm_set1_pd (1.0), top = _mm_set1_pd (maxDelay);
+    d01 = _mm_min_pd (_mm_max_pd (d01, one), top);
+    d23 = _mm_min_pd (_mm_max_pd (d23, one), top);
+    const __m128i whole01 = _mm_cvttpd_epi32 (d01), whole23 = _mm_cvttpd_epi32 (d23);
+    const __m128d f01 = _mm_sub_pd (d01, _mm_cvtepi32_pd (whole01));
+    const __m128d f23 = _mm_sub_pd (d23, _mm_cvtepi32_pd (whole23));
+
+    // Signed: wp minus a whole delay goes negative and wraps by n.
     const __m128i zero = _mm_setzero_si128(), length = _mm_set1_epi32 (n);
-    __m128i p = _mm_sub_epi32 (_mm_set1_epi32 (wp), whole);
+    __m128i p = _mm_sub_epi32 (_mm_set1_epi32 (wp), _mm_unpacklo_epi64 (whole01, whole23));
     p = _mm_add_epi32 (p, _mm_and_si128 (_mm_cmplt_epi32 (p, zero), length));
     __m128i q = _mm_sub_epi32 (p, _mm_set1_epi32 (1));
     q = _mm_add_epi32 (q, _mm_and_si128 (_mm_cmplt_epi32 (q, zero), length));
-    const __m128d a = _mm_loadh_pd (_mm_load_sd (s0 + _mm_cvtsi128_si32 (p)), s1 + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (p, 1)));
-    const __m128d b = _mm_loadh_pd (_mm_load_sd (s0 + _mm_cvtsi128_si32 (q)), s1 + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (q, 1)));
-    return _mm_add_pd (a, _mm_mul_pd (f, _mm_sub_pd (b, a)));
+    alignas (16) int pi[4], qi[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (pi), p);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (qi), q);
+
+    const __m128d a01 = _mm_loadh_pd (_mm_load_sd (s[0] + pi[0]), s[1] + pi[1]);
+    const __m128d b01 = _mm_loadh_pd (_mm_load_sd (s[0] + qi[0]), s[1] + qi[1]);
+    const __m128d a23 = _mm_loadh_pd (_mm_load_sd (s[2] + pi[2]), s[3] + pi[3]);
+    const __m128d b23 = _mm_loadh_pd (_mm_load_sd (s[2] + qi[2]), s[3] + qi[3]);
+    out01 = _mm_add_pd (a01, _mm_mul_pd (f01, _mm_sub_pd (b01, a01)));
+    out23 = _mm_add_pd (a23, _mm_mul_pd (f23, _mm_sub_pd (b23, a23)));
 }
 } // namespace detail
 #endif
@@ -65,12 +78,44 @@ public:
     {
         int k = 0;
 #if defined(__SSE2__)
-        for (; k + 2 <= N; k += 2)
-            _mm_storeu_pd (out + k, detail::readPair (samples.data(), samples.data(), length, writePosition, maxDelay,
-                                                      _mm_loadu_pd (delays + k)));
+        const double* const rings[4] = { samples.data(), samples.data(), samples.data(), samples.data() };
+        for (; k + 4 <= N; k += 4)
+        {
+            __m128d v01, v23;
+            detail::readFour (rings, length, writePosition, maxDelay, _mm_loadu_pd (delays + k),
+                              _mm_loadu_pd (delays + k + 2), v01, v23);
+            _mm_storeu_pd (out + k, v01);
+            _mm_storeu_pd (out + k + 2, v23);
+        }
 #endif
         for (; k < N; ++k)
             out[k] = read (delays[k]);
+    }
+
+    // The sum of gains[k] times the read at delays[k], for N reads.
+    template <int N>
+    double readWeighted (const double (&delays)[N], const double (&gains)[N]) const noexcept
+    {
+        int k = 0;
+        double sum = 0.0;
+#if defined(__SSE2__)
+        const double* const rings[4] = { samples.data(), samples.data(), samples.data(), samples.data() };
+        __m128d acc01 = _mm_setzero_pd(), acc23 = _mm_setzero_pd();
+        for (; k + 4 <= N; k += 4)
+        {
+            __m128d v01, v23;
+            detail::readFour (rings, length, writePosition, maxDelay, _mm_loadu_pd (delays + k),
+                              _mm_loadu_pd (delays + k + 2), v01, v23);
+            acc01 = _mm_add_pd (acc01, _mm_mul_pd (_mm_loadu_pd (gains + k), v01));
+            acc23 = _mm_add_pd (acc23, _mm_mul_pd (_mm_loadu_pd (gains + k + 2), v23));
+        }
+        alignas (16) double lanes[2];
+        _mm_store_pd (lanes, _mm_add_pd (acc01, acc23));
+        sum = lanes[0] + lanes[1];
+#endif
+        for (; k < N; ++k)
+            sum += gains[k] * read (delays[k]);
+        return sum;
     }
 
     // N delays clamped and split once, for reads that repeat at the same delays.
@@ -177,11 +222,14 @@ public:
     {
         int k = 0;
 #if defined(__SSE2__)
-        for (; k + 2 <= N; k += 2)
+        for (; k + 4 <= N; k += 4)
         {
-            const double* s0 = line (k);
-            _mm_storeu_pd (out + k, detail::readPair (s0, s0 + length, length, writePosition, maxDelay,
-                                                      _mm_loadu_pd (delays + k)));
+            const double* const rings[4] = { line (k), line (k + 1), line (k + 2), line (k + 3) };
+            __m128d v01, v23;
+            detail::readFour (rings, length, writePosition, maxDelay, _mm_loadu_pd (delays + k),
+                              _mm_loadu_pd (delays + k + 2), v01, v23);
+            _mm_storeu_pd (out + k, v01);
+            _mm_storeu_pd (out + k + 2, v23);
         }
 #endif
         for (; k < N; ++k)
@@ -220,6 +268,25 @@ struct SchroederAllpass
         const double v = line.read (delaySamples) - c * x;
         line.write (sanitizeSample (c * v + x));
         return sanitizeSample (v);
+    }
+
+    // The same step on every line of a bank, x[k] through line k (in place), coefficients[k] clamped.
+    template <int N>
+    static void processAll (DelayBank<N>& lines, double (&x)[N], const double (&delays)[N],
+                            const double (&coefficients)[N]) noexcept
+    {
+        double v[N], written[N];
+        lines.readAll (delays, v);
+        for (int k = 0; k < N; ++k)
+        {
+            const double c = std::clamp (coefficients[k], -0.78, 0.78);
+            v[k] -= c * x[k];
+            written[k] = c * v[k] + x[k];
+            x[k] = v[k];
+        }
+        sanitizeAll (written);
+        sanitizeAll (x);
+        lines.writeAll (written);
     }
 };
 } // namespace tarvel

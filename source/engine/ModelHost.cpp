@@ -27,6 +27,10 @@ ModelMacros* ModelHost::activeMacros() noexcept
     {
         case atriumType: return &atrium.getMacros();
         case alloyType: return &alloy.getMacros();
+        case coilType: return &coil.getMacros();
+        case phantomType: return &phantom.getMacros();
+        case magnetType: return &magnet.getMacros();
+        case prismType: return &prism.getMacros();
         default: return nullptr;
     }
 }
@@ -46,6 +50,10 @@ void ModelHost::prepare (double sampleRate)
     {
         case atriumType: atrium.prepare (sampleRate); break;
         case alloyType: alloy.prepare (sampleRate); break;
+        case coilType: coil.prepare (sampleRate); break;
+        case phantomType: phantom.prepare (sampleRate); break;
+        case magnetType: magnet.prepare (sampleRate); break;
+        case prismType: prism.prepare (sampleRate); break;
         default: break;
     }
 }
@@ -56,6 +64,10 @@ void ModelHost::reset() noexcept
     {
         case atriumType: atrium.reset(); break;
         case alloyType: alloy.reset(); break;
+        case coilType: coil.reset(); break;
+        case phantomType: phantom.reset(); break;
+        case magnetType: magnet.reset(); break;
+        case prismType: prism.reset(); break;
         default: break;
     }
 }
@@ -72,7 +84,10 @@ void ModelHost::applyFreeze() noexcept
     {
         case atriumType: atrium.setFreeze (hold, inputMute); break;
         case alloyType: alloy.setFreeze (hold, inputMute); break;
-        default: break;
+        case coilType: coil.setFreeze (hold, inputMute); break;
+        case magnetType: magnet.setFreeze (hold, inputMute); break;
+        case prismType: prism.setFreeze (hold, inputMute); break;
+        default: break; // phantom takes no freeze
     }
 }
 
@@ -83,11 +98,10 @@ void ModelHost::process (double inL, double inR, double& outL, double& outR) noe
     {
         case atriumType: atrium.process (inL, inR, outL, outR); break;
         case alloyType: alloy.process (inL, inR, outL, outR); break;
-        // Coil, phantom, magnet and prism are silent until they are built.
-        case coilType:
-        case phantomType:
-        case magnetType:
-        case prismType:
+        case coilType: coil.process (inL, inR, outL, outR); break;
+        case phantomType: phantom.process (inL, inR, outL, outR); break;
+        case magnetType: magnet.process (inL, inR, outL, outR); break;
+        case prismType: prism.process (inL, inR, outL, outR); break;
         default: break;
     }
 }

@@ -2,7 +2,11 @@
 
 #include "engine/AlloyModel.h"
 #include "engine/AtriumModel.h"
+#include "engine/CoilModel.h"
+#include "engine/MagnetModel.h"
 #include "engine/ModelMacros.h"
+#include "engine/PhantomModel.h"
+#include "engine/PrismModel.h"
 
 namespace tarvel
 {
@@ -36,6 +40,10 @@ public:
 
     AtriumModel& getAtrium() noexcept { return atrium; }
     AlloyModel& getAlloy() noexcept { return alloy; }
+    CoilModel& getCoil() noexcept { return coil; }
+    PhantomModel& getPhantom() noexcept { return phantom; }
+    MagnetModel& getMagnet() noexcept { return magnet; }
+    PrismModel& getPrism() noexcept { return prism; }
 
 private:
     ModelMacros* activeMacros() noexcept;
@@ -47,5 +55,9 @@ private:
     ModelMacroValues storedMacros;
     AtriumModel atrium;
     AlloyModel alloy;
+    CoilModel coil;
+    PhantomModel phantom;
+    MagnetModel magnet;
+    PrismModel prism;
 };
 } // namespace tarvel

@@ -57,6 +57,11 @@ void TarvelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     const juce::ScopedLock sl (switchLock);
     preparedSampleRate = sampleRate;
     preparedBlockSize = maximumExpectedSamplesPerBlock;
+
+    // The engine's ramps start from the parameters' current values, so the first block after a prepare
+    // does not glide (a pre-delay gliding from 0 smears and pitch-bends the first notes).
+    applyReverbFrame();
+    applyShimmerInputs();
     prepareEngine (currentEngineIndex.load(), sampleRate, maximumExpectedSamplesPerBlock);
     keyDetector.prepare (sampleRate);
     keyLock.prepare (sampleRate);

@@ -20,13 +20,21 @@ struct ModelRow
 {
     const char* name;
     int type;
-    double (*reverbSeconds) (double decay); // the model's reverberation time for a decay value
+    double decaySize;                       // size for the decay test
+    double (*reverbSeconds) (double decay); // the model's reverberation time at that size
     bool freezes;
+    double (*spanSeconds) (double decay) = nullptr; // for a pattern without feedback: its length
 };
 
 const ModelRow modelRows[] = {
-    { "Atrium", 1, [] (double decay) { return 0.58 * decay + 0.16; }, true },
-    { "Alloy", 2, [] (double decay) { return decay; }, true },
+    { "Atrium", 1, 0.5, [] (double decay) { return 0.58 * decay + 0.16; }, true },
+    { "Alloy", 2, 0.5, [] (double decay) { return decay; }, true },
+    { "Coil", 3, 0.5, [] (double decay) { return decay; }, true },
+    // Span (0.09 decay + 0.09) x (0.48 size + 0.65) seconds.
+    { "Phantom", 4, 0.5, nullptr, false, [] (double decay) { return (0.09 * decay + 0.09) * 0.89; } },
+    { "Magnet", 5, 0.5, [] (double decay) { return decay; }, true },
+    // Band 1 (300..1400 Hz) at size 1: (1.28 - 0.28) x decay, band 0 0.98 x decay.
+    { "Prism", 6, 1.0, [] (double decay) { return decay; }, true },
 };
 
 struct Stereo
@@ -150,9 +158,35 @@ TEST_P (DedicatedModelTable, DecayTimeInAMidBandFollowsTheDecayValue)
 {
     // Linear-interpolated reads lose more per pass near the top of a low rate's band.
     const double band = std::min (500.0, fs() / 40.0);
+    if (row().spanSeconds != nullptr)
+    {
+        // Without feedback the decay value sets how long the pattern lasts: the point by which 99 %
+        // of the energy has arrived moves with the span (a little less, as the last taps taper).
+        double arrival[2] = {}, span[2] = {};
+        const double decays[2] = { 1.0, 8.0 };
+        for (int k = 0; k < 2; ++k)
+        {
+            prepare ({ row().decaySize, decays[k], 0.7, 0.0, 0.0, 0.5, 0.0 });
+            span[k] = row().spanSeconds (decays[k]);
+            const int n = samples (span[k] + 1.5);
+            const auto out = run (test::impulse (n), test::impulse (n));
+            double total = 0.0;
+            for (double v : out.l)
+                total += v * v;
+            double sum = 0.0;
+            int i = 0;
+            for (; i < n && sum < 0.99 * total; ++i)
+                sum += out.l[(size_t) i] * out.l[(size_t) i];
+            arrival[k] = i / fs();
+            EXPECT_GT (arrival[k], 0.9 * span[k]);
+            EXPECT_LT (arrival[k], span[k] + 0.1);
+        }
+        EXPECT_NEAR ((arrival[1] - arrival[0]) / (span[1] - span[0]), 0.93, 0.1);
+        return;
+    }
     for (double decay : { 1.0, 3.0 })
     {
-        prepare ({ 0.5, decay, 0.7, 0.0, 0.0, 0.5, 0.0 });
+        prepare ({ row().decaySize, decay, 0.7, 0.0, 0.0, 0.5, 0.0 });
         const double expected = row().reverbSeconds (decay);
         const int n = samples (3.0 * expected + 0.5);
         const auto out = run (test::impulse (n), test::impulse (n));
@@ -164,8 +198,6 @@ TEST_P (DedicatedModelTable, DecayTimeInAMidBandFollowsTheDecayValue)
 
 TEST_P (DedicatedModelTable, FreezeSustainsTheTailWithoutDc)
 {
-    if (! row().freezes)
-        GTEST_SKIP() << "refuses freeze";
     prepare ({ 0.5, 2.5, 0.7, 0.65, 0.4, 0.5, 0.25 });
     const int start = samples (1.5), ramp = samples (0.03), n = samples (7.0);
     std::vector<double> hold ((size_t) n, 0.0);
@@ -176,6 +208,12 @@ TEST_P (DedicatedModelTable, FreezeSustainsTheTailWithoutDc)
     const double before = stereoRms (out, samples (1.0), start);
     const double early = stereoRms (out, start + samples (0.5), start + samples (1.0));
     const double late = stereoRms (out, start + samples (5.0), start + samples (5.5));
+    if (! row().freezes)
+    {
+        // The host hands it no hold and no mute: the input goes on sounding.
+        EXPECT_NEAR (decibels (late / before), 0.0, 1.0);
+        return;
+    }
     EXPECT_GT (early, 0.1 * before);
     EXPECT_NEAR (decibels (late / early), 0.0, 1.0);
     for (const auto* channel : { &out.l, &out.r })

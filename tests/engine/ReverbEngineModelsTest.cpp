@@ -21,7 +21,8 @@ struct DedicatedEngine
     const char* id;
     int modelType;
 };
-const DedicatedEngine dedicatedEngines[] = { { "atrium", 1 }, { "alloy", 2 } };
+const DedicatedEngine dedicatedEngines[] = { { "atrium", 1 }, { "alloy", 2 },  { "coil", 3 },
+                                              { "phantom", 4 }, { "magnet", 5 }, { "prism", 6 } };
 
 ReverbParameters wetOnly()
 {
@@ -109,6 +110,7 @@ TEST_P (EngineModelPath, ModelStartsFromTheMacrosLastSetBeforeTheSwitch)
     EXPECT_NE (test::renderThrough (untouched, impulse).left, a.left);
 }
 
+// Phantom refuses freeze: its input is never muted and it goes on sounding like the input.
 TEST_P (EngineModelPath, FreezeThroughTheEngineSustainsTheTail)
 {
     const int n = (int) (5.0 * fs), freezeAt = (int) (1.2 * fs);
@@ -127,10 +129,13 @@ TEST_P (EngineModelPath, FreezeThroughTheEngineSustainsTheTail)
         for (int i = 0; i < 480; ++i)
             out.push_back (block.getSample (0, i));
     }
+    const double before = test::rms (out, freezeAt - (int) (0.5 * fs), freezeAt);
     const double early = test::rms (out, freezeAt + (int) (0.5 * fs), freezeAt + (int) (1.0 * fs));
     const double late = test::rms (out, n - (int) (0.5 * fs), n);
-    EXPECT_GT (early, 1e-3);
+    EXPECT_GT (early, 0.1 * before);
     EXPECT_NEAR (20.0 * std::log10 (late / early), 0.0, 1.0);
+    if (GetParam().modelType == 4)
+        EXPECT_NEAR (20.0 * std::log10 (late / before), 0.0, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Engines, EngineModelPath, ::testing::ValuesIn (dedicatedEngines), engineName);

@@ -164,3 +164,38 @@ TEST (Processor, StatusWordCarriesTheFollowMode)
         EXPECT_EQ (processor.getStatusWord() & 0x3, c.word);
     }
 }
+
+// A processor prepared for the first time starts its ramps at the parameters' values: nothing of an
+// impulse reaches the output between the dry sample and the end of the pre-delay (a pre-delay gliding
+// up from 0 would drag the impulse along with it).
+TEST (Processor, TheFirstBlockAfterPrepareStartsAtTheParameterValues)
+{
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        TarvelAudioProcessor processor;
+        setParameter (processor, "preDelay", 50.0f);
+        setParameter (processor, "mix", 80.0f);
+        processor.prepareToPlay (rate, 256);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        const int preDelaySamples = (int) (0.05 * rate);
+        std::vector<float> out;
+        for (int done = 0; done < preDelaySamples; done += 256)
+        {
+            buffer.clear();
+            if (done == 0)
+            {
+                buffer.setSample (0, 0, 1.0f);
+                buffer.setSample (1, 0, 1.0f);
+            }
+            processor.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 256);
+        }
+        EXPECT_NEAR (out[0], std::cos (0.8 * juce::MathConstants<double>::halfPi), 1e-6) << rate;
+        float leak = 0.0f;
+        for (int i = 1; i < preDelaySamples - 4; ++i)
+            leak = std::max (leak, std::abs (out[(size_t) i]));
+        EXPECT_EQ (leak, 0.0f) << rate;
+    }
+}

@@ -1,0 +1,185 @@
+#include "engine/CoilModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvel
+{
+namespace
+{
+constexpr double lineASeconds[CoilModel::numStages] = { 0.0193, 0.0247, 0.0299 };
+constexpr double lineBSeconds[CoilModel::numStages] = { 0.0211, 0.0271, 0.0323 };
+
+// sin and cos of each stage's modulation offset (2.11 rad apart), for angle addition.
+const auto stageOffsets = [] {
+    std::array<std::array<double, 2>, CoilModel::numStages> t {};
+    for (int i = 0; i < CoilModel::numStages; ++i)
+        t[(size_t) i] = { std::sin (2.11 * i), std::cos (2.11 * i) };
+    return t;
+}();
+} // namespace
+
+double CoilModel::chainCoefficient (double diffusion, double sampleRate) noexcept
+{
+    const double K = diffusion * 0.23 + 0.68;
+    const double a = (sampleRate / 48000.0) * (1.0 + K) / (1.0 - K);
+    return (1.0 - a) / (1.0 + a);
+}
+
+void CoilModel::prepare (double sampleRate)
+{
+    setRate (sampleRate > 8000.0 ? sampleRate : 8000.0);
+    for (auto& stage : stages)
+    {
+        stage.lineA.resize (0.085 * fs + 16.0);
+        stage.lineB.resize (0.085 * fs + 16.0);
+    }
+    reset();
+}
+
+void CoilModel::reset() noexcept
+{
+    macros.snap();
+    for (auto& stage : stages)
+    {
+        stage.lineA.clear();
+        stage.lineB.clear();
+        stage.dampState = 0.0;
+        stage.dcPreviousIn = stage.dcPreviousOut = 0.0;
+    }
+    for (auto& states : chain)
+        std::fill (std::begin (states), std::end (states), 0.0);
+    phase = 0.0;
+    rotor.reset();
+    controlCountdown = 0;
+}
+
+void CoilModel::updateControl (const ModelMacroValues& m, double lengthScale, double c) noexcept
+{
+    const double open = 1.0 - m.hfDamp;
+    dampingCoefficient = model::dampingCoefficient (open * open * 14500.0 + 1000.0, fs);
+    dcCoefficient = model::dampingCoefficient (34.0, fs);
+    // The chain's group delay at 700 Hz belongs to each loop's length.
+    const double groupDelay = chainLength * (1.0 - c * c) / (1.0 + 2.0 * c * std::cos (model::twoPi * 700.0 / fs) + c * c);
+    const double reverbSeconds = std::max (m.decay, 0.05);
+    for (int i = 0; i < numStages; ++i)
+    {
+        const double loop = (lineASeconds[i] + lineBSeconds[i]) * fs * lengthScale + groupDelay;
+        stages[(size_t) i].gain = std::min (model::lineGain (loop / fs, reverbSeconds), 0.996);
+    }
+}
+
+void CoilModel::process (double inL, double inR, double& outL, double& outR) noexcept
+{
+    const auto& m = macros.advance();
+    const bool frozen = freeze.frozen();
+    const double h = freeze.hold;
+    const double w = m.size * 1.28 + 0.48;
+    const double c = chainCoefficient (m.diffusion, fs);
+
+    if (--controlCountdown < 1)
+    {
+        controlCountdown = 32;
+        updateControl (m, w, c);
+    }
+
+    const double step = (1.0 - h) * model::twoPi * m.modRate / fs;
+    phase += step;
+    if (phase >= model::twoPi)
+        phase -= model::twoPi;
+    rotor.next (phase, step);
+    const double sp = rotor.sin(), cp = rotor.cos();
+    const double E = fs * 0.00032 * m.modDepth;
+
+    double feedback[numStages], tap[numStages], chainIn[numStages], G[numStages];
+    for (int i = 0; i < numStages; ++i)
+    {
+        const double C = stageOffsets[(size_t) i][0] * cp + stageOffsets[(size_t) i][1] * sp;
+        G[i] = fs * lineASeconds[i] * w + C * E;
+        chainIn[i] = stages[(size_t) i].lineA.read (model::loopDelay (G[i], frozen));
+    }
+
+    // The three chains side by side. Step k of a chain is y = c x + s, s = x - c y, and y is the
+    // next step's x. Four steps at a time: with T1 = s0, T2 = c T1 + s1, ... (independent of x), the
+    // step inputs are x1 = c x + T1, x2 = c^2 x + T2, ..., so each block waits on x only once.
+#if defined(__SSE2__)
+    {
+        const __m128d c1 = _mm_set1_pd (c), c2 = _mm_set1_pd (c * c), c3 = _mm_set1_pd (c * c * c),
+                      c4 = _mm_set1_pd (c * c * c * c);
+        __m128d x[2] = { _mm_set_pd (chainIn[1], chainIn[0]), _mm_set_sd (chainIn[2]) };
+        for (int k = 0; k < chainLength; k += 4)
+            for (int lane = 0; lane < 2; ++lane)
+            {
+                double* s0 = chain[k] + 2 * lane;
+                double* s1 = chain[k + 1] + 2 * lane;
+                double* s2 = chain[k + 2] + 2 * lane;
+                double* s3 = chain[k + 3] + 2 * lane;
+                const __m128d t1 = _mm_load_pd (s0);
+                const __m128d t2 = _mm_add_pd (_mm_mul_pd (c1, t1), _mm_load_pd (s1));
+                const __m128d t3 = _mm_add_pd (_mm_mul_pd (c1, t2), _mm_load_pd (s2));
+                const __m128d t4 = _mm_add_pd (_mm_mul_pd (c1, t3), _mm_load_pd (s3));
+                const __m128d x0 = x[lane];
+                const __m128d x1 = _mm_add_pd (_mm_mul_pd (c1, x0), t1);
+                const __m128d x2 = _mm_add_pd (_mm_mul_pd (c2, x0), t2);
+                const __m128d x3 = _mm_add_pd (_mm_mul_pd (c3, x0), t3);
+                const __m128d x4 = _mm_add_pd (_mm_mul_pd (c4, x0), t4);
+                _mm_store_pd (s0, sanitizePair (_mm_sub_pd (x0, _mm_mul_pd (c1, x1))));
+                _mm_store_pd (s1, sanitizePair (_mm_sub_pd (x1, _mm_mul_pd (c1, x2))));
+                _mm_store_pd (s2, sanitizePair (_mm_sub_pd (x2, _mm_mul_pd (c1, x3))));
+                _mm_store_pd (s3, sanitizePair (_mm_sub_pd (x3, _mm_mul_pd (c1, x4))));
+                x[lane] = x4;
+            }
+        alignas (16) double out[4];
+        _mm_store_pd (out, x[0]);
+        _mm_store_pd (out + 2, x[1]);
+        std::copy (out, out + numStages, chainIn);
+    }
+#else
+    for (auto& states : chain)
+        for (int i = 0; i < numStages; ++i)
+        {
+            const double y = c * chainIn[i] + states[i];
+            states[i] = sanitizeSample (chainIn[i] - c * y);
+            chainIn[i] = y;
+        }
+#endif
+
+    const double erLevel = m.erLevel;
+    for (int i = 0; i < numStages; ++i)
+    {
+        auto& stage = stages[(size_t) i];
+        const double C = stageOffsets[(size_t) i][0] * cp + stageOffsets[(size_t) i][1] * sp;
+        const double L = fs * lineBSeconds[i] * w - 0.61 * C * E;
+        const double R = stage.lineB.read (model::loopDelay (L, frozen));
+        const double q = stage.lineB.read (0.63 * L);
+        stage.lineB.write (sanitizeSample (-chainIn[i]));
+
+        const double v = model::dampingStep (R, dampingCoefficient, stage.dampState);
+        const double u = model::holdBlend (R, v, h);
+        const double y = sanitizeSample (u - stage.dcPreviousIn + dcCoefficient * stage.dcPreviousOut);
+        stage.dcPreviousIn = u;
+        stage.dcPreviousOut = y;
+        feedback[i] = model::heldGain (stage.gain, h) * (1.0 + dcCoefficient) * 0.5 * y;
+        tap[i] = (stage.lineA.read (0.37 * G[i]) * 0.55 - q * 0.25) * erLevel + R * 0.65;
+    }
+
+    // Rotation of the three feedbacks, with the input added.
+    if (m.diffusion != rotationDiffusion)
+    {
+        rotationDiffusion = m.diffusion;
+        const double theta = m.diffusion * 0.24 + 0.025;
+        rotationCos = std::cos (theta);
+        rotationSin = std::sin (theta);
+    }
+    const double ct = rotationCos, st = rotationSin;
+    const double open = 1.0 - freeze.inputMute;
+    const double xL = sanitizeSample (open * inL), xR = sanitizeSample (open * inR);
+    stages[0].lineA.write (sanitizeSample (0.44 * xL + feedback[0] * ct - feedback[1] * st));
+    const double e = feedback[0] * st + feedback[1] * ct;
+    stages[1].lineA.write (sanitizeSample (e * ct - feedback[2] * st + 0.31 * (xR + xL)));
+    stages[2].lineA.write (sanitizeSample (e * st + feedback[2] * ct + 0.44 * xR));
+
+    outL = sanitizeSample ((tap[0] + 0.52 * tap[1] - 0.18 * tap[2]) * 1.15);
+    outR = sanitizeSample ((tap[2] + 0.52 * tap[1] - 0.18 * tap[0]) * 1.15);
+}
+} // namespace tarvel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/DedicatedModel.h"
+#include "engine/DelayBuffer.h"
+
+#include <array>
+
+namespace tarvel
+{
+// Spring-like reverb: three recirculating stages, each a line, a 48-step allpass dispersion chain
+// and a second line, mixed by a rotation.
+class CoilModel : public FreezableModel
+{
+public:
+    CoilModel() noexcept : FreezableModel (44100.0) {}
+
+    static constexpr int numStages = 3;
+    static constexpr int chainLength = 48;
+
+    // Coefficient of the dispersion chain's allpass steps for a diffusion at a sample rate.
+    static double chainCoefficient (double diffusion, double sampleRate) noexcept;
+
+    // Sample rates below 8000 (or not a number) run at 8000.
+    void prepare (double sampleRate);
+    void reset() noexcept;
+    void process (double inL, double inR, double& outL, double& outR) noexcept;
+
+    double getStageGain (int stage) const noexcept { return stages[(size_t) stage].gain; }
+
+private:
+    struct Stage
+    {
+        DelayBuffer lineA, lineB;
+        double dampState = 0.0;
+        double dcPreviousIn = 0.0, dcPreviousOut = 0.0;
+        double gain = 0.8;
+    };
+
+    void updateControl (const ModelMacroValues& m, double lengthScale, double c) noexcept;
+
+    int controlCountdown = 0;
+    double phase = 0.0;
+    model::PhaseRotor rotor;
+    std::array<Stage, numStages> stages;
+    // The dispersion chains' states, step by step: stage i's state of step k at [k][i] (lane 3 unused),
+    // so that the three chains run side by side.
+    alignas (16) double chain[chainLength][4] {};
+    double dampingCoefficient = 0.2, dcCoefficient = 0.995;
+    double rotationDiffusion = -1.0, rotationCos = 1.0, rotationSin = 0.0; // follows the smoothed diffusion
+};
+} // namespace tarvel
