@@ -196,7 +196,22 @@ std::vector<EngineCase> engineCases()
     return cases;
 }
 
-// The tank and the cascade of every default engine, in double precision.
+// A unit fed the two signals sample by sample: step (i, left, right, outLeft, outRight).
+template <typename Step>
+Render renderUnit (std::string name, const std::vector<float>& left, const std::vector<float>& right, Step&& step)
+{
+    Render r { std::move (name), {} };
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        double a, b;
+        step ((int) i, left[i], right[i], a, b);
+        r.samples.push_back (a);
+        r.samples.push_back (b);
+    }
+    return r;
+}
+
+// The tank, the cascade and the reflections of every default engine, and a shimmer voice, in double precision.
 std::vector<Render> unitRenders()
 {
     std::vector<Render> renders;
@@ -211,61 +226,35 @@ std::vector<Render> unitRenders()
         tank.setSize (0.7);
         tank.setDecay (6.0);
         tank.setModulation (2.0, 0.8);
-        Render r { std::string ("tank ") + id, {} };
-        for (int i = 0; i < n; ++i)
-        {
+        renders.push_back (renderUnit (std::string ("tank ") + id, left, right, [&] (int i, double x, double y, double& a, double& b) {
             if (i == 60000)
                 tank.setHold (1.0);
             if (i == 80000)
                 tank.setHold (0.0);
-            double a, b;
-            tank.process (left[(size_t) i], right[(size_t) i], a, b);
-            r.samples.push_back (a);
-            r.samples.push_back (b);
-        }
-        renders.push_back (std::move (r));
+            tank.process (x, y, a, b);
+        }));
 
         tarvel::DiffusionCascade cascade;
         cascade.prepare (48000.0, d);
-        Render c { std::string ("cascade ") + id, {} };
-        for (int i = 0; i < n; ++i)
-        {
-            double a, b;
-            cascade.process (left[(size_t) i], right[(size_t) i], a, b);
-            c.samples.push_back (a);
-            c.samples.push_back (b);
-        }
-        renders.push_back (std::move (c));
+        renders.push_back (renderUnit (std::string ("cascade ") + id, left, right,
+                                       [&] (int, double x, double y, double& a, double& b) { cascade.process (x, y, a, b); }));
 
         tarvel::EarlyReflections early;
         early.prepare (48000.0, d.erTaps, d.erLowpassFirstHz, d.erLowpassLastHz, 160.0);
         early.setSizeFactor (1.2);
         early.recomputeTaps();
-        Render e { std::string ("early ") + id, {} };
-        for (int i = 0; i < n; ++i)
-        {
-            double a, b;
-            early.process (left[(size_t) i], right[(size_t) i], a, b);
-            e.samples.push_back (a);
-            e.samples.push_back (b);
-        }
-        renders.push_back (std::move (e));
+        renders.push_back (renderUnit (std::string ("early ") + id, left, right,
+                                       [&] (int, double x, double y, double& a, double& b) { early.process (x, y, a, b); }));
     }
 
     tarvel::ShimmerVoice voice;
     voice.prepare (48000.0, tarvel::engineDefinitionFor ("shimmer"));
     voice.setDiffusionTarget (0.5);
-    Render v { "shimmer voice", {} };
-    for (int i = 0; i < n; ++i)
-    {
+    renders.push_back (renderUnit ("shimmer voice", left, right, [&] (int i, double x, double y, double& a, double& b) {
         if (i % 4096 == 0)
             voice.setPitchRatio (i < n / 2 ? 2.0 : 1.5);
-        double a, b;
-        voice.process (left[(size_t) i], right[(size_t) i], 1.3, a, b);
-        v.samples.push_back (a);
-        v.samples.push_back (b);
-    }
-    renders.push_back (std::move (v));
+        voice.process (x, y, 1.3, a, b);
+    }));
     return renders;
 }
 
