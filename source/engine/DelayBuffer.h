@@ -12,36 +12,34 @@
 
 namespace tarvel
 {
+// The lines below keep every sample twice, at p and at p + length, so a read of the newest
+// length - 2 samples and its older neighbour never wraps.
 #if defined(__SSE2__)
 namespace detail
 {
-// Four linear-interpolated reads at the delays in d01 and d23, line k's ring at s[k] (all n long,
-// written up to wp), with the arithmetic and clamps of DelayBuffer::read. max returns its second
-// operand for NaN, so NaN takes the shortest delay.
-inline void readFour (const double* const (&s)[4], int n, int wp, double maxDelay, __m128d d01, __m128d d23,
-                      __m128d& out01, __m128d& out23) noexcept
+// Delays clamped to [1, maxDelay] (NaN takes the shortest: max returns its second operand) and
+// split into whole samples and fractions, two at a time.
+inline void splitDelays (__m128d d01, __m128d d23, double maxDelay, __m128i& whole, __m128d& f01, __m128d& f23) noexcept
 {
     const __m128d one = _mm_set1_pd (1.0), top = _mm_set1_pd (maxDelay);
     d01 = _mm_min_pd (_mm_max_pd (d01, one), top);
     d23 = _mm_min_pd (_mm_max_pd (d23, one), top);
     const __m128i whole01 = _mm_cvttpd_epi32 (d01), whole23 = _mm_cvttpd_epi32 (d23);
-    const __m128d f01 = _mm_sub_pd (d01, _mm_cvtepi32_pd (whole01));
-    const __m128d f23 = _mm_sub_pd (d23, _mm_cvtepi32_pd (whole23));
+    f01 = _mm_sub_pd (d01, _mm_cvtepi32_pd (whole01));
+    f23 = _mm_sub_pd (d23, _mm_cvtepi32_pd (whole23));
+    whole = _mm_unpacklo_epi64 (whole01, whole23);
+}
 
-    // Signed: wp minus a whole delay goes negative and wraps by n.
-    const __m128i zero = _mm_setzero_si128(), length = _mm_set1_epi32 (n);
-    __m128i p = _mm_sub_epi32 (_mm_set1_epi32 (wp), _mm_unpacklo_epi64 (whole01, whole23));
-    p = _mm_add_epi32 (p, _mm_and_si128 (_mm_cmplt_epi32 (p, zero), length));
-    __m128i q = _mm_sub_epi32 (p, _mm_set1_epi32 (1));
-    q = _mm_add_epi32 (q, _mm_and_si128 (_mm_cmplt_epi32 (q, zero), length));
-    alignas (16) int pi[4], qi[4];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (pi), p);
-    _mm_store_si128 (reinterpret_cast<__m128i*> (qi), q);
-
-    const __m128d a01 = _mm_loadh_pd (_mm_load_sd (s[0] + pi[0]), s[1] + pi[1]);
-    const __m128d b01 = _mm_loadh_pd (_mm_load_sd (s[0] + qi[0]), s[1] + qi[1]);
-    const __m128d a23 = _mm_loadh_pd (_mm_load_sd (s[2] + pi[2]), s[3] + pi[3]);
-    const __m128d b23 = _mm_loadh_pd (_mm_load_sd (s[2] + qi[2]), s[3] + qi[3]);
+// Four interpolated reads: lane k of `index` points at the newest of its two samples in s, the
+// older one sits just before it.
+inline void readFourAt (const double* s, __m128i index, __m128d f01, __m128d f23, __m128d& out01, __m128d& out23) noexcept
+{
+    alignas (16) int at[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
+    const __m128d p0 = _mm_loadu_pd (s + at[0] - 1), p1 = _mm_loadu_pd (s + at[1] - 1);
+    const __m128d p2 = _mm_loadu_pd (s + at[2] - 1), p3 = _mm_loadu_pd (s + at[3] - 1);
+    const __m128d a01 = _mm_unpackhi_pd (p0, p1), b01 = _mm_unpacklo_pd (p0, p1);
+    const __m128d a23 = _mm_unpackhi_pd (p2, p3), b23 = _mm_unpacklo_pd (p2, p3);
     out01 = _mm_add_pd (a01, _mm_mul_pd (f01, _mm_sub_pd (b01, a01)));
     out23 = _mm_add_pd (a23, _mm_mul_pd (f23, _mm_sub_pd (b23, a23)));
 }
@@ -68,8 +66,7 @@ public:
     {
         const double d = std::min (std::max (1.0, delaySamples), maxDelay);
         const int i = (int) d;
-        const double f = d - (double) i;
-        return interpolate (samples.data(), length, writePosition - i, f);
+        return interpolate (newest() - i, d - (double) i);
     }
 
     // N reads at once, delays[k] -> out[k], equal to read().
@@ -78,12 +75,13 @@ public:
     {
         int k = 0;
 #if defined(__SSE2__)
-        const double* const rings[4] = { samples.data(), samples.data(), samples.data(), samples.data() };
+        const __m128i end = _mm_set1_epi32 (writePosition + length);
         for (; k + 4 <= N; k += 4)
         {
-            __m128d v01, v23;
-            detail::readFour (rings, length, writePosition, maxDelay, _mm_loadu_pd (delays + k),
-                              _mm_loadu_pd (delays + k + 2), v01, v23);
+            __m128i whole;
+            __m128d f01, f23, v01, v23;
+            detail::splitDelays (_mm_loadu_pd (delays + k), _mm_loadu_pd (delays + k + 2), maxDelay, whole, f01, f23);
+            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), f01, f23, v01, v23);
             _mm_storeu_pd (out + k, v01);
             _mm_storeu_pd (out + k + 2, v23);
         }
@@ -99,13 +97,14 @@ public:
         int k = 0;
         double sum = 0.0;
 #if defined(__SSE2__)
-        const double* const rings[4] = { samples.data(), samples.data(), samples.data(), samples.data() };
+        const __m128i end = _mm_set1_epi32 (writePosition + length);
         __m128d acc01 = _mm_setzero_pd(), acc23 = _mm_setzero_pd();
         for (; k + 4 <= N; k += 4)
         {
-            __m128d v01, v23;
-            detail::readFour (rings, length, writePosition, maxDelay, _mm_loadu_pd (delays + k),
-                              _mm_loadu_pd (delays + k + 2), v01, v23);
+            __m128i whole;
+            __m128d f01, f23, v01, v23;
+            detail::splitDelays (_mm_loadu_pd (delays + k), _mm_loadu_pd (delays + k + 2), maxDelay, whole, f01, f23);
+            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), f01, f23, v01, v23);
             acc01 = _mm_add_pd (acc01, _mm_mul_pd (_mm_loadu_pd (gains + k), v01));
             acc23 = _mm_add_pd (acc23, _mm_mul_pd (_mm_loadu_pd (gains + k + 2), v23));
         }
@@ -123,7 +122,7 @@ public:
     struct Taps
     {
         alignas (16) int whole[(N + 3) / 4 * 4] {};
-        double fraction[N] {};
+        alignas (16) double fraction[(N + 3) / 4 * 4] {};
     };
 
     template <int N>
@@ -141,51 +140,40 @@ public:
     template <int N>
     void readTaps (const Taps<N>& taps, double (&out)[N]) const noexcept
     {
-        const double* s = samples.data();
         int k = 0;
 #if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128(), unit = _mm_set1_epi32 (1);
-        const __m128i wp = _mm_set1_epi32 (writePosition), n = _mm_set1_epi32 (length);
+        const __m128i end = _mm_set1_epi32 (writePosition + length);
         for (; k + 4 <= N; k += 4)
         {
-            __m128i p = _mm_sub_epi32 (wp, _mm_load_si128 (reinterpret_cast<const __m128i*> (taps.whole + k)));
-            p = _mm_add_epi32 (p, _mm_and_si128 (_mm_cmplt_epi32 (p, zero), n));
-            __m128i q = _mm_sub_epi32 (p, unit);
-            q = _mm_add_epi32 (q, _mm_and_si128 (_mm_cmplt_epi32 (q, zero), n));
-            alignas (16) int pi[4], qi[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (pi), p);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (qi), q);
-            for (int h = 0; h < 4; h += 2)
-            {
-                const __m128d a = _mm_loadh_pd (_mm_load_sd (s + pi[h]), s + pi[h + 1]);
-                const __m128d b = _mm_loadh_pd (_mm_load_sd (s + qi[h]), s + qi[h + 1]);
-                const __m128d f = _mm_loadu_pd (taps.fraction + k + h);
-                _mm_storeu_pd (out + k + h, _mm_add_pd (a, _mm_mul_pd (f, _mm_sub_pd (b, a))));
-            }
+            __m128d v01, v23;
+            const __m128i whole = _mm_load_si128 (reinterpret_cast<const __m128i*> (taps.whole + k));
+            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), _mm_load_pd (taps.fraction + k),
+                                _mm_load_pd (taps.fraction + k + 2), v01, v23);
+            _mm_storeu_pd (out + k, v01);
+            _mm_storeu_pd (out + k + 2, v23);
         }
 #endif
         for (; k < N; ++k)
-            out[k] = interpolate (s, length, writePosition - taps.whole[k], taps.fraction[k]);
+            out[k] = interpolate (newest() - taps.whole[k], taps.fraction[k]);
     }
 
     void write (double x) noexcept
     {
-        samples[(std::size_t) writePosition] = x;
+        double* s = samples.data() + writePosition;
+        s[0] = x;
+        s[length] = x;
         if (++writePosition == length)
             writePosition = 0;
     }
 
-    // samples[p] + f (samples[p - 1] - samples[p]) on a ring of n, for -n < p < n: the index is
-    // signed, since writePosition minus a delay goes negative.
-    static double interpolate (const double* samples, int n, int p, double f) noexcept
-    {
-        p += p < 0 ? n : 0;
-        const int q = (p == 0 ? n : p) - 1;
-        return samples[p] + f * (samples[q] - samples[p]);
-    }
+    // s[0] + f (s[-1] - s[0]): s points at the newer of two neighbouring samples.
+    static double interpolate (const double* s, double f) noexcept { return s[0] + f * (s[-1] - s[0]); }
 
 private:
-    std::vector<double> samples;
+    // Where delay 0 would be: delay i is at newest() - i for 1 <= i <= length - 1.
+    const double* newest() const noexcept { return samples.data() + writePosition + length; }
+
+    std::vector<double> samples; // 2 length: sample p at p and at p + length
     int length = 0;
     int writePosition = 0;
     double maxDelay = 0.0;
@@ -204,7 +192,9 @@ public:
     {
         length = DelayBuffer::lengthFor (lengthArgument);
         maxDelay = (double) (length - 2);
-        samples.assign ((std::size_t) length * N, 0.0);
+        samples.assign ((std::size_t) (2 * length) * N, 0.0);
+        for (int k = 0; k < N; ++k)
+            lineEnd[k] = 2 * length * k + length;
         writePosition = 0;
     }
 
@@ -222,12 +212,14 @@ public:
     {
         int k = 0;
 #if defined(__SSE2__)
+        const __m128i position = _mm_set1_epi32 (writePosition);
         for (; k + 4 <= N; k += 4)
         {
-            const double* const rings[4] = { line (k), line (k + 1), line (k + 2), line (k + 3) };
-            __m128d v01, v23;
-            detail::readFour (rings, length, writePosition, maxDelay, _mm_loadu_pd (delays + k),
-                              _mm_loadu_pd (delays + k + 2), v01, v23);
+            __m128i whole;
+            __m128d f01, f23, v01, v23;
+            detail::splitDelays (_mm_loadu_pd (delays + k), _mm_loadu_pd (delays + k + 2), maxDelay, whole, f01, f23);
+            const __m128i end = _mm_add_epi32 (position, _mm_load_si128 (reinterpret_cast<const __m128i*> (lineEnd + k)));
+            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), f01, f23, v01, v23);
             _mm_storeu_pd (out + k, v01);
             _mm_storeu_pd (out + k + 2, v23);
         }
@@ -236,7 +228,7 @@ public:
         {
             const double d = std::min (std::max (1.0, delays[k]), maxDelay);
             const int i = (int) d;
-            out[k] = DelayBuffer::interpolate (line (k), length, writePosition - i, d - (double) i);
+            out[k] = DelayBuffer::interpolate (samples.data() + lineEnd[k] + writePosition - i, d - (double) i);
         }
     }
 
@@ -244,16 +236,20 @@ public:
     void writeAll (const double (&values)[N]) noexcept
     {
         double* s = samples.data() + writePosition;
+        const std::size_t n = (std::size_t) length;
         for (int k = 0; k < N; ++k)
-            s[(std::size_t) k * (std::size_t) length] = values[k];
+        {
+            s[0] = values[k];
+            s[n] = values[k];
+            s += 2 * n;
+        }
         if (++writePosition == length)
             writePosition = 0;
     }
 
 private:
-    const double* line (int k) const noexcept { return samples.data() + (std::size_t) k * (std::size_t) length; }
-
-    std::vector<double> samples; // line k at k * length
+    std::vector<double> samples; // line k at 2 k length, each sample twice as in DelayBuffer
+    alignas (16) int lineEnd[(N + 3) / 4 * 4] {}; // line k's second copy, where delay 0 would be at position 0
     int length = 0;
     int writePosition = 0;
     double maxDelay = 0.0;
