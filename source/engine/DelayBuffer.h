@@ -17,31 +17,71 @@ namespace tarvel
 #if defined(__SSE2__)
 namespace detail
 {
-// Delays clamped to [1, maxDelay] (NaN takes the shortest: max returns its second operand) and
-// split into whole samples and fractions, two at a time.
-inline void splitDelays (__m128d d01, __m128d d23, double maxDelay, __m128i& whole, __m128d& f01, __m128d& f23) noexcept
+// Delays clamped to [1, maxDelay] (NaN takes the shortest: max returns its second operand).
+inline __m128d clampDelays (__m128d d, double maxDelay) noexcept
 {
-    const __m128d one = _mm_set1_pd (1.0), top = _mm_set1_pd (maxDelay);
-    d01 = _mm_min_pd (_mm_max_pd (d01, one), top);
-    d23 = _mm_min_pd (_mm_max_pd (d23, one), top);
-    const __m128i whole01 = _mm_cvttpd_epi32 (d01), whole23 = _mm_cvttpd_epi32 (d23);
-    f01 = _mm_sub_pd (d01, _mm_cvtepi32_pd (whole01));
-    f23 = _mm_sub_pd (d23, _mm_cvtepi32_pd (whole23));
-    whole = _mm_unpacklo_epi64 (whole01, whole23);
+    return _mm_min_pd (_mm_max_pd (d, _mm_set1_pd (1.0)), _mm_set1_pd (maxDelay));
+}
+
+// Two delays of at least 1 split into whole samples (the low two lanes of `whole`) and fractions.
+inline __m128d splitDelays (__m128d d, __m128i& whole) noexcept
+{
+    whole = _mm_cvttpd_epi32 (d);
+    return _mm_sub_pd (d, _mm_cvtepi32_pd (whole));
+}
+
+// The pairs (older, newer) that lanes of `index` point at (each at its newer sample) in s, stored
+// and loaded back as integers: cheaper than taking the lanes apart in registers.
+template <int Lanes>
+inline void loadPairs (const double* s, __m128i index, __m128d (&pairs)[Lanes]) noexcept
+{
+    alignas (16) int at[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
+    __asm__ ("" : "+m"(at));
+    for (int k = 0; k < Lanes; ++k)
+        pairs[k] = _mm_loadu_pd (s + at[k] - 1);
+}
+
+// a + f (b - a) for the newer samples a and older samples b of two pairs.
+inline __m128d interpolatePairs (__m128d p0, __m128d p1, __m128d f) noexcept
+{
+    const __m128d a = _mm_unpackhi_pd (p0, p1), b = _mm_unpacklo_pd (p0, p1);
+    return _mm_add_pd (a, _mm_mul_pd (f, _mm_sub_pd (b, a)));
 }
 
 // Four interpolated reads: lane k of `index` points at the newest of its two samples in s, the
 // older one sits just before it.
 inline void readFourAt (const double* s, __m128i index, __m128d f01, __m128d f23, __m128d& out01, __m128d& out23) noexcept
 {
-    alignas (16) int at[4];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
-    const __m128d p0 = _mm_loadu_pd (s + at[0] - 1), p1 = _mm_loadu_pd (s + at[1] - 1);
-    const __m128d p2 = _mm_loadu_pd (s + at[2] - 1), p3 = _mm_loadu_pd (s + at[3] - 1);
-    const __m128d a01 = _mm_unpackhi_pd (p0, p1), b01 = _mm_unpacklo_pd (p0, p1);
-    const __m128d a23 = _mm_unpackhi_pd (p2, p3), b23 = _mm_unpacklo_pd (p2, p3);
-    out01 = _mm_add_pd (a01, _mm_mul_pd (f01, _mm_sub_pd (b01, a01)));
-    out23 = _mm_add_pd (a23, _mm_mul_pd (f23, _mm_sub_pd (b23, a23)));
+    __m128d p[4];
+    loadPairs (s, index, p);
+    out01 = interpolatePairs (p[0], p[1], f01);
+    out23 = interpolatePairs (p[2], p[3], f23);
+}
+
+inline __m128d readTwoAt (const double* s, __m128i index, __m128d f) noexcept
+{
+    __m128d p[2];
+    loadPairs (s, index, p);
+    return interpolatePairs (p[0], p[1], f);
+}
+
+// Four reads at delays d01, d23 (clamped to [1, maxDelay]) from lines whose delay 0 would sit at
+// `end` (one lane per read).
+inline void readFour (const double* s, __m128i end, __m128d d01, __m128d d23, double maxDelay, __m128d& out01,
+                      __m128d& out23) noexcept
+{
+    __m128i w01, w23;
+    const __m128d f01 = splitDelays (clampDelays (d01, maxDelay), w01);
+    const __m128d f23 = splitDelays (clampDelays (d23, maxDelay), w23);
+    readFourAt (s, _mm_sub_epi32 (end, _mm_unpacklo_epi64 (w01, w23)), f01, f23, out01, out23);
+}
+
+inline __m128d readTwo (const double* s, __m128i end, __m128d d, double maxDelay) noexcept
+{
+    __m128i w;
+    const __m128d f = splitDelays (clampDelays (d, maxDelay), w);
+    return readTwoAt (s, _mm_sub_epi32 (end, w), f);
 }
 } // namespace detail
 #endif
@@ -78,12 +118,16 @@ public:
         const __m128i end = _mm_set1_epi32 (writePosition + length);
         for (; k + 4 <= N; k += 4)
         {
-            __m128i whole;
-            __m128d f01, f23, v01, v23;
-            detail::splitDelays (_mm_loadu_pd (delays + k), _mm_loadu_pd (delays + k + 2), maxDelay, whole, f01, f23);
-            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), f01, f23, v01, v23);
+            __m128d v01, v23;
+            detail::readFour (samples.data(), end, _mm_loadu_pd (delays + k), _mm_loadu_pd (delays + k + 2), maxDelay,
+                              v01, v23);
             _mm_storeu_pd (out + k, v01);
             _mm_storeu_pd (out + k + 2, v23);
+        }
+        if (k + 2 <= N)
+        {
+            _mm_storeu_pd (out + k, detail::readTwo (samples.data(), end, _mm_loadu_pd (delays + k), maxDelay));
+            k += 2;
         }
 #endif
         for (; k < N; ++k)
@@ -101,20 +145,58 @@ public:
         __m128d acc01 = _mm_setzero_pd(), acc23 = _mm_setzero_pd();
         for (; k + 4 <= N; k += 4)
         {
-            __m128i whole;
-            __m128d f01, f23, v01, v23;
-            detail::splitDelays (_mm_loadu_pd (delays + k), _mm_loadu_pd (delays + k + 2), maxDelay, whole, f01, f23);
-            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), f01, f23, v01, v23);
+            __m128d v01, v23;
+            detail::readFour (samples.data(), end, _mm_loadu_pd (delays + k), _mm_loadu_pd (delays + k + 2), maxDelay,
+                              v01, v23);
             acc01 = _mm_add_pd (acc01, _mm_mul_pd (_mm_loadu_pd (gains + k), v01));
             acc23 = _mm_add_pd (acc23, _mm_mul_pd (_mm_loadu_pd (gains + k + 2), v23));
         }
-        alignas (16) double lanes[2];
-        _mm_store_pd (lanes, _mm_add_pd (acc01, acc23));
-        sum = lanes[0] + lanes[1];
+        sum = sumLanes (_mm_add_pd (acc01, acc23));
 #endif
         for (; k < N; ++k)
             sum += gains[k] * read (delays[k]);
         return sum;
+    }
+
+    // The least and greatest of a set of tap positions.
+    struct PositionRange
+    {
+        double lowest, highest;
+    };
+
+    // readWeighted at the delays stretch * positions[k] + offset (N a multiple of 4), `range`
+    // bounding the positions. Where every delay lies inside the line, the clamps are skipped.
+    template <int N>
+    double readWeightedScaled (const double (&positions)[N], PositionRange range, double stretch, double offset,
+                               const double (&gains)[N]) const noexcept
+    {
+        static_assert (N % 4 == 0);
+#if defined(__SSE2__)
+        // Rounding keeps order, so with stretch >= 0 every delay lies between those of the bounds.
+        if (! (stretch >= 0.0 && stretch * range.lowest + offset >= 1.0 && stretch * range.highest + offset <= maxDelay))
+#endif
+        {
+            double delays[N];
+            for (int k = 0; k < N; ++k)
+                delays[k] = stretch * positions[k] + offset;
+            return readWeighted (delays, gains);
+        }
+#if defined(__SSE2__)
+        const __m128i end = _mm_set1_epi32 (writePosition + length);
+        const __m128d scale = _mm_set1_pd (stretch), shift = _mm_set1_pd (offset);
+        __m128d acc01 = _mm_setzero_pd(), acc23 = _mm_setzero_pd();
+        for (int k = 0; k < N; k += 4)
+        {
+            __m128i w01, w23;
+            __m128d v01, v23;
+            const __m128d f01 = detail::splitDelays (_mm_add_pd (_mm_mul_pd (scale, _mm_loadu_pd (positions + k)), shift), w01);
+            const __m128d f23 = detail::splitDelays (_mm_add_pd (_mm_mul_pd (scale, _mm_loadu_pd (positions + k + 2)), shift), w23);
+            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, _mm_unpacklo_epi64 (w01, w23)), f01, f23, v01, v23);
+            acc01 = _mm_add_pd (acc01, _mm_mul_pd (_mm_loadu_pd (gains + k), v01));
+            acc23 = _mm_add_pd (acc23, _mm_mul_pd (_mm_loadu_pd (gains + k + 2), v23));
+        }
+        return sumLanes (_mm_add_pd (acc01, acc23));
+#endif
     }
 
     // N delays clamped and split once, for reads that repeat at the same delays.
@@ -170,6 +252,15 @@ public:
     static double interpolate (const double* s, double f) noexcept { return s[0] + f * (s[-1] - s[0]); }
 
 private:
+#if defined(__SSE2__)
+    static double sumLanes (__m128d v) noexcept
+    {
+        alignas (16) double lanes[2];
+        _mm_store_pd (lanes, v);
+        return lanes[0] + lanes[1];
+    }
+#endif
+
     // Where delay 0 would be: delay i is at newest() - i for 1 <= i <= length - 1.
     const double* newest() const noexcept { return samples.data() + writePosition + length; }
 
@@ -215,13 +306,18 @@ public:
         const __m128i position = _mm_set1_epi32 (writePosition);
         for (; k + 4 <= N; k += 4)
         {
-            __m128i whole;
-            __m128d f01, f23, v01, v23;
-            detail::splitDelays (_mm_loadu_pd (delays + k), _mm_loadu_pd (delays + k + 2), maxDelay, whole, f01, f23);
+            __m128d v01, v23;
             const __m128i end = _mm_add_epi32 (position, _mm_load_si128 (reinterpret_cast<const __m128i*> (lineEnd + k)));
-            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), f01, f23, v01, v23);
+            detail::readFour (samples.data(), end, _mm_loadu_pd (delays + k), _mm_loadu_pd (delays + k + 2), maxDelay,
+                              v01, v23);
             _mm_storeu_pd (out + k, v01);
             _mm_storeu_pd (out + k + 2, v23);
+        }
+        if (k + 2 <= N)
+        {
+            const __m128i end = _mm_add_epi32 (position, _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (lineEnd + k)));
+            _mm_storeu_pd (out + k, detail::readTwo (samples.data(), end, _mm_loadu_pd (delays + k), maxDelay));
+            k += 2;
         }
 #endif
         for (; k < N; ++k)
