@@ -369,15 +369,26 @@ struct SchroederAllpass
     {
         double v[N], written[N];
         lines.readAll (delays, v);
-        for (int k = 0; k < N; ++k)
+        int k = 0;
+#if defined(__SSE2__)
+        // Two lines at a time, so no value is stored in halves and loaded whole.
+        for (; k + 2 <= N; k += 2)
+        {
+            // max (low, c) and min (high, .) keep a NaN as std::clamp does.
+            const __m128d c = _mm_min_pd (_mm_set1_pd (0.78), _mm_max_pd (_mm_set1_pd (-0.78), _mm_loadu_pd (coefficients + k)));
+            const __m128d in = _mm_loadu_pd (x + k);
+            const __m128d out = _mm_sub_pd (_mm_loadu_pd (v + k), _mm_mul_pd (c, in));
+            _mm_storeu_pd (written + k, sanitizePair (_mm_add_pd (_mm_mul_pd (c, out), in)));
+            _mm_storeu_pd (x + k, sanitizePair (out));
+        }
+#endif
+        for (; k < N; ++k)
         {
             const double c = std::clamp (coefficients[k], -0.78, 0.78);
             v[k] -= c * x[k];
-            written[k] = c * v[k] + x[k];
-            x[k] = v[k];
+            written[k] = sanitizeSample (c * v[k] + x[k]);
+            x[k] = sanitizeSample (v[k]);
         }
-        sanitizeAll (written);
-        sanitizeAll (x);
         lines.writeAll (written);
     }
 };
