@@ -328,6 +328,38 @@ public:
         }
     }
 
+    // Delays for line k clamped and split once, for reads that repeat at the same delays.
+    void setTaps (DelayBuffer::Taps<N>& taps, const double (&delays)[N]) const noexcept
+    {
+        for (int k = 0; k < N; ++k)
+        {
+            const double d = std::min (std::max (1.0, delays[k]), maxDelay);
+            taps.whole[k] = (int) d;
+            taps.fraction[k] = d - (double) taps.whole[k];
+        }
+    }
+
+    // Line k read at tap k of `taps`, for every line, equal to readAll at their delays.
+    void readTaps (const DelayBuffer::Taps<N>& taps, double (&out)[N]) const noexcept
+    {
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i position = _mm_set1_epi32 (writePosition);
+        for (; k + 4 <= N; k += 4)
+        {
+            __m128d v01, v23;
+            const __m128i end = _mm_add_epi32 (position, _mm_load_si128 (reinterpret_cast<const __m128i*> (lineEnd + k)));
+            const __m128i whole = _mm_load_si128 (reinterpret_cast<const __m128i*> (taps.whole + k));
+            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), _mm_load_pd (taps.fraction + k),
+                                _mm_load_pd (taps.fraction + k + 2), v01, v23);
+            _mm_storeu_pd (out + k, v01);
+            _mm_storeu_pd (out + k + 2, v23);
+        }
+#endif
+        for (; k < N; ++k)
+            out[k] = DelayBuffer::interpolate (samples.data() + lineEnd[k] + writePosition - taps.whole[k], taps.fraction[k]);
+    }
+
     // Writes values[k] into line k, for every line, and advances.
     void writeAll (const double (&values)[N]) noexcept
     {
@@ -346,6 +378,110 @@ public:
 private:
     std::vector<double> samples; // line k at 2 k length, each sample twice as in DelayBuffer
     alignas (16) int lineEnd[(N + 3) / 4 * 4] {}; // line k's second copy, where delay 0 would be at position 0
+    int length = 0;
+    int writePosition = 0;
+    double maxDelay = 0.0;
+};
+
+// N pairs of equal-length lines, written together and sharing one write position, each pair read
+// at one delay: line 2 q + j behaves as a DelayBuffer of the same length read at delays[q]. The two
+// lines of a pair sit side by side, so one load fetches a sample of both.
+template <int N>
+class DelayPairBank
+{
+public:
+    DelayPairBank() { resize (0.0); }
+
+    // Allocates 2 N lines of ceil(max(x, 4)) + 4 zeroed samples and rewinds. Not for the audio thread.
+    void resize (double lengthArgument)
+    {
+        length = DelayBuffer::lengthFor (lengthArgument);
+        maxDelay = (double) (length - 2);
+        samples.assign ((std::size_t) (4 * length) * N, 0.0);
+        for (int q = 0; q < N; ++q)
+            pairEnd[q] = 2 * length * q + length;
+        writePosition = 0;
+    }
+
+    void clear() noexcept
+    {
+        std::fill (samples.begin(), samples.end(), 0.0);
+        writePosition = 0;
+    }
+
+    int getLength() const noexcept { return length; }
+    int getWritePosition() const noexcept { return writePosition; }
+
+    // Both lines of pair q read at delays[q] into out[2 q] and out[2 q + 1], clamps included.
+    void readAll (const double (&delays)[N], double (&out)[2 * N]) const noexcept
+    {
+        int q = 0;
+        const double* s = samples.data();
+#if defined(__SSE2__)
+        const __m128i position = _mm_set1_epi32 (writePosition);
+        for (; q + 2 <= N; q += 2)
+        {
+            __m128i whole;
+            const __m128d f = detail::splitDelays (detail::clampDelays (_mm_loadu_pd (delays + q), maxDelay), whole);
+            const __m128i end = _mm_add_epi32 (position, _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pairEnd + q)));
+            alignas (16) int at[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_sub_epi32 (end, whole));
+            __asm__ ("" : "+m"(at));
+            _mm_storeu_pd (out + 2 * q, readRow (s + 2 * at[0], _mm_unpacklo_pd (f, f)));
+            _mm_storeu_pd (out + 2 * q + 2, readRow (s + 2 * at[1], _mm_unpackhi_pd (f, f)));
+        }
+        for (; q < N; ++q)
+        {
+            const double d = std::min (std::max (1.0, delays[q]), maxDelay);
+            const int i = (int) d;
+            _mm_storeu_pd (out + 2 * q, readRow (s + 2 * (pairEnd[q] + writePosition - i), _mm_set1_pd (d - (double) i)));
+        }
+#else
+        for (; q < N; ++q)
+        {
+            const double d = std::min (std::max (1.0, delays[q]), maxDelay);
+            const int i = (int) d;
+            const double* row = s + 2 * (pairEnd[q] + writePosition - i);
+            const double f = d - (double) i;
+            out[2 * q] = row[0] + f * (row[-2] - row[0]);
+            out[2 * q + 1] = row[1] + f * (row[-1] - row[1]);
+        }
+#endif
+    }
+
+    // Writes values[2 q + j] into line j of pair q, for every pair, and advances.
+    void writeAll (const double (&values)[2 * N]) noexcept
+    {
+        double* s = samples.data() + 2 * writePosition;
+        const std::size_t n = 2 * (std::size_t) length;
+        for (int q = 0; q < N; ++q)
+        {
+#if defined(__SSE2__)
+            const __m128d v = _mm_loadu_pd (values + 2 * q);
+            _mm_storeu_pd (s, v);
+            _mm_storeu_pd (s + n, v);
+#else
+            s[0] = s[n] = values[2 * q];
+            s[1] = s[n + 1] = values[2 * q + 1];
+#endif
+            s += 2 * n;
+        }
+        if (++writePosition == length)
+            writePosition = 0;
+    }
+
+private:
+#if defined(__SSE2__)
+    // Both lines at the row `newer` (two doubles) interpolated toward the row before it.
+    static __m128d readRow (const double* newer, __m128d f) noexcept
+    {
+        const __m128d a = _mm_loadu_pd (newer), b = _mm_loadu_pd (newer - 2);
+        return _mm_add_pd (a, _mm_mul_pd (f, _mm_sub_pd (b, a)));
+    }
+#endif
+
+    std::vector<double> samples; // pair q's rows (one double per line) at 2 q length rows, each row twice
+    int pairEnd[N] {};           // in rows: pair q's second copy, where delay 0 would be at position 0
     int length = 0;
     int writePosition = 0;
     double maxDelay = 0.0;
