@@ -184,14 +184,28 @@ public:
 #if defined(__SSE2__)
         const __m128i end = _mm_set1_epi32 (writePosition + length);
         const __m128d scale = _mm_set1_pd (stretch), shift = _mm_set1_pd (offset);
-        __m128d acc01 = _mm_setzero_pd(), acc23 = _mm_setzero_pd();
+        // Every index and fraction first, then the reads: two short chains of dependent steps keep
+        // more reads in flight than one long one.
+        alignas (16) int at[N];
+        alignas (16) double fraction[N];
         for (int k = 0; k < N; k += 4)
         {
             __m128i w01, w23;
-            __m128d v01, v23;
-            const __m128d f01 = detail::splitDelays (_mm_add_pd (_mm_mul_pd (scale, _mm_loadu_pd (positions + k)), shift), w01);
-            const __m128d f23 = detail::splitDelays (_mm_add_pd (_mm_mul_pd (scale, _mm_loadu_pd (positions + k + 2)), shift), w23);
-            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, _mm_unpacklo_epi64 (w01, w23)), f01, f23, v01, v23);
+            const __m128d d01 = _mm_add_pd (_mm_mul_pd (scale, _mm_loadu_pd (positions + k)), shift);
+            const __m128d d23 = _mm_add_pd (_mm_mul_pd (scale, _mm_loadu_pd (positions + k + 2)), shift);
+            _mm_store_pd (fraction + k, detail::splitDelays (d01, w01));
+            _mm_store_pd (fraction + k + 2, detail::splitDelays (d23, w23));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (at + k), _mm_sub_epi32 (end, _mm_unpacklo_epi64 (w01, w23)));
+        }
+        __asm__ ("" : "+m"(at), "+m"(fraction));
+        const double* s = samples.data();
+        __m128d acc01 = _mm_setzero_pd(), acc23 = _mm_setzero_pd();
+        for (int k = 0; k < N; k += 4)
+        {
+            const __m128d p0 = _mm_loadu_pd (s + at[k] - 1), p1 = _mm_loadu_pd (s + at[k + 1] - 1);
+            const __m128d p2 = _mm_loadu_pd (s + at[k + 2] - 1), p3 = _mm_loadu_pd (s + at[k + 3] - 1);
+            const __m128d v01 = detail::interpolatePairs (p0, p1, _mm_load_pd (fraction + k));
+            const __m128d v23 = detail::interpolatePairs (p2, p3, _mm_load_pd (fraction + k + 2));
             acc01 = _mm_add_pd (acc01, _mm_mul_pd (_mm_loadu_pd (gains + k), v01));
             acc23 = _mm_add_pd (acc23, _mm_mul_pd (_mm_loadu_pd (gains + k + 2), v23));
         }
@@ -525,6 +539,40 @@ struct SchroederAllpass
             written[k] = sanitizeSample (c * v[k] + x[k]);
             x[k] = sanitizeSample (v[k]);
         }
+        lines.writeAll (written);
+    }
+
+    // A pair of signals x through S steps in series, step s on lines 2 s and 2 s + 1 of a bank (x[j]
+    // through line 2 s + j): all lines are read first and written last, so the steps wait only on
+    // one another's arithmetic.
+    template <int N>
+    static void processSeries (DelayBank<N>& lines, double (&x)[2], const double (&delays)[N],
+                               const double (&coefficients)[N]) noexcept
+    {
+        static_assert (N % 2 == 0);
+        constexpr int S = N / 2;
+        alignas (16) double v[N], written[N];
+        lines.readAll (delays, v);
+#if defined(__SSE2__)
+        __m128d in = _mm_loadu_pd (x);
+        for (int s = 0; s < S; ++s)
+        {
+            const __m128d c = _mm_min_pd (_mm_set1_pd (0.78), _mm_max_pd (_mm_set1_pd (-0.78), _mm_loadu_pd (coefficients + 2 * s)));
+            const __m128d out = _mm_sub_pd (_mm_load_pd (v + 2 * s), _mm_mul_pd (c, in));
+            _mm_store_pd (written + 2 * s, sanitizePair (_mm_add_pd (_mm_mul_pd (c, out), in)));
+            in = sanitizePair (out);
+        }
+        _mm_storeu_pd (x, in);
+#else
+        for (int s = 0; s < S; ++s)
+            for (int j = 0; j < 2; ++j)
+            {
+                const double c = std::clamp (coefficients[2 * s + j], -0.78, 0.78);
+                const double out = v[2 * s + j] - c * x[j];
+                written[2 * s + j] = sanitizeSample (c * out + x[j]);
+                x[j] = sanitizeSample (out);
+            }
+#endif
         lines.writeAll (written);
     }
 };

@@ -48,8 +48,7 @@ void PhantomModel::prepare (double sampleRate)
     crossfadeLength = (int) std::max (std::lround (0.03 * fs), 2L);
     lineL.resize (2.8 * fs);
     lineR.resize (2.8 * fs);
-    for (auto& pair : allpasses)
-        pair.resize (0.017 * fs);
+    allpasses.resize (0.017 * fs);
     reset();
 }
 
@@ -63,8 +62,7 @@ void PhantomModel::reset() noexcept
     crossfadeCounter = 0;
     lineL.clear();
     lineR.clear();
-    for (auto& pair : allpasses)
-        pair.clear();
+    allpasses.clear();
     inputStateL = inputStateR = 0.0;
 }
 
@@ -120,13 +118,15 @@ void PhantomModel::process (double inL, double inR, double& outL, double& outR) 
     // Left and right side by side through the four allpasses.
     double d[2] = { inputStateL, inputStateR };
     const double coefficient = std::clamp (m.diffusion * 0.45 + 0.25, -0.78, 0.78);
-    const double coefficients[2] = { coefficient, coefficient };
+    double delays[8], coefficients[8];
     for (int k = 0; k < 4; ++k)
     {
         const double delay = allpassMs[k] * 0.001 * fs;
-        const double delays[2] = { delay, delay * 1.079 };
-        SchroederAllpass::processAll (allpasses[(size_t) k], d, delays, coefficients);
+        delays[2 * k] = delay;
+        delays[2 * k + 1] = delay * 1.079;
+        coefficients[2 * k] = coefficients[2 * k + 1] = coefficient;
     }
+    SchroederAllpass::processSeries (allpasses, d, delays, coefficients);
     const double dl = d[0], dr = d[1];
 
     const double depth = fs * 0.0007 * m.modDepth;
