@@ -59,6 +59,17 @@ inline void readFourAt (const double* s, __m128i index, __m128d f01, __m128d f23
     out23 = interpolatePairs (p[2], p[3], f23);
 }
 
+// Four reads at split delays (whole[0..3], fraction[0..3], both 16-byte aligned) from lines whose
+// delay 0 would sit at `end` (one lane per read), into out[0..3].
+inline void readFourTaps (const double* s, __m128i end, const int* whole, const double* fraction, double* out) noexcept
+{
+    __m128d v01, v23;
+    readFourAt (s, _mm_sub_epi32 (end, _mm_load_si128 (reinterpret_cast<const __m128i*> (whole))), _mm_load_pd (fraction),
+                _mm_load_pd (fraction + 2), v01, v23);
+    _mm_storeu_pd (out, v01);
+    _mm_storeu_pd (out + 2, v23);
+}
+
 inline __m128d readTwoAt (const double* s, __m128i index, __m128d f) noexcept
 {
     __m128d p[2];
@@ -240,14 +251,7 @@ public:
 #if defined(__SSE2__)
         const __m128i end = _mm_set1_epi32 (writePosition + length);
         for (; k + 4 <= N; k += 4)
-        {
-            __m128d v01, v23;
-            const __m128i whole = _mm_load_si128 (reinterpret_cast<const __m128i*> (taps.whole + k));
-            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), _mm_load_pd (taps.fraction + k),
-                                _mm_load_pd (taps.fraction + k + 2), v01, v23);
-            _mm_storeu_pd (out + k, v01);
-            _mm_storeu_pd (out + k + 2, v23);
-        }
+            detail::readFourTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
 #endif
         for (; k < N; ++k)
             out[k] = interpolate (newest() - taps.whole[k], taps.fraction[k]);
@@ -284,25 +288,13 @@ private:
     double maxDelay = 0.0;
 };
 
-// N equal-length lines that are written together and share one write position: each behaves as a
-// DelayBuffer of the same length.
-template <int N>
-class DelayBank
+namespace detail
+{
+// The storage of equal-length lines that share one write position, each sample kept twice as in
+// DelayBuffer.
+class BankStorage
 {
 public:
-    DelayBank() { resize (0.0); }
-
-    // Allocates N lines of ceil(max(x, 4)) + 4 zeroed samples and rewinds. Not for the audio thread.
-    void resize (double lengthArgument)
-    {
-        length = DelayBuffer::lengthFor (lengthArgument);
-        maxDelay = (double) (length - 2);
-        samples.assign ((std::size_t) (2 * length) * N, 0.0);
-        for (int k = 0; k < N; ++k)
-            lineEnd[k] = 2 * length * k + length;
-        writePosition = 0;
-    }
-
     void clear() noexcept
     {
         std::fill (samples.begin(), samples.end(), 0.0);
@@ -311,6 +303,45 @@ public:
 
     int getLength() const noexcept { return length; }
     int getWritePosition() const noexcept { return writePosition; }
+
+protected:
+    // Lines of ceil(max(x, 4)) + 4 zeroed samples, `width` doubles for each of their positions.
+    void allocate (double lengthArgument, int width)
+    {
+        length = DelayBuffer::lengthFor (lengthArgument);
+        maxDelay = (double) (length - 2);
+        samples.assign ((std::size_t) (2 * length) * (std::size_t) width, 0.0);
+        writePosition = 0;
+    }
+
+    void advance() noexcept
+    {
+        if (++writePosition == length)
+            writePosition = 0;
+    }
+
+    std::vector<double> samples;
+    int length = 0;
+    int writePosition = 0;
+    double maxDelay = 0.0;
+};
+} // namespace detail
+
+// N equal-length lines that are written together and share one write position: each behaves as a
+// DelayBuffer of the same length.
+template <int N>
+class DelayBank : public detail::BankStorage
+{
+public:
+    DelayBank() { resize (0.0); }
+
+    // Allocates N lines of ceil(max(x, 4)) + 4 zeroed samples and rewinds. Not for the audio thread.
+    void resize (double lengthArgument)
+    {
+        allocate (lengthArgument, N);
+        for (int k = 0; k < N; ++k)
+            lineEnd[k] = 2 * length * k + length;
+    }
 
     // Line k read at delays[k], for every line: the DelayBuffer read, clamps included.
     void readAll (const double (&delays)[N], double (&out)[N]) const noexcept
@@ -361,13 +392,8 @@ public:
         const __m128i position = _mm_set1_epi32 (writePosition);
         for (; k + 4 <= N; k += 4)
         {
-            __m128d v01, v23;
             const __m128i end = _mm_add_epi32 (position, _mm_load_si128 (reinterpret_cast<const __m128i*> (lineEnd + k)));
-            const __m128i whole = _mm_load_si128 (reinterpret_cast<const __m128i*> (taps.whole + k));
-            detail::readFourAt (samples.data(), _mm_sub_epi32 (end, whole), _mm_load_pd (taps.fraction + k),
-                                _mm_load_pd (taps.fraction + k + 2), v01, v23);
-            _mm_storeu_pd (out + k, v01);
-            _mm_storeu_pd (out + k + 2, v23);
+            detail::readFourTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
         }
 #endif
         for (; k < N; ++k)
@@ -385,23 +411,20 @@ public:
             s[n] = values[k];
             s += 2 * n;
         }
-        if (++writePosition == length)
-            writePosition = 0;
+        advance();
     }
 
 private:
-    std::vector<double> samples; // line k at 2 k length, each sample twice as in DelayBuffer
-    alignas (16) int lineEnd[(N + 3) / 4 * 4] {}; // line k's second copy, where delay 0 would be at position 0
-    int length = 0;
-    int writePosition = 0;
-    double maxDelay = 0.0;
+    // Line k at 2 k length in samples; lineEnd[k] is its second copy, where delay 0 would be at
+    // position 0.
+    alignas (16) int lineEnd[(N + 3) / 4 * 4] {};
 };
 
 // N pairs of equal-length lines, written together and sharing one write position, each pair read
 // at one delay: line 2 q + j behaves as a DelayBuffer of the same length read at delays[q]. The two
 // lines of a pair sit side by side, so one load fetches a sample of both.
 template <int N>
-class DelayPairBank
+class DelayPairBank : public detail::BankStorage
 {
 public:
     DelayPairBank() { resize (0.0); }
@@ -409,22 +432,10 @@ public:
     // Allocates 2 N lines of ceil(max(x, 4)) + 4 zeroed samples and rewinds. Not for the audio thread.
     void resize (double lengthArgument)
     {
-        length = DelayBuffer::lengthFor (lengthArgument);
-        maxDelay = (double) (length - 2);
-        samples.assign ((std::size_t) (4 * length) * N, 0.0);
+        allocate (lengthArgument, 2 * N);
         for (int q = 0; q < N; ++q)
             pairEnd[q] = 2 * length * q + length;
-        writePosition = 0;
     }
-
-    void clear() noexcept
-    {
-        std::fill (samples.begin(), samples.end(), 0.0);
-        writePosition = 0;
-    }
-
-    int getLength() const noexcept { return length; }
-    int getWritePosition() const noexcept { return writePosition; }
 
     // Both lines of pair q read at delays[q] into out[2 q] and out[2 q + 1], clamps included.
     void readAll (const double (&delays)[N], double (&out)[2 * N]) const noexcept
@@ -480,8 +491,7 @@ public:
 #endif
             s += 2 * n;
         }
-        if (++writePosition == length)
-            writePosition = 0;
+        advance();
     }
 
 private:
@@ -494,11 +504,9 @@ private:
     }
 #endif
 
-    std::vector<double> samples; // pair q's rows (one double per line) at 2 q length rows, each row twice
-    int pairEnd[N] {};           // in rows: pair q's second copy, where delay 0 would be at position 0
-    int length = 0;
-    int writePosition = 0;
-    double maxDelay = 0.0;
+    // In rows of two doubles (one per line): pair q at 2 q length rows; pairEnd[q] is its second
+    // copy, where delay 0 would be at position 0.
+    int pairEnd[N] {};
 };
 
 // The allpass step of the models, on its own line; the coefficient is clamped to +-0.78.
