@@ -72,7 +72,8 @@ TEST (DelayBuffer, BatchReadsEqualSingleReadsAtEveryWritePosition)
     DelayBuffer::Taps<lines> taps, bankTaps;
     single[0].setTaps (taps, spread);
     bank.setTaps (bankTaps, spread);
-    // Lines 2 q and 2 q + 1 of single as pair q of a pair bank, read at delays[q].
+    // Lines 2 q and 2 q + 1 of single as pair q of a pair bank, read at pairDelays[q].
+    const double pairDelays[2] = { 9.5, 2.25 };
     DelayPairBank<2> pairs;
     pairs.resize (11.0);
 
@@ -97,7 +98,7 @@ TEST (DelayBuffer, BatchReadsEqualSingleReadsAtEveryWritePosition)
         bank.readAll (delays, fromBank);
         single[0].readTaps (taps, fromTaps);
         bank.readTaps (bankTaps, fromBankTaps);
-        pairs.readAll ({ delays[0], delays[1] }, fromPairs);
+        pairs.readAll (pairDelays, fromPairs);
         for (int k = 0; k < lines; ++k)
         {
             EXPECT_EQ (fromBank[k], single[(size_t) k].read (delays[k])) << "line " << k << " after " << t;
@@ -105,7 +106,7 @@ TEST (DelayBuffer, BatchReadsEqualSingleReadsAtEveryWritePosition)
             EXPECT_EQ (fromBankTaps[k], single[(size_t) k].read (spread[k])) << "bank tap " << k << " after " << t;
         }
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ (fromPairs[k], single[(size_t) k].read (delays[k / 2])) << "pair line " << k << " after " << t;
+            EXPECT_EQ (fromPairs[k], single[(size_t) k].read (pairDelays[k / 2])) << "pair line " << k << " after " << t;
 
         for (double stretch : stretches)
         {
