@@ -7,14 +7,17 @@ namespace tarvel
 {
 namespace
 {
+constexpr int numNodes = AtriumModel::numNodes;
+constexpr int numPairs = AtriumModel::numMeshPairs;
+
 struct AtriumNode
 {
-    double distance[AtriumModel::numNodes]; // ms to nodes 0..5
-    double inputTap, pan, outputTap;        // ms, -1..1, ms
+    double distance[numNodes];       // ms to nodes 0..5 (the table is symmetric)
+    double inputTap, pan, outputTap; // ms, -1..1, ms
 };
 
 // clang-format off
-constexpr AtriumNode nodes[AtriumModel::numNodes] = {
+constexpr AtriumNode nodes[numNodes] = {
     { { 0.0,     20.9913, 13.1195, 13.1195, 11.4266, 11.4266 }, 14.5, -0.95, 11.1 },
     { { 20.9913, 0.0,     13.1195, 13.1195, 11.4266, 11.4266 },  7.2,  0.91,  8.9 },
     { { 13.1195, 13.1195, 0.0,     15.7434,  9.0768,  9.0768 }, 11.2, -0.47,  5.4 },
@@ -24,69 +27,118 @@ constexpr AtriumNode nodes[AtriumModel::numNodes] = {
 };
 // clang-format on
 
-constexpr int meshFrom (int idx) noexcept { return idx / 5; }
-constexpr int meshTo (int idx) noexcept { return idx % 5 < idx / 5 ? idx % 5 : idx % 5 + 1; }
-constexpr double meshLengthMs (int idx) noexcept { return nodes[meshFrom (idx)].distance[meshTo (idx)]; }
+// Pair q joins nodes from[q] < to[q], in the order (0, 1), (0, 2) .. (4, 5); its first line runs
+// from -> to.
+struct MeshPairs
+{
+    int from[numPairs], to[numPairs];
+};
+constexpr MeshPairs meshPairs = [] {
+    MeshPairs t {};
+    int q = 0;
+    for (int j = 0; j < numNodes; ++j)
+        for (int m = j + 1; m < numNodes; ++m)
+        {
+            t.from[q] = j;
+            t.to[q] = m;
+            ++q;
+        }
+    return t;
+}();
 
-// Line j -> m is modulated by sin (1.0472 j + theta) + sin (1.0472 m + theta).
+// Where the values of line j -> m sit in the pair layout.
+constexpr int pairOf (int j, int m) noexcept
+{
+    const int low = std::min (j, m), high = std::max (j, m);
+    return low * (2 * numNodes - low - 1) / 2 + high - low - 1;
+}
+constexpr int slotOf (int j, int m) noexcept { return 2 * pairOf (j, m) + (j < m ? 0 : 1); }
+
+constexpr double pairLengthMs (int q) noexcept { return nodes[meshPairs.from[q]].distance[meshPairs.to[q]]; }
+
+// Pair q is modulated by sin (1.0472 j + theta) + sin (1.0472 m + theta).
 struct MeshModulation
 {
-    std::array<double, AtriumModel::numMeshLines> sinSum, cosSum;
+    double sinSum[numPairs], cosSum[numPairs];
 };
 const MeshModulation meshTable = [] {
     constexpr double nodeAngle = 1.0472;
     MeshModulation t {};
-    for (int idx = 0; idx < AtriumModel::numMeshLines; ++idx)
+    for (int q = 0; q < numPairs; ++q)
     {
-        const double j = nodeAngle * meshFrom (idx), m = nodeAngle * meshTo (idx);
-        t.sinSum[(size_t) idx] = std::sin (j) + std::sin (m);
-        t.cosSum[(size_t) idx] = std::cos (j) + std::cos (m);
+        const double j = nodeAngle * meshPairs.from[q], m = nodeAngle * meshPairs.to[q];
+        t.sinSum[q] = std::sin (j) + std::sin (m);
+        t.cosSum[q] = std::cos (j) + std::cos (m);
     }
     return t;
 }();
 
 // Per node, the feed-forward read delays in size-scaled milliseconds: input line A at M, U + M and
 // 1.03 M + X; input line B at 1.013 M, 1.04 U + M and X + M; the node's output line at U and X
-// (M input tap, U output tap, X = (0.045 pan + 1) U).
+// (M input tap, U output tap, X = (0.045 pan + 1) U). Tap k of node l at 6 k + l.
 struct NodeTaps
 {
-    double a[3 * AtriumModel::numNodes], b[3 * AtriumModel::numNodes], o[2 * AtriumModel::numNodes];
+    double a[3 * numNodes], b[3 * numNodes], u[numNodes], x[numNodes];
 };
 const NodeTaps nodeTaps = [] {
     NodeTaps t {};
-    for (int l = 0; l < AtriumModel::numNodes; ++l)
+    for (int l = 0; l < numNodes; ++l)
     {
         const double M = nodes[l].inputTap, U = nodes[l].outputTap, X = (nodes[l].pan * 0.045 + 1.0) * U;
         const double a[3] = { M, U + M, 1.03 * M + X }, b[3] = { 1.013 * M, 1.04 * U + M, X + M };
         for (int k = 0; k < 3; ++k)
         {
-            t.a[3 * l + k] = a[k];
-            t.b[3 * l + k] = b[k];
+            t.a[numNodes * k + l] = a[k];
+            t.b[numNodes * k + l] = b[k];
         }
-        t.o[2 * l] = U;
-        t.o[2 * l + 1] = X;
+        t.u[l] = U;
+        t.x[l] = X;
     }
     return t;
 }();
 
-// incomingLines[l][p]: the line into node l from the p-th of its other nodes (ascending).
-constexpr auto incomingLines = [] {
-    std::array<std::array<int, 5>, AtriumModel::numNodes> t {};
-    for (int l = 0; l < AtriumModel::numNodes; ++l)
-        for (int p = 0; p < 5; ++p)
-            t[(size_t) l][(size_t) p] = AtriumModel::meshIndex (p < l ? p : p + 1, l);
+// Per node, the weights of input lines A and B and the node's left and right output gains.
+struct NodeWeights
+{
+    double a[numNodes], b[numNodes], left[numNodes], right[numNodes];
+};
+constexpr NodeWeights nodeWeights = [] {
+    NodeWeights t {};
+    for (int l = 0; l < numNodes; ++l)
+    {
+        const double pan = nodes[l].pan;
+        t.a[l] = pan * 0.28 + 0.5;
+        t.b[l] = 1.0 - t.a[l];
+        t.left[l] = 0.18 + 0.055 * pan;
+        t.right[l] = 0.18 - 0.055 * pan;
+    }
     return t;
 }();
 
-// Mesh line indices sorted by length, so equal lengths are neighbours.
-const auto meshLinesByLength = [] {
-    std::array<int, AtriumModel::numMeshLines> order {};
-    for (int i = 0; i < AtriumModel::numMeshLines; ++i)
-        order[(size_t) i] = i;
-    std::sort (order.begin(), order.end(), [] (int a, int b) { return meshLengthMs (a) < meshLengthMs (b); });
+// incomingSlots[l][p]: the line into node l from the p-th of its other nodes (ascending).
+constexpr auto incomingSlots = [] {
+    std::array<std::array<int, 5>, numNodes> t {};
+    for (int l = 0; l < numNodes; ++l)
+        for (int p = 0; p < 5; ++p)
+            t[(size_t) l][(size_t) p] = slotOf (p < l ? p : p + 1, l);
+    return t;
+}();
+
+// Mesh pairs sorted by length, so equal lengths are neighbours.
+const auto pairsByLength = [] {
+    std::array<int, numPairs> order {};
+    for (int q = 0; q < numPairs; ++q)
+        order[(size_t) q] = q;
+    std::sort (order.begin(), order.end(), [] (int a, int b) { return pairLengthMs (a) < pairLengthMs (b); });
     return order;
 }();
 } // namespace
+
+double AtriumModel::getMeshGain (int index) const noexcept
+{
+    const int j = index / 5, k = index % 5;
+    return meshGain[(size_t) pairOf (j, k < j ? k : k + 1)];
+}
 
 void AtriumModel::prepare (double sampleRate)
 {
@@ -95,8 +147,8 @@ void AtriumModel::prepare (double sampleRate)
     inputB.resize (0.11 * fs + 8.0);
     mesh.resize (0.08 * fs + 8.0);
     output.resize (0.045 * fs + 8.0);
-    for (int idx = 0; idx < numMeshLines; ++idx)
-        meshLengthSamples[(size_t) idx] = meshLengthMs (idx) * 0.001 * fs;
+    for (int q = 0; q < numPairs; ++q)
+        meshLengthSamples[(size_t) q] = pairLengthMs (q) * 0.001 * fs;
     reset();
 }
 
@@ -107,8 +159,8 @@ void AtriumModel::reset() noexcept
     inputB.clear();
     mesh.clear();
     output.clear();
-    meshState.fill (0.0);
-    tapState.fill (0.0);
+    std::fill (std::begin (meshState), std::end (meshState), 0.0);
+    std::fill (std::begin (tapState), std::end (tapState), 0.0);
     phase = 0.0;
     rotor.reset();
     controlCountdown = 0;
@@ -122,15 +174,15 @@ void AtriumModel::updateControl (const ModelMacroValues& m, double sizeScale) no
     const double reverbSeconds = std::max (0.58 * m.decay + 0.16, 0.05);
     // The distance table holds few distinct lengths: one exp per distinct length.
     double lastDistance = -1.0, lastGain = 0.0;
-    for (int idx : meshLinesByLength)
+    for (int q : pairsByLength)
     {
-        const double distance = meshLengthMs (idx);
+        const double distance = pairLengthMs (q);
         if (distance != lastDistance)
         {
             lastDistance = distance;
             lastGain = model::lineGain (distance * 0.001 * sizeScale, reverbSeconds);
         }
-        meshGain[(size_t) idx] = lastGain;
+        meshGain[(size_t) q] = lastGain;
     }
 }
 
@@ -156,101 +208,134 @@ void AtriumModel::process (double inL, double inR, double& outL, double& outR) n
         phase -= 1.0;
     rotor.next (model::twoPi * phase, model::twoPi * step);
 
-    // Each mesh line is modulated by the sum of its two nodes' sines, by angle addition.
+    // Each mesh pair is modulated by the sum of its two nodes' sines, by angle addition.
     const double depth = fs * 0.00023 * m.modDepth;
     const double depthCos = depth * rotor.cos(), depthSin = depth * rotor.sin();
 
-    double delay[numMeshLines], wave[numMeshLines];
-    for (int idx = 0; idx < numMeshLines; ++idx)
-        delay[idx] = meshLengthSamples[(size_t) idx] * sizeScale + meshTable.sinSum[(size_t) idx] * depthCos
-                   + meshTable.cosSum[(size_t) idx] * depthSin;
+    double delay[numPairs];
+    for (int q = 0; q < numPairs; ++q)
+        delay[q] = meshLengthSamples[(size_t) q] * sizeScale + meshTable.sinSum[q] * depthCos + meshTable.cosSum[q] * depthSin;
     if (frozen)
         for (auto& d : delay)
             d = model::loopDelay (d, true);
+    alignas (16) double wave[numMeshLines];
     mesh.readAll (delay, wave);
-    // The damping steps of all lines at once (sanitised as a block).
-    double damped[numMeshLines];
-    for (int idx = 0; idx < numMeshLines; ++idx)
-        damped[idx] = (1.0 - meshDamping) * wave[idx] + meshDamping * meshState[(size_t) idx];
-    sanitizeAll (damped);
-    for (int idx = 0; idx < numMeshLines; ++idx)
+
+    // The damping steps of all lines (sanitised), then the gains drawn toward lossless by hold.
+#if defined(__SSE2__)
     {
-        meshState[(size_t) idx] = damped[idx];
-        wave[idx] = model::holdBlend (wave[idx], damped[idx] * meshGain[(size_t) idx], h);
+        const __m128d keep = _mm_set1_pd (1.0 - meshDamping), take = _mm_set1_pd (meshDamping);
+        const __m128d hold = _mm_set1_pd (h), lossless = _mm_set1_pd (model::lossless);
+        for (int q = 0; q < numPairs; ++q)
+        {
+            const __m128d raw = _mm_load_pd (wave + 2 * q);
+            const __m128d damped = sanitizePair (_mm_add_pd (_mm_mul_pd (keep, raw), _mm_mul_pd (take, _mm_load_pd (meshState + 2 * q))));
+            _mm_store_pd (meshState + 2 * q, damped);
+            const __m128d scaled = _mm_mul_pd (damped, _mm_set1_pd (meshGain[(size_t) q]));
+            _mm_store_pd (wave + 2 * q, _mm_add_pd (scaled, _mm_mul_pd (hold, _mm_sub_pd (_mm_mul_pd (lossless, raw), scaled))));
+        }
     }
+#else
+    for (int i = 0; i < numMeshLines; ++i)
+    {
+        meshState[i] = sanitizeSample ((1.0 - meshDamping) * wave[i] + meshDamping * meshState[i]);
+        wave[i] = model::holdBlend (wave[i], meshState[i] * meshGain[(size_t) (i / 2)], h);
+    }
+#endif
 
     // Feed-forward taps: all of them are fixed multiples of the size-scaled millisecond.
     const double ms = 0.001 * fs * sizeScale;
     if (ms != tapScale)
     {
         tapScale = ms;
-        double delayA[3 * numNodes], delayB[3 * numNodes];
+        double delayA[3 * numNodes], delayB[3 * numNodes], delayU[numNodes], delayX[numNodes];
         for (int k = 0; k < 3 * numNodes; ++k)
         {
             delayA[k] = nodeTaps.a[k] * ms;
             delayB[k] = nodeTaps.b[k] * ms;
         }
-        inputA.setTaps (tapsA, delayA);
-        inputB.setTaps (tapsB, delayB);
         for (int l = 0; l < numNodes; ++l)
         {
-            delayU[l] = nodeTaps.o[2 * l] * ms;
-            delayX[l] = nodeTaps.o[2 * l + 1] * ms;
+            delayU[l] = nodeTaps.u[l] * ms;
+            delayX[l] = nodeTaps.x[l] * ms;
         }
+        inputA.setTaps (tapsA, delayA);
+        inputB.setTaps (tapsB, delayB);
+        output.setTaps (tapsU, delayU);
+        output.setTaps (tapsX, delayX);
     }
     double tapA[3 * numNodes], tapB[3 * numNodes], lateU[numNodes], lateX[numNodes];
     inputA.readTaps (tapsA, tapA);
     inputB.readTaps (tapsB, tapB);
-    output.readAll (delayU, lateU);
-    output.readAll (delayX, lateX);
+    output.readTaps (tapsU, lateU);
+    output.readTaps (tapsX, lateX);
 
+    // Each node reflects about its normalised weight vector, which is lossless: the five other
+    // nodes in ascending order take positions 0..4; position l mod 5 (node l + 1) has weight 1, the
+    // others x. Every line out of node l leaves as base[l] minus the line coming in beside it.
     const double injectionGain = 0.15 * open;
-    double early[2 * numNodes];
+    const double baseWeight = 2.0 * v * x, neighbourWeight = 2.0 * v * (1.0 - x);
+    double base[numNodes], extra[numNodes], nodeSums[numNodes];
     double lateL = 0.0, lateR = 0.0;
-    double outgoing[numMeshLines], nodeSums[numNodes];
-#pragma GCC unroll 6
     for (int l = 0; l < numNodes; ++l)
     {
-        const double pan = nodes[l].pan;
-        const double a = pan * 0.28 + 0.5;
-        const double injection = injectionGain * (a * tapA[3 * l] + (1.0 - a) * tapB[3 * l]);
-
-        // The five other nodes in ascending order take positions 0..4; position l mod 5 (node l + 1)
-        // has weight 1, the others x. Reflecting about the normalised weight vector is lossless.
-        double incoming[5];
+        const auto& slots = incomingSlots[(size_t) l];
         double sum = 0.0;
         for (int p = 0; p < 5; ++p)
-        {
-            incoming[p] = wave[incomingLines[(size_t) l][(size_t) p]];
-            sum += incoming[p];
-        }
-        const int neighbour = l % 5;
-        const double G = v * (x * sum + (1.0 - x) * incoming[neighbour]);
-        const double base = 2.0 * v * x * G + injection;
-        // Line l -> k sits at 5 l + (position of k among l's others).
-        for (int p = 0; p < 5; ++p)
-            outgoing[5 * l + p] = base - incoming[p];
-        outgoing[5 * l + neighbour] += 2.0 * v * (1.0 - x) * G;
-
-        const double gainL = 0.18 + 0.055 * pan, gainR = 0.18 - 0.055 * pan;
-        lateL += gainL * lateU[l];
-        lateR += gainR * lateX[l];
+            sum += wave[slots[(size_t) p]];
+        const double G = v * (x * sum + (1.0 - x) * wave[slots[(size_t) (l % 5)]]);
+        const double injection = injectionGain * (nodeWeights.a[l] * tapA[l] + nodeWeights.b[l] * tapB[l]);
+        base[l] = baseWeight * G + injection;
+        extra[l] = neighbourWeight * G;
         nodeSums[l] = 0.4 * sum;
+        lateL += nodeWeights.left[l] * lateU[l];
+        lateR += nodeWeights.right[l] * lateX[l];
+    }
 
-        early[2 * l] = a * tapA[3 * l + 1] + (1.0 - a) * tapB[3 * l + 1];
-        early[2 * l + 1] = a * tapA[3 * l + 2] + (1.0 - a) * tapB[3 * l + 2];
+    alignas (16) double outgoing[numMeshLines];
+#if defined(__SSE2__)
+    #pragma GCC unroll 15
+    for (int q = 0; q < numPairs; ++q)
+    {
+        const int j = meshPairs.from[q], k = meshPairs.to[q];
+        const __m128d w = _mm_load_pd (wave + 2 * q);
+        __m128d out = _mm_sub_pd (_mm_loadh_pd (_mm_load_sd (base + j), base + k), _mm_shuffle_pd (w, w, 1));
+        // Node j's neighbour line j -> j + 1, or node 5's line 5 -> 0. The other lane gains +0,
+        // which can only turn a -0 into the +0 that sanitising makes of it anyway.
+        if (k == j + 1)
+            out = _mm_add_pd (out, _mm_set_sd (extra[j]));
+        else if (j == 0 && k == numNodes - 1)
+            out = _mm_add_pd (out, _mm_set_pd (extra[k], 0.0));
+        _mm_store_pd (outgoing + 2 * q, sanitizePair (out));
+    }
+#else
+    for (int q = 0; q < numPairs; ++q)
+    {
+        const int j = meshPairs.from[q], k = meshPairs.to[q];
+        outgoing[2 * q] = base[j] - wave[2 * q + 1] + (k == j + 1 ? extra[j] : 0.0);
+        outgoing[2 * q + 1] = base[k] - wave[2 * q] + (j == 0 && k == numNodes - 1 ? extra[k] : 0.0);
     }
     sanitizeAll (outgoing);
+#endif
     mesh.writeAll (outgoing);
     sanitizeAll (nodeSums);
     output.writeAll (nodeSums);
 
+    // The early taps, each damped: left ones at 0..5, right ones at 6..11.
+    double early[2 * numNodes];
+    for (int l = 0; l < numNodes; ++l)
+    {
+        early[l] = nodeWeights.a[l] * tapA[numNodes + l] + nodeWeights.b[l] * tapB[numNodes + l];
+        early[numNodes + l] = nodeWeights.a[l] * tapA[2 * numNodes + l] + nodeWeights.b[l] * tapB[2 * numNodes + l];
+    }
+    for (int i = 0; i < 2 * numNodes; ++i)
+        tapState[i] = (1.0 - tapDamping) * early[i] + tapDamping * tapState[i];
+    sanitizeAll (tapState);
     double earlyL = 0.0, earlyR = 0.0;
     for (int l = 0; l < numNodes; ++l)
     {
-        const double pan = nodes[l].pan;
-        earlyL += (0.18 + 0.055 * pan) * model::dampingStep (early[2 * l], tapDamping, tapState[(size_t) (2 * l)]);
-        earlyR += (0.18 - 0.055 * pan) * model::dampingStep (early[2 * l + 1], tapDamping, tapState[(size_t) (2 * l + 1)]);
+        earlyL += nodeWeights.left[l] * tapState[l];
+        earlyR += nodeWeights.right[l] * tapState[numNodes + l];
     }
 
     inputA.write (sanitizeSample (open * inL));

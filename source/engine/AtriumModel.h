@@ -16,6 +16,7 @@ public:
 
     static constexpr int numNodes = 6;
     static constexpr int numMeshLines = numNodes * (numNodes - 1);
+    static constexpr int numMeshPairs = numMeshLines / 2;
 
     // Index of the mesh line from node j to node m (j != m).
     static constexpr int meshIndex (int j, int m) noexcept { return 5 * j + (m < j ? m : m - 1); }
@@ -25,7 +26,8 @@ public:
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
-    double getMeshGain (int index) const noexcept { return meshGain[(size_t) index]; }
+    // The gain of mesh line `index` (see meshIndex).
+    double getMeshGain (int index) const noexcept;
 
 private:
     void updateControl (const ModelMacroValues& m, double sizeScale) noexcept;
@@ -35,14 +37,19 @@ private:
     model::PhaseRotor rotor;
 
     DelayBuffer inputA, inputB;
-    DelayBank<numMeshLines> mesh;
+    // Lines j -> m and m -> j (j < m) share their length and modulation, so they run as a pair: the
+    // mesh's values below are kept pair by pair, j -> m first.
+    DelayPairBank<numMeshPairs> mesh;
     DelayBank<numNodes> output; // one output line per node, all written every sample
-    std::array<double, numMeshLines> meshState {}, meshGain {}, meshLengthSamples {};
-    std::array<double, 2 * numNodes> tapState {};
-    // Feed-forward read delays, split again whenever the size scale moves.
+    alignas (16) double meshState[numMeshLines] {};
+    std::array<double, numMeshPairs> meshGain {}, meshLengthSamples {};
+    alignas (16) double tapState[2 * numNodes] {}; // left early taps of nodes 0..5, then the right ones
+    // Feed-forward read delays, split again whenever the size scale moves: the input lines' three
+    // taps of every node (first taps of nodes 0..5, then the second, then the third) and the output
+    // lines' two.
     double tapScale = -1.0;
     DelayBuffer::Taps<3 * numNodes> tapsA, tapsB;
-    double delayU[numNodes] {}, delayX[numNodes] {}; // output line reads
+    DelayBuffer::Taps<numNodes> tapsU, tapsX;
     double meshDamping = 0.0, tapDamping = 0.0;
 };
 } // namespace tarvel

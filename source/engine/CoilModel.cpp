@@ -17,6 +17,16 @@ const auto stageOffsets = [] {
         t[(size_t) i] = { std::sin (2.11 * i), std::cos (2.11 * i) };
     return t;
 }();
+#if defined(__SSE2__)
+// sanitizeSample on both lanes for the chain's values, which are finite or NaN: their inputs come
+// from sanitised lines and states, and |c| < 1 (c is NaN only for an infinite rate), so no step
+// can reach infinity. That spares sanitizePair's test for infinity.
+inline __m128d sanitizeChainPair (__m128d v) noexcept
+{
+    const __m128d keep = _mm_cmpge_pd (_mm_andnot_pd (_mm_set1_pd (-0.0), v), _mm_set1_pd (1.0e-30)); // false for NaN
+    return _mm_and_pd (keep, _mm_min_pd (_mm_max_pd (v, _mm_set1_pd (-32.0)), _mm_set1_pd (32.0)));
+}
+#endif
 } // namespace
 
 double CoilModel::chainCoefficient (double diffusion, double sampleRate) noexcept
@@ -47,8 +57,10 @@ void CoilModel::reset() noexcept
         stage.dampState = 0.0;
         stage.dcPreviousIn = stage.dcPreviousOut = 0.0;
     }
-    for (auto& states : chain)
+    for (auto& states : chainPair)
         std::fill (std::begin (states), std::end (states), 0.0);
+    std::fill (std::begin (chainSingle), std::end (chainSingle), 0.0);
+    chainDiffusion = -1.0;
     phase = 0.0;
     rotor.reset();
     controlCountdown = 0;
@@ -75,7 +87,16 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
     const bool frozen = freeze.frozen();
     const double h = freeze.hold;
     const double w = m.size * 1.28 + 0.48;
-    const double c = chainCoefficient (m.diffusion, fs);
+    if (m.diffusion != chainDiffusion)
+    {
+        chainDiffusion = m.diffusion;
+        const double k = chainCoefficient (m.diffusion, fs);
+        chainPowers[0] = k;
+        chainPowers[1] = k * k;
+        chainPowers[2] = k * k * k;
+        chainPowers[3] = k * k * k * k;
+    }
+    const double c = chainPowers[0];
 
     if (--controlCountdown < 1)
     {
@@ -99,48 +120,64 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
         chainIn[i] = stages[(size_t) i].lineA.read (model::loopDelay (G[i], frozen));
     }
 
-    // The three chains side by side. Step k of a chain is y = c x + s, s = x - c y, and y is the
-    // next step's x. Four steps at a time: with T1 = s0, T2 = c T1 + s1, ... (independent of x), the
-    // step inputs are x1 = c x + T1, x2 = c^2 x + T2, ..., so each block waits on x only once.
+    // The three chains. Step k of a chain is y = c x + s, s = x - c y, and y is the next step's x.
+    // Four steps at a time: with T1 = s0, T2 = c T1 + s1, ... (independent of x), the step inputs
+    // are x1 = c x + T1, x2 = c^2 x + T2, ..., so each block waits on x only once.
 #if defined(__SSE2__)
     {
-        const __m128d c1 = _mm_set1_pd (c), c2 = _mm_set1_pd (c * c), c3 = _mm_set1_pd (c * c * c),
-                      c4 = _mm_set1_pd (c * c * c * c);
-        __m128d x[2] = { _mm_set_pd (chainIn[1], chainIn[0]), _mm_set_sd (chainIn[2]) };
+        const __m128d c1 = _mm_set1_pd (c), c2 = _mm_set1_pd (chainPowers[1]), c3 = _mm_set1_pd (chainPowers[2]),
+                      c4 = _mm_set1_pd (chainPowers[3]);
+        const __m128d c12 = _mm_set_pd (chainPowers[1], c), c34 = _mm_set_pd (chainPowers[3], chainPowers[2]);
+        __m128d x = _mm_set_pd (chainIn[1], chainIn[0]); // chains 0 and 1, one per lane
+        double x2 = chainIn[2];                           // chain 2, its four steps in two lanes
         for (int k = 0; k < chainLength; k += 4)
-            for (int lane = 0; lane < 2; ++lane)
-            {
-                double* s0 = chain[k] + 2 * lane;
-                double* s1 = chain[k + 1] + 2 * lane;
-                double* s2 = chain[k + 2] + 2 * lane;
-                double* s3 = chain[k + 3] + 2 * lane;
-                const __m128d t1 = _mm_load_pd (s0);
-                const __m128d t2 = _mm_add_pd (_mm_mul_pd (c1, t1), _mm_load_pd (s1));
-                const __m128d t3 = _mm_add_pd (_mm_mul_pd (c1, t2), _mm_load_pd (s2));
-                const __m128d t4 = _mm_add_pd (_mm_mul_pd (c1, t3), _mm_load_pd (s3));
-                const __m128d x0 = x[lane];
-                const __m128d x1 = _mm_add_pd (_mm_mul_pd (c1, x0), t1);
-                const __m128d x2 = _mm_add_pd (_mm_mul_pd (c2, x0), t2);
-                const __m128d x3 = _mm_add_pd (_mm_mul_pd (c3, x0), t3);
-                const __m128d x4 = _mm_add_pd (_mm_mul_pd (c4, x0), t4);
-                _mm_store_pd (s0, sanitizePair (_mm_sub_pd (x0, _mm_mul_pd (c1, x1))));
-                _mm_store_pd (s1, sanitizePair (_mm_sub_pd (x1, _mm_mul_pd (c1, x2))));
-                _mm_store_pd (s2, sanitizePair (_mm_sub_pd (x2, _mm_mul_pd (c1, x3))));
-                _mm_store_pd (s3, sanitizePair (_mm_sub_pd (x3, _mm_mul_pd (c1, x4))));
-                x[lane] = x4;
-            }
-        alignas (16) double out[4];
-        _mm_store_pd (out, x[0]);
-        _mm_store_pd (out + 2, x[1]);
-        std::copy (out, out + numStages, chainIn);
+        {
+            double* s0 = chainPair[k];
+            double* s1 = chainPair[k + 1];
+            double* s2 = chainPair[k + 2];
+            double* s3 = chainPair[k + 3];
+            const __m128d t1 = _mm_load_pd (s0);
+            const __m128d t2 = _mm_add_pd (_mm_mul_pd (c1, t1), _mm_load_pd (s1));
+            const __m128d t3 = _mm_add_pd (_mm_mul_pd (c1, t2), _mm_load_pd (s2));
+            const __m128d t4 = _mm_add_pd (_mm_mul_pd (c1, t3), _mm_load_pd (s3));
+            const __m128d x1 = _mm_add_pd (_mm_mul_pd (c1, x), t1);
+            const __m128d x2v = _mm_add_pd (_mm_mul_pd (c2, x), t2);
+            const __m128d x3 = _mm_add_pd (_mm_mul_pd (c3, x), t3);
+            const __m128d x4 = _mm_add_pd (_mm_mul_pd (c4, x), t4);
+            _mm_store_pd (s0, sanitizeChainPair (_mm_sub_pd (x, _mm_mul_pd (c1, x1))));
+            _mm_store_pd (s1, sanitizeChainPair (_mm_sub_pd (x1, _mm_mul_pd (c1, x2v))));
+            _mm_store_pd (s2, sanitizeChainPair (_mm_sub_pd (x2v, _mm_mul_pd (c1, x3))));
+            _mm_store_pd (s3, sanitizeChainPair (_mm_sub_pd (x3, _mm_mul_pd (c1, x4))));
+            x = x4;
+
+            // Chain 2: the same values, steps 1 and 2 in one pair and 3 and 4 in the other.
+            double* s = chainSingle + k;
+            const double u1 = s[0], u2 = c * u1 + s[1], u3 = c * u2 + s[2], u4 = c * u3 + s[3];
+            const __m128d y0 = _mm_set1_pd (x2);
+            const __m128d y12 = _mm_add_pd (_mm_mul_pd (c12, y0), _mm_set_pd (u2, u1));
+            const __m128d y34 = _mm_add_pd (_mm_mul_pd (c34, y0), _mm_set_pd (u4, u3));
+            _mm_store_pd (s, sanitizeChainPair (_mm_sub_pd (_mm_unpacklo_pd (y0, y12), _mm_mul_pd (c1, y12))));
+            _mm_store_pd (s + 2, sanitizeChainPair (_mm_sub_pd (_mm_shuffle_pd (y12, y34, 1), _mm_mul_pd (c1, y34))));
+            x2 = _mm_cvtsd_f64 (_mm_unpackhi_pd (y34, y34));
+        }
+        _mm_storeu_pd (chainIn, x);
+        chainIn[2] = x2;
     }
 #else
-    for (auto& states : chain)
+    for (int k = 0; k < chainLength; k += 4)
         for (int i = 0; i < numStages; ++i)
         {
-            const double y = c * chainIn[i] + states[i];
-            states[i] = sanitizeSample (chainIn[i] - c * y);
-            chainIn[i] = y;
+            double* s = i < 2 ? &chainPair[k][i] : chainSingle + k;
+            const int stride = i < 2 ? 2 : 1;
+            const double x0 = chainIn[i];
+            const double t1 = s[0], t2 = c * t1 + s[stride], t3 = c * t2 + s[2 * stride], t4 = c * t3 + s[3 * stride];
+            const double x1 = c * x0 + t1, x2 = chainPowers[1] * x0 + t2, x3 = chainPowers[2] * x0 + t3,
+                         x4 = chainPowers[3] * x0 + t4;
+            s[0] = sanitizeSample (x0 - c * x1);
+            s[stride] = sanitizeSample (x1 - c * x2);
+            s[2 * stride] = sanitizeSample (x2 - c * x3);
+            s[3 * stride] = sanitizeSample (x3 - c * x4);
+            chainIn[i] = x4;
         }
 #endif
 

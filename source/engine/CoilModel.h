@@ -42,9 +42,12 @@ private:
     double phase = 0.0;
     model::PhaseRotor rotor;
     std::array<Stage, numStages> stages;
-    // The dispersion chains' states, step by step: stage i's state of step k at [k][i] (lane 3 unused),
-    // so that the three chains run side by side.
-    alignas (16) double chain[chainLength][4] {};
+    // The dispersion chains' states, step by step: chains 0 and 1 side by side (chain i's state of
+    // step k at [k][i]), chain 2 on its own.
+    alignas (16) double chainPair[chainLength][2] {};
+    alignas (16) double chainSingle[chainLength] {};
+    // The chain coefficient and its powers 2..4, for the smoothed diffusion they were taken at.
+    double chainDiffusion = -1.0, chainPowers[4] {};
     double dampingCoefficient = 0.2, dcCoefficient = 0.995;
     double rotationDiffusion = -1.0, rotationCos = 1.0, rotationSin = 0.0; // follows the smoothed diffusion
 };

@@ -21,7 +21,7 @@ void DelayBuffer::resize (double lengthArgument)
 {
     length = lengthFor (lengthArgument);
     maxDelay = (double) (length - 2);
-    samples.assign ((std::size_t) length, 0.0);
+    samples.assign ((std::size_t) (2 * length), 0.0);
     writePosition = 0;
 }
 

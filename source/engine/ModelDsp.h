@@ -109,9 +109,13 @@ public:
             cosine = std::cos (radians);
             return;
         }
-        const double s2 = step * step;
-        const double sinStep = step * (1.0 - s2 / 6.0 * (1.0 - s2 / 20.0 * (1.0 - s2 / 42.0 * (1.0 - s2 / 72.0))));
-        const double cosStep = 1.0 - s2 / 2.0 * (1.0 - s2 / 12.0 * (1.0 - s2 / 30.0 * (1.0 - s2 / 56.0 * (1.0 - s2 / 90.0))));
+        if (step != lastStep)
+        {
+            lastStep = step;
+            const double s2 = step * step;
+            sinStep = step * (1.0 - s2 / 6.0 * (1.0 - s2 / 20.0 * (1.0 - s2 / 42.0 * (1.0 - s2 / 72.0))));
+            cosStep = 1.0 - s2 / 2.0 * (1.0 - s2 / 12.0 * (1.0 - s2 / 30.0 * (1.0 - s2 / 56.0 * (1.0 - s2 / 90.0))));
+        }
         const double s = sine * cosStep + cosine * sinStep;
         cosine = cosine * cosStep - sine * sinStep;
         sine = s;
@@ -124,6 +128,8 @@ public:
 private:
     double sine = 0.0, cosine = 1.0;
     int countdown = 0;
+    // The rotation of the last step, kept while the step stays the same.
+    double lastStep = 0.0, sinStep = 0.0, cosStep = 1.0;
 };
 
 #if defined(__SSE2__)

@@ -1,5 +1,6 @@
 #include "engine/PhantomModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvel
@@ -14,6 +15,7 @@ struct TapPattern
 {
     alignas (16) double positionL[PhantomModel::numTaps], positionR[PhantomModel::numTaps];
     double signL[PhantomModel::numTaps], signR[PhantomModel::numTaps];
+    DelayBuffer::PositionRange rangeL, rangeR;
 };
 const TapPattern pattern = [] {
     TapPattern t {};
@@ -25,18 +27,18 @@ const TapPattern pattern = [] {
         t.signL[k] = (13 * k) % 7 >= 3 ? 1.0 : -1.0;
         t.signR[k] = (11 * k) % 9 >= 4 ? 1.0 : -1.0;
     }
+    const auto [lowL, highL] = std::minmax_element (std::begin (t.positionL), std::end (t.positionL));
+    const auto [lowR, highR] = std::minmax_element (std::begin (t.positionR), std::end (t.positionR));
+    t.rangeL = { *lowL, *highL };
+    t.rangeR = { *lowR, *highR };
     return t;
 }();
 
 // Sum of gain[k] * read[k] over the 64 taps of one channel at span `span` plus modulation `mod`.
-double tapSum (const DelayBuffer& line, const double* position, const double (&gain)[PhantomModel::numTaps],
-               double span, double mod, double offset) noexcept
+double tapSum (const DelayBuffer& line, const double (&position)[PhantomModel::numTaps], DelayBuffer::PositionRange range,
+               const double (&gain)[PhantomModel::numTaps], double span, double mod, double offset) noexcept
 {
-    double delay[PhantomModel::numTaps];
-    const double stretch = span + mod;
-    for (int k = 0; k < PhantomModel::numTaps; ++k)
-        delay[k] = stretch * position[k] + offset;
-    return line.readWeighted (delay, gain);
+    return line.readWeightedScaled (position, range, span + mod, offset, gain);
 }
 } // namespace
 
@@ -46,11 +48,7 @@ void PhantomModel::prepare (double sampleRate)
     crossfadeLength = (int) std::max (std::lround (0.03 * fs), 2L);
     lineL.resize (2.8 * fs);
     lineR.resize (2.8 * fs);
-    for (int k = 0; k < 4; ++k)
-    {
-        allpassL[(size_t) k].resize (0.017 * fs);
-        allpassR[(size_t) k].resize (0.017 * fs);
-    }
+    allpasses.resize (0.017 * fs);
     reset();
 }
 
@@ -64,11 +62,7 @@ void PhantomModel::reset() noexcept
     crossfadeCounter = 0;
     lineL.clear();
     lineR.clear();
-    for (int k = 0; k < 4; ++k)
-    {
-        allpassL[(size_t) k].clear();
-        allpassR[(size_t) k].clear();
-    }
+    allpasses.clear();
     inputStateL = inputStateR = 0.0;
 }
 
@@ -121,14 +115,19 @@ void PhantomModel::process (double inL, double inR, double& outL, double& outR) 
     inputStateL = sanitizeSample (c * inputStateL + (1.0 - c) * inL);
     inputStateR = sanitizeSample (c * inputStateR + (1.0 - c) * inR);
 
-    double dl = inputStateL, dr = inputStateR;
+    // Left and right side by side through the four allpasses.
+    double d[2] = { inputStateL, inputStateR };
     const double coefficient = std::clamp (m.diffusion * 0.45 + 0.25, -0.78, 0.78);
+    double delays[8], coefficients[8];
     for (int k = 0; k < 4; ++k)
     {
         const double delay = allpassMs[k] * 0.001 * fs;
-        dl = SchroederAllpass::process (allpassL[(size_t) k], dl, delay, coefficient);
-        dr = SchroederAllpass::process (allpassR[(size_t) k], dr, delay * 1.079, coefficient);
+        delays[2 * k] = delay;
+        delays[2 * k + 1] = delay * 1.079;
+        coefficients[2 * k] = coefficients[2 * k + 1] = coefficient;
     }
+    SchroederAllpass::processSeries (allpasses, d, delays, coefficients);
+    const double dl = d[0], dr = d[1];
 
     const double depth = fs * 0.0007 * m.modDepth;
     const double mL = rotor.sin() * depth;
@@ -136,13 +135,13 @@ void PhantomModel::process (double inL, double inR, double& outL, double& outR) 
     const double offsetL = 0.006 * fs, offsetR = 0.008 * fs;
     const auto& gainL = signedGainL;
     const auto& gainR = signedGainR;
-    double sumL = tapSum (lineL, pattern.positionL, gainL, currentSpan, mL, offsetL);
-    double sumR = tapSum (lineR, pattern.positionR, gainR, currentSpan, mR, offsetR);
+    double sumL = tapSum (lineL, pattern.positionL, pattern.rangeL, gainL, currentSpan, mL, offsetL);
+    double sumR = tapSum (lineR, pattern.positionR, pattern.rangeR, gainR, currentSpan, mR, offsetR);
     if (crossfadeCounter != 0)
     {
         // Reads of both spans blended per tap sum to the blend of the sums.
-        const double newL = tapSum (lineL, pattern.positionL, gainL, pendingSpan, mL, offsetL);
-        const double newR = tapSum (lineR, pattern.positionR, gainR, pendingSpan, mR, offsetR);
+        const double newL = tapSum (lineL, pattern.positionL, pattern.rangeL, gainL, pendingSpan, mL, offsetL);
+        const double newR = tapSum (lineR, pattern.positionR, pattern.rangeR, gainR, pendingSpan, mR, offsetR);
         sumL += (newL - sumL) * X;
         sumR += (newR - sumR) * X;
     }

@@ -33,7 +33,7 @@ private:
     bool initialised = false;
 
     DelayBuffer lineL, lineR;
-    std::array<DelayBuffer, 4> allpassL, allpassR;
+    DelayBank<8> allpasses; // allpass k: left on line 2 k, right on line 2 k + 1
     double inputStateL = 0.0, inputStateR = 0.0, inputDamping = 0.5;
     double currentSpan = 16000.0, pendingSpan = 16000.0;
     int crossfadeCounter = 0, crossfadeLength = 1440;

@@ -69,8 +69,19 @@ TEST (DelayBuffer, BatchReadsEqualSingleReadsAtEveryWritePosition)
     bank.resize (11.0);
     for (auto& line : single)
         line.resize (11.0);
-    DelayBuffer::Taps<lines> taps;
+    DelayBuffer::Taps<lines> taps, bankTaps;
     single[0].setTaps (taps, spread);
+    bank.setTaps (bankTaps, spread);
+    // Lines 2 q and 2 q + 1 of single as pair q of a pair bank, read at pairDelays[q].
+    const double pairDelays[2] = { 9.5, 2.25 };
+    DelayPairBank<2> pairs;
+    pairs.resize (11.0);
+
+    // Weighted reads at stretch * position + offset, with spans inside the line and past both ends.
+    constexpr double positions[8] = { 0.1, 0.3, 0.2, 0.9, 0.5, 0.45, 0.7, 0.05 };
+    constexpr double gains[8] = { 1.0, -0.5, 0.25, 2.0, -1.5, 0.75, 0.1, -3.0 };
+    const DelayBuffer::PositionRange range { 0.05, 0.9 };
+    const double stretches[] = { 10.0, 12.3, 40.0, -2.0, std::nan ("") };
 
     for (int t = 0; t < 40; ++t)
     {
@@ -80,17 +91,35 @@ TEST (DelayBuffer, BatchReadsEqualSingleReadsAtEveryWritePosition)
         bank.writeAll (values);
         for (int k = 0; k < lines; ++k)
             single[(size_t) k].write (values[k]);
+        const double pairValues[4] = { values[0], values[1], values[2], values[3] };
+        pairs.writeAll (pairValues);
 
-        double fromBank[lines], fromTaps[lines];
+        double fromBank[lines], fromTaps[lines], fromBankTaps[lines], fromPairs[4];
         bank.readAll (delays, fromBank);
         single[0].readTaps (taps, fromTaps);
+        bank.readTaps (bankTaps, fromBankTaps);
+        pairs.readAll (pairDelays, fromPairs);
         for (int k = 0; k < lines; ++k)
         {
             EXPECT_EQ (fromBank[k], single[(size_t) k].read (delays[k])) << "line " << k << " after " << t;
             EXPECT_EQ (fromTaps[k], single[0].read (spread[k])) << "tap " << k << " after " << t;
+            EXPECT_EQ (fromBankTaps[k], single[(size_t) k].read (spread[k])) << "bank tap " << k << " after " << t;
+        }
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (fromPairs[k], single[(size_t) k].read (pairDelays[k / 2])) << "pair line " << k << " after " << t;
+
+        for (double stretch : stretches)
+        {
+            double at[8];
+            for (int k = 0; k < 8; ++k)
+                at[k] = stretch * positions[k] + 1.5;
+            EXPECT_EQ (single[1].readWeightedScaled (positions, range, stretch, 1.5, gains),
+                       single[1].readWeighted (at, gains))
+                << "stretch " << stretch << " after " << t;
         }
     }
     EXPECT_EQ (bank.getWritePosition(), single[0].getWritePosition());
+    EXPECT_EQ (pairs.getWritePosition(), single[0].getWritePosition());
 }
 
 namespace
@@ -120,6 +149,45 @@ TEST (SchroederAllpass, ClampsItsCoefficientAndKeepsEnergy)
             energy += v * v;
         EXPECT_NEAR (energy, 1.0, 1e-9) << "coefficient " << c;
         EXPECT_DOUBLE_EQ (y[0], -std::clamp (c, -0.78, 0.78));
+    }
+}
+
+TEST (SchroederAllpass, StepsOnABankEqualStepsOnSingleLines)
+{
+    // Six lines as three steps in series on a pair of signals, and as six steps side by side, against
+    // the same steps one line at a time. The input holds a NaN, a huge and a tiny value, and one
+    // coefficient lies outside the clamp.
+    const double delays[6] = { 3.0, 4.5, 7.25, 2.0, 9.0, 5.5 };
+    const double coefficients[6] = { 0.5, -0.3, 0.9, 0.78, -2.0, 0.1 };
+    DelayBank<6> series, parallel;
+    std::array<DelayBuffer, 6> seriesLines, parallelLines;
+    series.resize (12.0);
+    parallel.resize (12.0);
+    for (auto* lines : { &seriesLines, &parallelLines })
+        for (auto& line : *lines)
+            line.resize (12.0);
+
+    for (int t = 0; t < 60; ++t)
+    {
+        const double in[2] = { t == 5 ? std::nan ("") : std::sin (0.3 * t), t == 9 ? 1e300 : (t == 11 ? 1e-40 : std::cos (0.7 * t)) };
+        double pair[2] = { in[0], in[1] }, expectedPair[2] = { in[0], in[1] };
+        SchroederAllpass::processSeries (series, pair, delays, coefficients);
+        for (int s = 0; s < 3; ++s)
+            for (int j = 0; j < 2; ++j)
+                expectedPair[j] = SchroederAllpass::process (seriesLines[(size_t) (2 * s + j)], expectedPair[j],
+                                                             delays[2 * s + j], coefficients[2 * s + j]);
+        EXPECT_EQ (pair[0], expectedPair[0]) << t;
+        EXPECT_EQ (pair[1], expectedPair[1]) << t;
+
+        double six[6], expectedSix[6];
+        for (int k = 0; k < 6; ++k)
+            six[k] = expectedSix[k] = (k % 2 == 0 ? in[0] : in[1]) * (k + 1);
+        SchroederAllpass::processAll (parallel, six, delays, coefficients);
+        for (int k = 0; k < 6; ++k)
+        {
+            expectedSix[k] = SchroederAllpass::process (parallelLines[(size_t) k], expectedSix[k], delays[k], coefficients[k]);
+            EXPECT_EQ (six[k], expectedSix[k]) << "line " << k << " at " << t;
+        }
     }
 }
 
