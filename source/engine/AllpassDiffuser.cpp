@@ -108,25 +108,29 @@ void AllpassDiffuser::processFrames (double* x, int n) noexcept
         int read = next - (whole ? s.wholeDelay : s.fixedWhole + 2);
         if (read < 0)
             read += length;
-        for (int k = 0; k < n; ++k)
+        for (int k = 0; k < n;)
         {
-            // Wrapped reads stay contiguous through the mirrored frames past the end.
-            const double* p = ring + 2 * (start + read);
-            const __m128d v = whole ? _mm_loadu_pd (p)
-                                    : _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (w0, _mm_loadu_pd (p + 6)),
-                                                                          _mm_mul_pd (w1, _mm_loadu_pd (p + 4))),
-                                                              _mm_mul_pd (w2, _mm_loadu_pd (p + 2))),
-                                                  _mm_mul_pd (w3, _mm_loadu_pd (p)));
-            const __m128d in = _mm_loadu_pd (x + 2 * k);
-            const __m128d w = _mm_add_pd (in, _mm_mul_pd (c, v));
-            _mm_storeu_pd (ring + 2 * (start + next), w);
-            if (next < 3)
-                _mm_storeu_pd (ring + 2 * (start + next + length), w);
-            if (++next == length)
+            // Up to the next wrap of either position, then on.
+            const int end = k + std::min ({ n - k, length - next, length - read });
+            for (; k < end; ++k, ++next, ++read)
+            {
+                // Reads near the end run on into the mirrored frames.
+                const double* p = ring + 2 * (start + read);
+                const __m128d v = whole ? _mm_loadu_pd (p)
+                                        : _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (w0, _mm_loadu_pd (p + 6)),
+                                                                              _mm_mul_pd (w1, _mm_loadu_pd (p + 4))),
+                                                                  _mm_mul_pd (w2, _mm_loadu_pd (p + 2))),
+                                                      _mm_mul_pd (w3, _mm_loadu_pd (p)));
+                const __m128d w = _mm_add_pd (_mm_loadu_pd (x + 2 * k), _mm_mul_pd (c, v));
+                _mm_storeu_pd (ring + 2 * (start + next), w);
+                if (next < 3)
+                    _mm_storeu_pd (ring + 2 * (start + next + length), w);
+                _mm_storeu_pd (x + 2 * k, _mm_sub_pd (v, _mm_mul_pd (c, w)));
+            }
+            if (next == length)
                 next = 0;
-            if (++read == length)
+            if (read == length)
                 read = 0;
-            _mm_storeu_pd (x + 2 * k, _mm_sub_pd (v, _mm_mul_pd (c, w)));
         }
         s.next = start + next;
     }

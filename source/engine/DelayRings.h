@@ -56,6 +56,12 @@ public:
         positions[r] = p + 1 == lengths[r] ? 0 : p + 1;
     }
 
+    // A ring's samples (its mirrored three past its length) and the position of its next write,
+    // for callers that step through a ring themselves and hand the position back.
+    double* ringData (int ring) noexcept { return storage.data() + starts[(size_t) ring]; }
+    int getPosition (int ring) const noexcept { return positions[(size_t) ring]; }
+    void setPosition (int ring, int position) noexcept { positions[(size_t) ring] = position; }
+
     // Writes values[i] into every ring i at once.
     void writeAll (const double* values) noexcept
     {

@@ -47,56 +47,81 @@ void DiffusionCascade::reset() noexcept
     countdown = 0;
 }
 
-void DiffusionCascade::process (double a, double b, double& outA, double& outB) noexcept
+void DiffusionCascade::processRun (const double* a, const double* b, double* outA, double* outB, int n) noexcept
 {
     if (lines.isEmpty())
     {
-        outA = outB = 0.0;
+        std::fill (outA, outA + n, 0.0);
+        std::fill (outB, outB + n, 0.0);
         return;
     }
 
-    if (countdown < 1)
+    constexpr int run = 32;
+    for (int done = 0; done < n; done += run)
     {
-        lfo.tick();
-        countdown = controlPeriodSamples;
-    }
-    --countdown;
-    lfo.smooth();
-
-    // Both channels of a stage at once: the left in the first lane, the right in the second. The
-    // reads' weights and points first, for all stages, then the stages in turn.
-    __m128d w0[maxStages], w1[maxStages], w2[maxStages], w3[maxStages];
-    alignas (16) int first[2 * maxStages + 4];
-    for (int s = 0; s < stages; s += 2)
-    {
-        __m128i whole[2] = { _mm_setzero_si128(), _mm_setzero_si128() };
-        for (int k = s; k < std::min (s + 2, stages); ++k)
+        const int m = std::min (run, n - done);
+        // The modulation of every sample first: stage k's left and right at 2k and 2k + 1.
+        alignas (16) double modulation[run][2 * maxStages];
+        for (int s = 0; s < m; ++s)
         {
-            const __m128d modulation = _mm_set_pd (lfo.output (stages + k), lfo.output (k));
-            const LagrangePair weights (_mm_add_pd (_mm_loadu_pd (bases.data() + 2 * k), modulation),
-                                        _mm_loadu_pd (limits.data() + 2 * k));
-            w0[k] = weights.w0;
-            w1[k] = weights.w1;
-            w2[k] = weights.w2;
-            w3[k] = weights.w3;
-            whole[k - s] = weights.whole;
+            if (countdown < 1)
+            {
+                lfo.tick();
+                countdown = controlPeriodSamples;
+            }
+            --countdown;
+            lfo.smooth();
+            for (int k = 0; k < stages; ++k)
+            {
+                modulation[s][2 * k] = lfo.output (k);
+                modulation[s][2 * k + 1] = lfo.output (stages + k);
+            }
         }
-        _mm_store_si128 (reinterpret_cast<__m128i*> (first + 2 * s), lines.firstPoints (s / 2, _mm_unpacklo_epi64 (whole[0], whole[1])));
-    }
 
-    const __m128d g = _mm_set1_pd (coefficient);
-    const double* ring = lines.data();
-    double written[2 * maxStages];
-    __m128d x = _mm_set_pd (b, a);
-    for (int s = 0; s < stages; ++s)
-    {
-        const __m128d v = interpolatePair (ring + first[2 * s], ring + first[2 * s + 1], w0[s], w1[s], w2[s], w3[s]);
-        const __m128d w = _mm_add_pd (_mm_mul_pd (g, v), x);
-        _mm_storeu_pd (written + 2 * s, w);
-        x = _mm_sub_pd (v, _mm_mul_pd (g, w));
+        // Both channels of a stage at once, the left in the first lane, the right in the second;
+        // the stages in turn over the whole run.
+        alignas (16) double x[2 * run];
+        for (int s = 0; s < m; ++s)
+        {
+            x[2 * s] = a[done + s];
+            x[2 * s + 1] = b[done + s];
+        }
+        const __m128d g = _mm_set1_pd (coefficient);
+        for (int k = 0; k < stages; ++k)
+        {
+            const int i = 2 * k;
+            double* left = lines.ringData (i);
+            double* right = lines.ringData (i + 1);
+            const int lengthL = lines.getLength (i), lengthR = lines.getLength (i + 1);
+            int positionL = lines.getPosition (i), positionR = lines.getPosition (i + 1);
+            const __m128d base = _mm_loadu_pd (bases.data() + i), limit = _mm_loadu_pd (limits.data() + i);
+            for (int s = 0; s < m; ++s)
+            {
+                const LagrangePair weights (_mm_add_pd (base, _mm_load_pd (modulation[s] + i)), limit);
+                int firstL = positionL - weights.first() - 2;
+                int firstR = positionR - weights.second() - 2;
+                firstL += firstL < 0 ? lengthL : 0;
+                firstR += firstR < 0 ? lengthR : 0;
+                const __m128d v = weights.interpolate (left + firstL, right + firstR);
+                const __m128d w = _mm_add_pd (_mm_mul_pd (g, v), _mm_load_pd (x + 2 * s));
+                _mm_storel_pd (left + positionL, w);
+                _mm_storeh_pd (right + positionR, w);
+                if (positionL < 3)
+                    _mm_storel_pd (left + positionL + lengthL, w);
+                if (positionR < 3)
+                    _mm_storeh_pd (right + positionR + lengthR, w);
+                positionL = positionL + 1 == lengthL ? 0 : positionL + 1;
+                positionR = positionR + 1 == lengthR ? 0 : positionR + 1;
+                _mm_store_pd (x + 2 * s, _mm_sub_pd (v, _mm_mul_pd (g, w)));
+            }
+            lines.setPosition (i, positionL);
+            lines.setPosition (i + 1, positionR);
+        }
+        for (int s = 0; s < m; ++s)
+        {
+            outA[done + s] = x[2 * s];
+            outB[done + s] = x[2 * s + 1];
+        }
     }
-    lines.writeAll (written);
-    outA = _mm_cvtsd_f64 (x);
-    outB = _mm_cvtsd_f64 (_mm_unpackhi_pd (x, x));
 }
 } // namespace tarvel

@@ -17,7 +17,10 @@ public:
 
     void prepare (double sampleRate, const EngineDefinition& definition);
     void reset() noexcept;
-    void process (double a, double b, double& outA, double& outB) noexcept;
+    void process (double a, double b, double& outA, double& outB) noexcept { processRun (&a, &b, &outA, &outB, 1); }
+    // n samples of both channels; each stage takes all of them in turn, which is what taking them
+    // one by one computes.
+    void processRun (const double* a, const double* b, double* outA, double* outB, int n) noexcept;
 
     int getStages() const noexcept { return stages; }
 

@@ -479,6 +479,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 if (builtInShimmerOn)
                     savedModulation = tank.saveModulation();
                 tank.readRun (r.h.data() + i0, sub, r.TL.data() + i0, r.TR.data() + i0);
+                if (cascadeOn)
+                    cascade.processRun (r.pL.data() + i0, r.pR.data() + i0, r.cL.data() + i0, r.cR.data() + i0, sub);
                 for (int i = i0; i < i0 + sub; ++i)
                 {
                     const double pL = r.pL[i], pR = r.pR[i];
@@ -486,10 +488,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                     double tR = erSend * r.eR[i] + pR;
                     if (cascadeOn)
                     {
-                        double cL, cR;
-                        cascade.process (pL, pR, cL, cR);
-                        tL += cascadeMix * cL;
-                        tR += cascadeMix * cR;
+                        tL += cascadeMix * r.cL[i];
+                        tR += cascadeMix * r.cR[i];
                     }
                     if (builtInShimmerOn)
                     {

@@ -165,7 +165,7 @@ private:
     struct Run
     {
         using Values = std::array<double, maxRun>;
-        Values go, m, u, h, dL, dR, sL, sR, pL, pR, eL, eR, TL, TR, mute;
+        Values go, m, u, h, dL, dR, sL, sR, pL, pR, eL, eR, cL, cR, TL, TR, mute;
         std::array<double, 2 * maxRun> frames;
     } run;
 };

@@ -85,8 +85,8 @@ bool TextureProcessor::levelsAtUnity() const noexcept
     return reverbLevel.current == 1.0 && reverbLevel.target == 1.0 && granularLevel.current == 1.0 && granularLevel.target == 1.0;
 }
 
-void TextureProcessor::process (double& wetL, double& wetR, double dryL, double dryR, double wetGain, double dryGain,
-                                double outputGain, bool neutral) noexcept
+void TextureProcessor::processMoving (double& wetL, double& wetR, double dryL, double dryR, double wetGain, double dryGain,
+                                      double outputGain, bool neutral) noexcept
 {
     const double r = reverbLevel.next();
     const double g = granularLevel.next();

@@ -32,7 +32,13 @@ public:
     // One wet pair in place. dL, dR: the dry pair before the dry gain; outputGain: the output ramp's value;
     // neutral: mix, output gain and ducking gain all exactly 1.
     void process (double& wetL, double& wetR, double dryL, double dryR, double wetGain, double dryGain,
-                  double outputGain, bool neutral) noexcept;
+                  double outputGain, bool neutral) noexcept
+    {
+        // Settled at full reverb level with no grains, the pair passes untouched.
+        if (reverbLevel.count == 0 && granularLevel.count == 0 && reverbLevel.current == 1.0 && ! cloud.isActive())
+            return;
+        processMoving (wetL, wetR, dryL, dryR, wetGain, dryGain, outputGain, neutral);
+    }
 
     // True when the first update after prepare found a level other than 1.
     bool firstUpdateChangedLevel() const noexcept { return firstUpdateChanged; }
@@ -45,6 +51,9 @@ public:
     const GrainCloud& getCloud() const noexcept { return cloud; }
 
 private:
+    void processMoving (double& wetL, double& wetR, double dryL, double dryR, double wetGain, double dryGain,
+                        double outputGain, bool neutral) noexcept;
+
     struct Ramp
     {
         double current = 1.0, target = 1.0, step = 0.0;
