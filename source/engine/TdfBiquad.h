@@ -41,26 +41,26 @@ struct TdfBiquad
 // TdfBiquad::processSample computes for it.
 struct StereoTdfBiquad
 {
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    StereoPair b0 { 1.0 }, b1, b2, a1, a2; // each coefficient in both lanes
     StereoPair s1, s2;
 
     // The coefficients and (both channels') states of `filter`.
     void copyFrom (const TdfBiquad& filter) noexcept
     {
-        b0 = filter.b0;
-        b1 = filter.b1;
-        b2 = filter.b2;
-        a1 = filter.a1;
-        a2 = filter.a2;
+        b0 = StereoPair (filter.b0);
+        b1 = StereoPair (filter.b1);
+        b2 = StereoPair (filter.b2);
+        a1 = StereoPair (filter.a1);
+        a2 = StereoPair (filter.a2);
         s1 = StereoPair (filter.s1);
         s2 = StereoPair (filter.s2);
     }
 
     StereoPair process (StereoPair x) noexcept
     {
-        const StereoPair y = StereoPair (b0) * x + s1;
-        s1 = flushed (StereoPair (b1) * x - StereoPair (a1) * y + s2);
-        s2 = flushed (StereoPair (b2) * x - StereoPair (a2) * y);
+        const StereoPair y = b0 * x + s1;
+        s1 = flushed (b1 * x - a1 * y + s2);
+        s2 = flushed (b2 * x - a2 * y);
         return flushed (y);
     }
 
