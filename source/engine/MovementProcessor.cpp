@@ -53,7 +53,7 @@ void MovementProcessor::setSwellTarget (double amount) noexcept
     swellRamp.setTarget (amountFrom (amount), rampLength);
 }
 
-double MovementProcessor::nextDuckingGain (double dL, double dR) noexcept
+double MovementProcessor::nextMovingGain (double dL, double dR) noexcept
 {
     duckingRamp.advance();
     swellRamp.advance();

@@ -19,7 +19,14 @@ public:
 
     // Once per sample: advances both amounts and returns the wet gain for the dry pair; exactly 1
     // while ducking is 0.
-    double nextDuckingGain (double dryL, double dryR) noexcept;
+    double nextDuckingGain (double dryL, double dryR) noexcept
+    {
+        // Both amounts settled at 0 and nothing left to clear: nothing moves.
+        if (duckingRamp.count == 0 && swellRamp.count == 0 && duckingRamp.isResting() && swellRamp.isResting()
+            && ! active && previousSwell == 0.0)
+            return 1.0;
+        return nextMovingGain (dryL, dryR);
+    }
 
     // The swell amount as of the last nextDuckingGain.
     double getSwellAmount() const noexcept { return swellRamp.level; }
@@ -29,6 +36,8 @@ public:
     double getSwellTarget() const noexcept { return swellRamp.target; }
 
 private:
+    double nextMovingGain (double dryL, double dryR) noexcept;
+
     SculptRamp duckingRamp, swellRamp;
     double sampleRate = 48000.0;
     double attack = 0.0, release = 0.0, fall = 0.0, rise = 0.0;

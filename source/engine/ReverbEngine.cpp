@@ -74,8 +74,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
     // Pre-delay lines hold 250 ms at the prepared rate, whatever the pre-delay now is.
     const int preDelayLength = (int) std::ceil (maxPreDelayMs * 0.001 * fs) + 12;
-    const int preDelayLengths[2] = { preDelayLength, preDelayLength };
-    preDelayLines.setLengths (preDelayLengths, 2);
+    preDelayLine.setLength (preDelayLength);
     preDelayTarget = std::clamp (preDelayMs, 0.0, maxPreDelayMs) * 0.001 * fs;
 
     early.prepare (fs, definition.erTaps, definition.erLowpassFirstHz, definition.erLowpassLastHz, earlyReflectionSpanMs);
@@ -137,7 +136,7 @@ void ReverbEngine::reset() noexcept
     harmonics.reset();
     sculpt.reset();
     models.reset();
-    preDelayLines.clear();
+    preDelayLine.clear();
     early.reset();
     tank.reset();
     widthSmoother.value = widthSmoother.target;
@@ -405,8 +404,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         startShimmerBlock();
     sculpt.beginBlock();
 
-    const double preDelayMax = (double) preDelayLines.getLength (0) - 4.0;
-    const __m128d preDelayLimit = _mm_set1_pd ((double) preDelayLines.getLength (0) - 2.0);
+    const double preDelayMax = (double) preDelayLine.getLength() - 4.0;
     const double widthCoefficient = widthSmoother.coefficient;
     const double split = toneTilt.split;
     bool silenced = false;
@@ -452,12 +450,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
             r.sL[i] = sL;
             r.sR[i] = sR;
 
-            preDelayLines.write (0, sL * (1.0 - u));
-            preDelayLines.write (1, sR * (1.0 - u));
-            const LagrangePair preDelayRead (_mm_set1_pd (std::clamp (preDelay, 3.0, preDelayMax)), preDelayLimit);
-            const double* preDelayRing = preDelayLines.data();
-            const __m128d raw = preDelayRead.interpolate (preDelayRing + preDelayLines.firstPoint (0, preDelayRead.first()),
-                                                          preDelayRing + preDelayLines.firstPoint (1, preDelayRead.first()));
+            preDelayLine.write (sL * (1.0 - u), sR * (1.0 - u));
+            const __m128d raw = preDelayLine.read (std::clamp (preDelay, 3.0, preDelayMax));
             const double rawL = _mm_cvtsd_f64 (raw);
             const double rawR = _mm_cvtsd_f64 (_mm_unpackhi_pd (raw, raw));
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/DelayRings.h"
 #include "engine/DiffusionCascade.h"
 #include "engine/EarlyReflections.h"
 #include "engine/EngineDefinition.h"
@@ -11,6 +10,7 @@
 #include "engine/ReverbParameters.h"
 #include "engine/ScaleFollowState.h"
 #include "engine/SculptSection.h"
+#include "engine/StereoDelayLine.h"
 #include "engine/ShimmerVoice.h"
 #include "engine/TextureProcessor.h"
 
@@ -122,7 +122,7 @@ private:
     std::array<Ramp, 3> harmonyGainRamps;
     double shimmerAmountCeiling = 1.0;
 
-    DelayRings preDelayLines; // left, right
+    StereoDelayLine preDelayLine;
     EarlyReflections early;
     FdnTank tank;
     DiffusionCascade cascade;

@@ -1,5 +1,6 @@
 #include "engine/DelayLine.h"
 #include "engine/DelayRings.h"
+#include "engine/StereoDelayLine.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +157,33 @@ TEST (DelayRings, WritingARunIsWritingItsSamplesOneByOne)
             for (int j = 0; j < 4; ++j)
                 ASSERT_EQ (runs.data()[runs.firstPoint (r, lengths[r] - 2) + j], single.data()[single.firstPoint (r, lengths[r] - 2) + j]);
     }
+}
+
+// Each channel reads what a DelayLine of the same length reads, through repeated, changing,
+// clamped and NaN delays.
+TEST (StereoDelayLine, EachChannelReadsLikeADelayLine)
+{
+    tarvel::StereoDelayLine stereo;
+    tarvel::DelayLine left, right;
+    stereo.setLength (37);
+    left.setLength (37);
+    right.setLength (37);
+    const double delays[] = { 3.0, 3.0, 7.25, 7.25, 35.0, 1e9, 0.0, std::nan (""), 20.5, 20.5 };
+    for (int n = 0; n < 300; ++n)
+    {
+        stereo.write (cubic (n), -2.0 * cubic (n + 1));
+        left.write (cubic (n));
+        right.write (-2.0 * cubic (n + 1));
+        const double d = delays[(size_t) (n / 3) % std::size (delays)];
+        double both[2];
+        _mm_storeu_pd (both, stereo.read (d));
+        ASSERT_EQ (both[0], left.read (d)) << "sample " << n << " delay " << d;
+        ASSERT_EQ (both[1], right.read (d)) << "sample " << n << " delay " << d;
+    }
+
+    tarvel::StereoDelayLine unsized;
+    double none[2];
+    _mm_storeu_pd (none, unsized.read (10.0));
+    EXPECT_EQ (none[0], 0.0);
+    EXPECT_EQ (none[1], 0.0);
 }
