@@ -95,8 +95,7 @@ void DiffusionCascade::processRun (const double* a, const double* b, double* out
             const int lengthL = lines.getLength (i), lengthR = lines.getLength (i + 1);
             int positionL = lines.getPosition (i), positionR = lines.getPosition (i + 1);
             const __m128d base = _mm_loadu_pd (bases.data() + i), limit = _mm_loadu_pd (limits.data() + i);
-            for (int s = 0; s < m; ++s)
-            {
+            auto step = [&] (int s, bool mirror) {
                 const LagrangePair weights (_mm_add_pd (base, _mm_load_pd (modulation[s] + i)), limit);
                 int firstL = positionL - weights.first() - 2;
                 int firstR = positionR - weights.second() - 2;
@@ -106,13 +105,34 @@ void DiffusionCascade::processRun (const double* a, const double* b, double* out
                 const __m128d w = _mm_add_pd (_mm_mul_pd (g, v), _mm_load_pd (x + 2 * s));
                 _mm_storel_pd (left + positionL, w);
                 _mm_storeh_pd (right + positionR, w);
-                if (positionL < 3)
-                    _mm_storel_pd (left + positionL + lengthL, w);
-                if (positionR < 3)
-                    _mm_storeh_pd (right + positionR + lengthR, w);
-                positionL = positionL + 1 == lengthL ? 0 : positionL + 1;
-                positionR = positionR + 1 == lengthR ? 0 : positionR + 1;
+                if (mirror)
+                {
+                    if (positionL < 3)
+                        _mm_storel_pd (left + positionL + lengthL, w);
+                    if (positionR < 3)
+                        _mm_storeh_pd (right + positionR + lengthR, w);
+                }
                 _mm_store_pd (x + 2 * s, _mm_sub_pd (v, _mm_mul_pd (g, w)));
+            };
+            // Stretches where neither write position wraps or passes a mirrored sample need no tests.
+            for (int s = 0; s < m;)
+            {
+                const int plain = std::min ({ m - s, lengthL - positionL, lengthR - positionR });
+                if (positionL >= 3 && positionR >= 3 && plain > 0)
+                {
+                    for (const int end = s + plain; s < end; ++s, ++positionL, ++positionR)
+                        step (s, false);
+                }
+                else
+                {
+                    step (s++, true);
+                    ++positionL;
+                    ++positionR;
+                }
+                if (positionL == lengthL)
+                    positionL = 0;
+                if (positionR == lengthR)
+                    positionR = 0;
             }
             lines.setPosition (i, positionL);
             lines.setPosition (i + 1, positionR);
