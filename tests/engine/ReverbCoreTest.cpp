@@ -1,5 +1,6 @@
 #include "engine/AllpassDiffuser.h"
 #include "engine/ControlRate.h"
+#include "engine/DiffusionCascade.h"
 #include "engine/EarlyReflections.h"
 #include "engine/FdnTank.h"
 #include "engine/HadamardTransform.h"
@@ -281,5 +282,33 @@ TEST (FdnTank, TakingBackPartOfARunLeavesTheModulationOfTheSamplesKept)
         kept.process (x[i], -x[i], c, d);
         ASSERT_EQ (a, c) << "sample " << i;
         ASSERT_EQ (b, d) << "sample " << i;
+    }
+}
+
+TEST (DiffusionCascade, RunsOfAnyLengthGiveWhatSampleBySampleGives)
+{
+    // At 2 kHz the stage lines are a few dozen samples long, so runs cross their ends often.
+    for (double rate : { 2000.0, 48000.0 })
+    {
+        tarvel::DiffusionCascade runs, single;
+        runs.prepare (rate, tarvel::engineDefinitionFor ("drift"));
+        single.prepare (rate, tarvel::engineDefinitionFor ("drift"));
+        const auto a = tarvel::test::noise (8000, 0.5, 11);
+        const auto b = tarvel::test::noise (8000, 0.5, 12);
+        std::vector<double> outA (a.size()), outB (a.size());
+        for (size_t start = 0, k = 0; start < a.size(); ++k)
+        {
+            const int n = (int) std::min ((size_t) (1 + (k * 7) % 45), a.size() - start);
+            runs.processRun (a.data() + start, b.data() + start, outA.data() + start, outB.data() + start, n);
+            start += (size_t) n;
+        }
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            double x, y;
+            single.process (a[i], b[i], x, y);
+            ASSERT_EQ (outA[i], x) << rate << " Hz, sample " << i;
+            ASSERT_EQ (outB[i], y) << rate << " Hz, sample " << i;
+        }
+        EXPECT_GT (tarvel::test::rms (outA, 0, (int) outA.size()), 0.01);
     }
 }
