@@ -1,5 +1,6 @@
 #include "engine/AllpassDiffuser.h"
 #include "engine/ControlRate.h"
+#include "engine/DelayLine.h"
 #include "engine/DiffusionCascade.h"
 #include "engine/EarlyReflections.h"
 #include "engine/FdnTank.h"
@@ -87,6 +88,39 @@ TEST (AllpassDiffuser, BothChannelsAreWhatOneChannelGivesForEach)
             stereo.process (l, r);
             ASSERT_EQ (l, left.process (a[i])) << rate << " Hz, sample " << i;
             ASSERT_EQ (r, right.process (b[i])) << rate << " Hz, sample " << i;
+        }
+    }
+}
+
+TEST (AllpassDiffuser, RunsOfFramesGiveWhatSampleBySampleGives)
+{
+    // At 50 Hz the shorter stages are one whole sample; at 2 kHz the lines are a few dozen
+    // samples long, so runs cross their ends often.
+    for (double rate : { 50.0, 2000.0 })
+    {
+        const auto def = tarvel::engineDefinitionFor ("shimmer");
+        tarvel::AllpassDiffuser runs, single;
+        for (auto* d : { &runs, &single })
+        {
+            d->prepare (rate, def.diffuserMs, def.diffuserCoefficient);
+            d->setAmount (0.9);
+        }
+        const auto a = tarvel::test::noise (6000, 0.5, 14);
+        std::vector<double> frames;
+        for (size_t i = 0; i < a.size(); ++i)
+            frames.insert (frames.end(), { a[i], -0.5 * a[i] });
+        for (size_t start = 0, k = 0; start < a.size(); ++k)
+        {
+            const int n = (int) std::min ((size_t) (1 + (k * 5) % 37), a.size() - start);
+            runs.processFrames (frames.data() + 2 * start, n);
+            start += (size_t) n;
+        }
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            double l = a[i], r = -0.5 * a[i];
+            single.process (l, r);
+            ASSERT_EQ (frames[2 * i], l) << rate << " Hz, sample " << i;
+            ASSERT_EQ (frames[2 * i + 1], r) << rate << " Hz, sample " << i;
         }
     }
 }
@@ -283,6 +317,57 @@ TEST (FdnTank, TakingBackPartOfARunLeavesTheModulationOfTheSamplesKept)
         ASSERT_EQ (a, c) << "sample " << i;
         ASSERT_EQ (b, d) << "sample " << i;
     }
+}
+
+TEST (DiffusionCascade, UnmodulatedItIsAChainOfAllpassesOnPlainDelayLines)
+{
+    // Without modulation every stage reads at its base delay: the same chain built on DelayLine.
+    const double rate = 2000.0;
+    auto def = tarvel::engineDefinitionFor ("drift");
+    def.cascadeLfoDepthMs = 0.0;
+    tarvel::DiffusionCascade cascade;
+    cascade.prepare (rate, def);
+    const int stages = cascade.getStages();
+    const double g = std::clamp (def.cascadeCoefficient, 0.0, 0.7);
+    std::vector<tarvel::DelayLine> left ((size_t) stages), right ((size_t) stages);
+    std::vector<double> delayL ((size_t) stages), delayR ((size_t) stages);
+    for (int k = 0; k < stages; ++k)
+    {
+        const double secondsL = std::max (0.987 * def.cascadeMs[(size_t) k], 0.1) / 1000.0;
+        const double secondsR = std::max (1.013 * def.cascadeMs[(size_t) k], 0.1) / 1000.0;
+        left[(size_t) k].setLength (tarvel::lineLengthFor (secondsL, rate, 16));
+        right[(size_t) k].setLength (tarvel::lineLengthFor (secondsR, rate, 16));
+        delayL[(size_t) k] = secondsL * rate;
+        delayR[(size_t) k] = secondsR * rate;
+    }
+    const auto a = tarvel::test::noise (4000, 0.5, 13);
+    std::vector<double> out (a.size()), expected (a.size());
+    for (size_t start = 0; start < a.size(); start += 23)
+    {
+        const int n = (int) std::min ((size_t) 23, a.size() - start);
+        std::vector<double> b (a.begin() + (long) start, a.begin() + (long) start + n), ignored ((size_t) n);
+        cascade.processRun (a.data() + start, b.data(), out.data() + start, ignored.data(), n);
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        double x = a[i], y = a[i];
+        for (int k = 0; k < stages; ++k)
+        {
+            auto& l = left[(size_t) k];
+            auto& r = right[(size_t) k];
+            const double v = l.read (std::clamp (delayL[(size_t) k], 3.0, l.getLength() - 4.0));
+            const double w = g * v + x;
+            l.write (w);
+            x = v - g * w;
+            const double vr = r.read (std::clamp (delayR[(size_t) k], 3.0, r.getLength() - 4.0));
+            const double wr = g * vr + y;
+            r.write (wr);
+            y = vr - g * wr;
+        }
+        expected[i] = x;
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ (out[i], expected[i]) << "sample " << i;
 }
 
 TEST (DiffusionCascade, RunsOfAnyLengthGiveWhatSampleBySampleGives)
