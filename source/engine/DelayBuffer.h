@@ -12,8 +12,13 @@
 
 namespace tarvel
 {
-// The lines below keep every sample twice, at p and at p + length, so a read of the newest
-// length - 2 samples and its older neighbour never wraps.
+// Keeps `x` in memory as stored: the compiler may not forward the store into registers.
+#if defined(__GNUC__)
+    #define TARVEL_KEEP_IN_MEMORY(x) __asm__ ("" : "+m"(x))
+#else
+    #define TARVEL_KEEP_IN_MEMORY(x) (void) 0
+#endif
+
 #if defined(__SSE2__)
 namespace detail
 {
@@ -37,7 +42,7 @@ inline void loadPairs (const double* s, __m128i index, __m128d (&pairs)[Lanes]) 
 {
     alignas (16) int at[4];
     _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
-    __asm__ ("" : "+m"(at));
+    TARVEL_KEEP_IN_MEMORY (at);
     for (int k = 0; k < Lanes; ++k)
         pairs[k] = _mm_loadu_pd (s + at[k] - 1);
 }
@@ -98,7 +103,8 @@ inline __m128d readTwo (const double* s, __m128i end, __m128d d, double maxDelay
 #endif
 
 // A circular line of doubles with a linear-interpolated read. Delay 1 is the newest sample; reads
-// of a sample come before its write.
+// of a sample come before its write. Every sample is kept twice, at p and at p + length, so a read
+// of the newest length - 2 samples and its older neighbour never wraps (the banks below too).
 class DelayBuffer
 {
 public:
@@ -208,7 +214,8 @@ public:
             _mm_store_pd (fraction + k + 2, detail::splitDelays (d23, w23));
             _mm_store_si128 (reinterpret_cast<__m128i*> (at + k), _mm_sub_epi32 (end, _mm_unpacklo_epi64 (w01, w23)));
         }
-        __asm__ ("" : "+m"(at), "+m"(fraction));
+        TARVEL_KEEP_IN_MEMORY (at);
+        TARVEL_KEEP_IN_MEMORY (fraction);
         const double* s = samples.data();
         __m128d acc01 = _mm_setzero_pd(), acc23 = _mm_setzero_pd();
         for (int k = 0; k < N; k += 4)
@@ -451,7 +458,7 @@ public:
             const __m128i end = _mm_add_epi32 (position, _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pairEnd + q)));
             alignas (16) int at[4];
             _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_sub_epi32 (end, whole));
-            __asm__ ("" : "+m"(at));
+            TARVEL_KEEP_IN_MEMORY (at);
             _mm_storeu_pd (out + 2 * q, readRow (s + 2 * at[0], _mm_unpacklo_pd (f, f)));
             _mm_storeu_pd (out + 2 * q + 2, readRow (s + 2 * at[1], _mm_unpackhi_pd (f, f)));
         }
