@@ -22,7 +22,7 @@ void DelayLine::clear() noexcept
     writePosition = 0;
 }
 
-DelayLine::FixedRead DelayLine::fixedRead (double delaySamples) const noexcept
+DelayLine::FixedRead DelayLine::fixedRead (double delaySamples, int length) noexcept
 {
     const double maxDelay = (double) std::max (length - 2, 3);
     const double d = delaySamples > 3.0 ? (delaySamples < maxDelay ? delaySamples : maxDelay) : 3.0;

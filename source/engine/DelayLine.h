@@ -47,7 +47,9 @@ public:
     };
 
     // The same clamps and weights as read (delaySamples).
-    FixedRead fixedRead (double delaySamples) const noexcept;
+    FixedRead fixedRead (double delaySamples) const noexcept { return fixedRead (delaySamples, length); }
+    // The same for a line of the given length.
+    static FixedRead fixedRead (double delaySamples, int length) noexcept;
 
     double read (const FixedRead& r) const noexcept
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DelayLine.h"
+#include "engine/DelayRings.h"
 #include "engine/EngineDefinition.h"
 #include "engine/LfoBank.h"
 
@@ -25,9 +25,9 @@ private:
     double sampleRate = 48000.0;
     int stages = 4;
     double coefficient = 0.7;
-    std::array<double, maxStages> baseL {}, baseR {};
-    std::array<double, maxStages> maxL {}, maxR {};
-    std::array<DelayLine, maxStages> linesL, linesR;
+    // Stage s's left and right delays and read limits at 2s and 2s + 1; its lines are rings 2s and 2s + 1.
+    std::array<double, 2 * maxStages> bases {}, limits {};
+    DelayRings lines;
     LfoBank lfo;
     int controlPeriodSamples = 32;
     int countdown = 0;

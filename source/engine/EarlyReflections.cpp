@@ -1,9 +1,12 @@
 #include "engine/EarlyReflections.h"
 
 #include "engine/ControlRate.h"
+#include "engine/DelayLine.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <emmintrin.h>
 
 namespace tarvel
 {
@@ -25,27 +28,28 @@ void EarlyReflections::prepare (double fs, const std::array<EarlyReflectionTap, 
         longest = std::max (longest, t.timeMs);
     const double spanMs = std::max (minimumSpanMs, longest * largestSizeFactor);
     // Both lines hold the right channel's later taps too.
-    const int length = lineLengthFor (spanMs * 0.001 * rightLag, sampleRate, 4);
-    left.setLength (length);
-    right.setLength (length);
+    length = lineLengthFor (spanMs * 0.001 * rightLag, sampleRate, 4);
+    const auto size = (std::size_t) (length + std::max (length, 1024));
+    historyL.assign (size, 0.0);
+    historyR.assign (size, 0.0);
     recomputeTaps();
     reset();
 }
 
 void EarlyReflections::reset() noexcept
 {
-    left.clear();
-    right.clear();
-    stateL.fill (0.0);
-    stateR.fill (0.0);
+    std::fill (historyL.begin(), historyL.end(), 0.0);
+    std::fill (historyR.begin(), historyR.end(), 0.0);
+    writeIndex = length;
+    states.fill (0.0);
 }
 
 void EarlyReflections::recomputeTaps() noexcept
 {
     const double fs = sampleRate;
     const double last = std::max (taps[numTaps - 1].timeMs * sizeFactor, 1.0);
-    const double maxL = std::max ((double) left.getLength() - 4.0, 1.0);
-    const double maxR = std::max ((double) right.getLength() - 4.0, 1.0);
+    const double maxL = std::max ((double) length - 4.0, 1.0);
+    const double maxR = maxL;
     for (int k = 0; k < numTaps; ++k)
     {
         const auto& tap = taps[(std::size_t) k];
@@ -55,14 +59,93 @@ void EarlyReflections::recomputeTaps() noexcept
         coefficients[i] = cutoff >= 0.49 * fs ? 1.0 : 1.0 - std::exp (-twoPi * cutoff / fs);
         delaysL[i] = std::clamp (e * 0.001 * fs, 1.0, maxL);
         delaysR[i] = std::clamp (rightLag * e * 0.001 * fs, 1.0, maxR);
-        readL[i] = left.fixedRead (delaysL[i]);
-        readR[i] = right.fixedRead (delaysR[i]);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto r = DelayLine::fixedRead (channel == 0 ? delaysL[i] : delaysR[i], length);
+            const auto j = (std::size_t) (2 * k + channel);
+            wholeDelays[j] = r.whole;
+            weights0[j] = r.w0;
+            weights1[j] = r.w1;
+            weights2[j] = r.w2;
+            weights3[j] = r.w3;
+        }
         const double angle = (tap.pan + 1.0) / 2.0 * (twoPi / 4.0);
         const double c = std::cos (angle), sn = std::sin (angle);
-        leftToLeft[i] = tap.gain * c;
-        rightToRight[i] = tap.gain * sn;
-        rightToLeft[i] = 0.22 * tap.gain * sn;
-        leftToRight[i] = 0.22 * tap.gain * c;
+        directGains[2 * i] = tap.gain * c;           // left to left
+        directGains[2 * i + 1] = tap.gain * sn;      // right to right
+        crossGains[2 * i] = 0.22 * tap.gain * sn;    // right to left
+        crossGains[2 * i + 1] = 0.22 * tap.gain * c; // left to right
+    }
+}
+
+void EarlyReflections::processBlock (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept
+{
+    if (historyL.empty())
+    {
+        std::fill (outL, outL + std::max (n, 0), 0.0);
+        std::fill (outR, outR + std::max (n, 0), 0.0);
+        return;
+    }
+
+    constexpr int maxRun = 256;
+    const int size = (int) historyL.size();
+    for (int done = 0; done < n;)
+    {
+        const int m = std::min ({ n - done, maxRun, size - length });
+        if (writeIndex + m > size)
+        {
+            std::copy (historyL.begin() + (writeIndex - length), historyL.begin() + writeIndex, historyL.begin());
+            std::copy (historyR.begin() + (writeIndex - length), historyR.begin() + writeIndex, historyR.begin());
+            writeIndex = length;
+        }
+        std::copy (inL + done, inL + done + m, historyL.begin() + writeIndex);
+        std::copy (inR + done, inR + done + m, historyR.begin() + writeIndex);
+
+        // Tap by tap over the run: two samples of one channel's read at a time (sample j's newest
+        // input is at writeIndex + j), then each sample's left and right through the tap's filter
+        // and gains into the sums, which take the taps in order.
+        __m128d sums[maxRun];
+        std::fill (sums, sums + m, _mm_setzero_pd());
+        for (int k = 0; k < numTaps; ++k)
+        {
+            const auto j2 = (std::size_t) (2 * k);
+            const double* a = historyL.data() + writeIndex - wholeDelays[j2] - 1;
+            const double* b = historyR.data() + writeIndex - wholeDelays[j2 + 1] - 1;
+            const __m128d a0 = _mm_set1_pd (weights0[j2]), a1 = _mm_set1_pd (weights1[j2]);
+            const __m128d a2 = _mm_set1_pd (weights2[j2]), a3 = _mm_set1_pd (weights3[j2]);
+            const __m128d b0 = _mm_set1_pd (weights0[j2 + 1]), b1 = _mm_set1_pd (weights1[j2 + 1]);
+            const __m128d b2 = _mm_set1_pd (weights2[j2 + 1]), b3 = _mm_set1_pd (weights3[j2 + 1]);
+            const __m128d c = _mm_set1_pd (coefficients[(std::size_t) k]);
+            const __m128d direct = _mm_loadu_pd (directGains.data() + j2), cross = _mm_loadu_pd (crossGains.data() + j2);
+            __m128d s = _mm_loadu_pd (states.data() + j2);
+            auto step = [&] (__m128d v, __m128d& sum) {
+                s = _mm_add_pd (s, _mm_mul_pd (c, _mm_sub_pd (v, s)));
+                sum = _mm_add_pd (sum, _mm_add_pd (_mm_mul_pd (s, direct), _mm_mul_pd (_mm_shuffle_pd (s, s, 1), cross)));
+            };
+            // With m odd the last pair's second lane reads one sample further, which is written.
+            for (int j = 0; j < m; j += 2)
+            {
+                const __m128d left = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (a0, _mm_loadu_pd (a + j + 3)),
+                                                                         _mm_mul_pd (a1, _mm_loadu_pd (a + j + 2))),
+                                                             _mm_mul_pd (a2, _mm_loadu_pd (a + j + 1))),
+                                                 _mm_mul_pd (a3, _mm_loadu_pd (a + j)));
+                const __m128d right = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (b0, _mm_loadu_pd (b + j + 3)),
+                                                                          _mm_mul_pd (b1, _mm_loadu_pd (b + j + 2))),
+                                                              _mm_mul_pd (b2, _mm_loadu_pd (b + j + 1))),
+                                                  _mm_mul_pd (b3, _mm_loadu_pd (b + j)));
+                step (_mm_unpacklo_pd (left, right), sums[j]);
+                if (j + 1 < m)
+                    step (_mm_unpackhi_pd (left, right), sums[j + 1]);
+            }
+            _mm_storeu_pd (states.data() + j2, s);
+        }
+        for (int j = 0; j < m; ++j)
+        {
+            outL[done + j] = _mm_cvtsd_f64 (sums[j]) * level;
+            outR[done + j] = _mm_cvtsd_f64 (_mm_unpackhi_pd (sums[j], sums[j])) * level;
+        }
+        writeIndex += m;
+        done += m;
     }
 }
 } // namespace tarvel

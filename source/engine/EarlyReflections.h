@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/DelayLine.h"
 #include "engine/EngineDefinition.h"
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace tarvel
 {
@@ -25,32 +25,11 @@ public:
 
     void process (double inL, double inR, double& outL, double& outR) noexcept
     {
-        left.write (inL);
-        right.write (inR);
-        double a[numTaps], b[numTaps];
-        for (int k = 0; k < numTaps; ++k)
-        {
-            a[k] = left.read (readL[(std::size_t) k]);
-            b[k] = right.read (readR[(std::size_t) k]);
-        }
-        double toLeft[numTaps], toRight[numTaps];
-        for (int k = 0; k < numTaps; ++k)
-        {
-            const auto i = (std::size_t) k;
-            stateL[i] += coefficients[i] * (a[k] - stateL[i]);
-            stateR[i] += coefficients[i] * (b[k] - stateR[i]);
-            toLeft[k] = leftToLeft[i] * stateL[i] + rightToLeft[i] * stateR[i];
-            toRight[k] = leftToRight[i] * stateL[i] + rightToRight[i] * stateR[i];
-        }
-        double sumL = 0.0, sumR = 0.0;
-        for (int k = 0; k < numTaps; ++k)
-        {
-            sumL += toLeft[k];
-            sumR += toRight[k];
-        }
-        outL = sumL * level;
-        outR = sumR * level;
+        processBlock (&inL, &inR, &outL, &outR, 1);
     }
+
+    // The same for n samples; the outputs may not overlap the inputs.
+    void processBlock (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept;
 
     double getLeftDelay (int tap) const noexcept { return delaysL[(std::size_t) tap]; }
     double getRightDelay (int tap) const noexcept { return delaysR[(std::size_t) tap]; }
@@ -63,12 +42,21 @@ private:
     double sizeFactor = 1.0;
     double level = 1.0;
     double firstCutoff = 30000.0, lastCutoff = 30000.0;
-    DelayLine left, right;
+    using TapPairs = std::array<double, 2 * numTaps>;
+
+    // Each channel's recent input, oldest first: a run of `length` samples that ends at
+    // `writeIndex` slides along its buffer and is moved back to the front when it reaches the end.
+    std::vector<double> historyL, historyR;
+    int length = 0, writeIndex = 0;
     std::array<EarlyReflectionTap, numTaps> taps {};
     TapValues delaysL {}, delaysR {};
-    std::array<DelayLine::FixedRead, numTaps> readL {}, readR {};
     TapValues coefficients {};
-    TapValues leftToLeft {}, rightToLeft {}, leftToRight {}, rightToRight {};
-    TapValues stateL {}, stateR {};
+    // Per tap k, the left channel's value at 2k and the right's at 2k + 1: the whole delays and
+    // Lagrange weights of the fixed reads, the low-pass states, and the gains (left to left, right
+    // to right) and (right to left, left to right).
+    std::array<int, 2 * numTaps> wholeDelays {};
+    TapPairs weights0 {}, weights1 {}, weights2 {}, weights3 {};
+    TapPairs states {};
+    TapPairs directGains {}, crossGains {};
 };
 } // namespace tarvel

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace tarvel
 {
 void FdnTank::prepare (double fs, const EngineDefinition& d)
@@ -24,14 +26,16 @@ void FdnTank::prepare (double fs, const EngineDefinition& d)
     lowCutAmount = std::clamp (d.lowCutAmount, 0.0, 0.9);
     const double corner = d.lowCutHz < 10.0 ? 10.0 : std::min (d.lowCutHz, 0.45 * sampleRate);
     lowCutCoefficient = std::exp (-twoPi * corner / sampleRate);
+    int lengths[numLines];
     for (int i = 0; i < numLines; ++i)
     {
         const double t = d.fdnDelayMs[(std::size_t) i] / 1000.0;
-        lines[(std::size_t) i].setLength (lineLengthFor (t * sizeScaleMax + modulationSeconds, sampleRate, 24));
+        lengths[i] = lineLengthFor (t * sizeScaleMax + modulationSeconds, sampleRate, 24);
         baseDelays[(std::size_t) i] = t * sampleRate;
-        // The line's own clamp [3, length - 2] folded into the modulated clamp [1, length - 4].
-        maxReadDelays[(std::size_t) i] = std::max ((double) lines[(std::size_t) i].getLength() - 4.0, 1.0);
+        // The lines' own clamp [3, length - 2] folded into the modulated clamp [1, length - 4].
+        maxReadDelays[(std::size_t) i] = std::max ((double) lengths[i] - 4.0, 1.0);
     }
+    lines.setLengths (lengths, numLines);
 
     lfo.prepare (sampleRate);
     lfo.setDepthMs (std::max (d.modDepthMs, 0.0));
@@ -40,8 +44,7 @@ void FdnTank::prepare (double fs, const EngineDefinition& d)
     lfo.setRate (lastModRate);
     controlPeriodSamples = controlPeriod (sampleRate);
     rotation.prepare (sampleRate, d.rotationAmount, d.rotationDepth, d.rotationRateHz, d.rotationSpread);
-    diffuserL.prepare (sampleRate, d.diffuserMs, d.diffuserCoefficient);
-    diffuserR.prepare (sampleRate, d.diffuserMs, d.diffuserCoefficient);
+    diffuser.prepare (sampleRate, d.diffuserMs, d.diffuserCoefficient);
 
     setSize (lastSize);
     setDecay (lastDecay);
@@ -53,14 +56,12 @@ void FdnTank::prepare (double fs, const EngineDefinition& d)
 
 void FdnTank::reset() noexcept
 {
-    for (auto& line : lines)
-        line.clear();
+    lines.clear();
     dampingStates.fill (0.0);
     lowCutStates.fill (0.0);
     lfo.clear();
     rotation.reset();
-    diffuserL.reset();
-    diffuserR.reset();
+    diffuser.reset();
     controlCountdown = 0;
 }
 
@@ -71,7 +72,7 @@ void FdnTank::setSize (double x) noexcept
     for (int i = 0; i < numLines; ++i)
     {
         const double delay = scale * baseDelays[(std::size_t) i];
-        const double limit = std::max ((double) lines[(std::size_t) i].getLength() - 6.0, 1.0);
+        const double limit = std::max ((double) lines.getLength (i) - 6.0, 1.0);
         currentDelays[(std::size_t) i] = delay < 1.0 ? 1.0 : std::min (delay, limit);
     }
     setDecay (lastDecay);
@@ -100,8 +101,7 @@ void FdnTank::setDamping (double x) noexcept
 void FdnTank::setDiffusion (double x) noexcept
 {
     lastDiffusion = std::clamp (x, 0.0, 1.0);
-    diffuserL.setAmount (lastDiffusion);
-    diffuserR.setAmount (lastDiffusion);
+    diffuser.setAmount (lastDiffusion);
 }
 
 void FdnTank::setModulation (double rateHz, double depth) noexcept
@@ -112,15 +112,19 @@ void FdnTank::setModulation (double rateHz, double depth) noexcept
     lfo.setAmplitude (lastModDepth * lfo.getDepthMs() * lfo.getSampleRate() * 0.001);
 }
 
-void FdnTank::process (double inL, double inR, double& outL, double& outR) noexcept
+int FdnTank::getMaxRun() const noexcept
 {
-    if (lines[0].getLength() == 0)
-    {
-        outL = outR = 0.0;
-        return;
-    }
+    // A read's newest point is whole - 1 samples back, whole no less than the clamped delay less
+    // the largest modulation (and a sample for rounding); a run of n needs whole >= n + 1 everywhere.
+    const double peak = lfo.getPeak() + 1.0;
+    double shortest = maxRun + 1.0;
+    for (int i = 0; i < numLines; ++i)
+        shortest = std::min (shortest, std::min (maxReadDelays[(std::size_t) i], currentDelays[(std::size_t) i] - peak));
+    return std::clamp ((int) shortest - 1, 1, maxRun);
+}
 
-    const double h = std::clamp (hold, 0.0, 1.0);
+void FdnTank::advanceModulation (double h) noexcept
+{
     if (h < 0.999)
     {
         if (controlCountdown <= 0)
@@ -133,58 +137,120 @@ void FdnTank::process (double inL, double inR, double& outL, double& outR) noexc
         --controlCountdown;
         lfo.smooth();
     }
+}
 
-    const double dL = diffuserL.process (inL);
-    const double dR = diffuserR.process (inR);
+void FdnTank::restoreModulation (const Modulation& saved, const double* holdValues, int samples) noexcept
+{
+    lfo = saved.lfo;
+    rotation = saved.rotation;
+    controlCountdown = saved.countdown;
+    for (int s = 0; s < samples; ++s)
+        advanceModulation (std::clamp (holdValues[s], 0.0, 1.0));
+}
 
-    // Delays and interpolation weights first, in loops over all lines, then the reads and filters.
-    const double* modulation = lfo.outputs();
-    int whole[numLines];
-    double w0[numLines], w1[numLines], w2[numLines], w3[numLines];
-    for (int i = 0; i < numLines; ++i)
+void FdnTank::process (double inL, double inR, double& outL, double& outR) noexcept
+{
+    if (lines.isEmpty())
     {
-        const double d = currentDelays[(std::size_t) i] + modulation[i];
-        const double limit = maxReadDelays[(std::size_t) i];
-        const double clamped = std::min (limit, std::max (3.0, d)); // NaN reads at 3
-        whole[i] = (int) clamped;
-        DelayLine::lagrangeWeights (clamped - (double) whole[i], w0[i], w1[i], w2[i], w3[i]);
+        outL = outR = 0.0;
+        return;
+    }
+    readRun (&hold, 1, &outL, &outR);
+    double frame[2] = { inL, inR };
+    writeRun (frame, &inputMute);
+}
+
+void FdnTank::readRun (const double* holdValues, int n, double* outL, double* outR) noexcept
+{
+    runLength = n;
+    if (lines.isEmpty())
+    {
+        std::fill (outL, outL + n, 0.0);
+        std::fill (outR, outR + n, 0.0);
+        return;
     }
 
-    double v[numLines];
-    for (int i = 0; i < numLines; ++i)
+    for (int s = 0; s < n; ++s)
     {
-        const double* p = lines[(std::size_t) i].points (whole[i]);
-        v[i] = w0[i] * p[3] + w1[i] * p[2] + w2[i] * p[1] + w3[i] * p[0];
-    }
+        const double h = std::clamp (holdValues[s], 0.0, 1.0);
+        advanceModulation (h);
 
-    double x[numLines];
-    const double lowCutInput = 1.0 - lowCutCoefficient;
-    for (int i = 0; i < numLines; ++i)
+        // Two lines at a time, lines 2m and 2m + 1 in pair m: the delay, its clamp and Lagrange
+        // weights, the read, the damping and low cut, with the same operations in the same order
+        // as one at a time. Nothing of the run is written yet, so sample s reads s writes further on.
+        const double* modulation = lfo.outputs();
+        __m128d w0[numLines / 2], w1[numLines / 2], w2[numLines / 2], w3[numLines / 2];
+        __m128i whole[numLines / 2];
+        for (int m = 0; m < numLines / 2; ++m)
+        {
+            const LagrangePair weights (_mm_add_pd (_mm_loadu_pd (currentDelays.data() + 2 * m), _mm_loadu_pd (modulation + 2 * m)),
+                                        _mm_loadu_pd (maxReadDelays.data() + 2 * m));
+            w0[m] = weights.w0;
+            w1[m] = weights.w1;
+            w2[m] = weights.w2;
+            w3[m] = weights.w3;
+            whole[m] = weights.whole;
+        }
+        alignas (16) int first[numLines];
+        const __m128i ahead = _mm_set1_epi32 (s);
+        for (int g = 0; g < numLines / 4; ++g)
+            _mm_store_si128 (reinterpret_cast<__m128i*> (first + 4 * g),
+                             lines.firstPoints (g, _mm_sub_epi32 (_mm_unpacklo_epi64 (whole[2 * g], whole[2 * g + 1]), ahead)));
+
+        const double* ring = lines.data();
+        const __m128d lowCutInput = _mm_set1_pd (1.0 - lowCutCoefficient), lowCutFeedback = _mm_set1_pd (lowCutCoefficient);
+        const __m128d lowCutMix = _mm_set1_pd (lowCutAmount), holdPair = _mm_set1_pd (h), holdGain = _mm_set1_pd (0.9999995);
+        __m128d x[numLines / 2];
+        for (int m = 0; m < numLines / 2; ++m)
+        {
+            const int i = 2 * m;
+            const __m128d v = interpolatePair (ring + first[i], ring + first[i + 1], w0[m], w1[m], w2[m], w3[m]);
+            const __m128d damped = _mm_add_pd (_mm_mul_pd (_mm_loadu_pd (oneMinusDamping.data() + i), v),
+                                               _mm_mul_pd (_mm_loadu_pd (dampingCoefficients.data() + i),
+                                                           _mm_loadu_pd (dampingStates.data() + i)));
+            const __m128d lowCut = _mm_add_pd (_mm_mul_pd (lowCutInput, damped),
+                                               _mm_mul_pd (lowCutFeedback, _mm_loadu_pd (lowCutStates.data() + i)));
+            _mm_storeu_pd (dampingStates.data() + i, damped);
+            _mm_storeu_pd (lowCutStates.data() + i, lowCut);
+            const __m128d y = _mm_mul_pd (_mm_sub_pd (damped, _mm_mul_pd (lowCutMix, lowCut)), _mm_loadu_pd (decayGains.data() + i));
+            x[m] = _mm_add_pd (y, _mm_mul_pd (holdPair, _mm_sub_pd (_mm_mul_pd (holdGain, v), y)));
+        }
+
+        if (rotation.isOn())
+        {
+            rotation.rotate (x);
+            hadamardTransform16 (x);
+            rotation.unrotate (x);
+        }
+        else
+        {
+            hadamardTransform16 (x);
+        }
+
+        double* v = runValues.data() + s * numLines;
+        for (int m = 0; m < numLines / 2; ++m)
+            _mm_storeu_pd (v + 2 * m, x[m]);
+        outL[s] = outputGain * (v[0] - v[1] + v[2] + v[3] - v[4] + v[5] - v[6] + v[7] + v[8] - v[9] + v[10] + v[11] - v[12] + v[13] - v[14] + v[15]);
+        outR[s] = outputGain * (v[0] + v[1] - v[2] + v[3] + v[4] - v[5] + v[6] - v[7] + v[8] + v[9] - v[10] + v[11] + v[12] - v[13] + v[14] - v[15]);
+    }
+}
+
+void FdnTank::writeRun (double* frames, const double* inputMuteValues) noexcept
+{
+    const int n = runLength;
+    runLength = 0;
+    if (lines.isEmpty() || n < 1)
+        return;
+
+    diffuser.processFrames (frames, n);
+    for (int s = 0; s < n; ++s)
     {
-        const double damped = oneMinusDamping[(std::size_t) i] * v[i] + dampingCoefficients[(std::size_t) i] * dampingStates[(std::size_t) i];
-        const double lowCut = lowCutInput * damped + lowCutCoefficient * lowCutStates[(std::size_t) i];
-        dampingStates[(std::size_t) i] = damped;
-        lowCutStates[(std::size_t) i] = lowCut;
-        const double y = (damped - lowCutAmount * lowCut) * decayGains[(std::size_t) i];
-        x[i] = y + h * (0.9999995 * v[i] - y);
+        const double feed = 1.0 - inputMuteValues[s];
+        const __m128d input = _mm_mul_pd (_mm_set1_pd (feed), _mm_loadu_pd (frames + 2 * s));
+        double* v = runValues.data() + s * numLines;
+        for (int m = 0; m < numLines / 2; ++m)
+            _mm_storeu_pd (v + 2 * m, _mm_add_pd (input, _mm_loadu_pd (v + 2 * m)));
     }
-
-    if (rotation.isOn())
-    {
-        rotation.rotate (x);
-        hadamardTransform (x, numLines);
-        rotation.unrotate (x);
-    }
-    else
-    {
-        hadamardTransform (x, numLines);
-    }
-
-    const double feed = 1.0 - inputMute;
-    for (int i = 0; i < numLines; ++i)
-        lines[(std::size_t) i].write (feed * ((i & 1) == 0 ? dL : dR) + x[i]);
-
-    outL = outputGain * (x[0] - x[1] + x[2] + x[3] - x[4] + x[5] - x[6] + x[7] + x[8] - x[9] + x[10] + x[11] - x[12] + x[13] - x[14] + x[15]);
-    outR = outputGain * (x[0] + x[1] - x[2] + x[3] + x[4] - x[5] + x[6] - x[7] + x[8] + x[9] - x[10] + x[11] + x[12] - x[13] + x[14] - x[15]);
+    lines.writeRun (runValues.data(), n);
 }
 } // namespace tarvel

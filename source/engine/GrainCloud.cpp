@@ -3,6 +3,7 @@
 #include "engine/Biquad.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -71,11 +72,11 @@ void GrainCloud::prepare (double newSampleRate)
     }
 
     const double cutoff = std::min (0.4 * sampleRate, 8000.0);
-    for (auto& stages : inputLowpass)
-    {
-        designLowpassInto (stages[0], sampleRate, cutoff, 0.5411961);
-        designLowpassInto (stages[1], sampleRate, cutoff, 1.306563);
-    }
+    TdfBiquad stage;
+    designLowpassInto (stage, sampleRate, cutoff, 0.5411961);
+    inputLowpass[0].copyFrom (stage);
+    designLowpassInto (stage, sampleRate, cutoff, 1.306563);
+    inputLowpass[1].copyFrom (stage);
     designLowpassInto (longGrainLowpass, sampleRate, std::min (0.4 * sampleRate, 3200.0), 0.70710678);
 
     peakDecay = std::exp (-1.0 / (0.05 * sampleRate));
@@ -93,18 +94,16 @@ void GrainCloud::clearRunningState() noexcept
     for (auto* pool : { &shortGrains, &longGrains })
         for (auto& grain : *pool)
             grain = Grain {};
+    shortSlots = longSlots = 0;
     dryPeak = grainPeak = 0.0;
     headroomGain = 1.0;
     writeCount = 0;
     writeIndex = 0;
     filled = 0;
     shortTimer = longTimer = 0.0;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        dcPreviousInput[ch] = dcPreviousOutput[ch] = 0.0;
-        inputLowpass[ch][0].clearState();
-        inputLowpass[ch][1].clearState();
-    }
+    dcPreviousInput = dcPreviousOutput = StereoPair();
+    for (auto& stage : inputLowpass)
+        stage.s1 = stage.s2 = StereoPair();
     running = false;
 }
 
@@ -177,8 +176,7 @@ std::pair<float, float> GrainCloud::processSample (float inL, float inR, const G
 
     if (! running)
     {
-        dcPreviousInput[0] = inL;
-        dcPreviousInput[1] = inR;
+        dcPreviousInput = StereoPair (inL, inR);
         running = true;
         writeCount = 0;
         writeIndex = 0;
@@ -202,19 +200,13 @@ std::pair<float, float> GrainCloud::processSample (float inL, float inR, const G
     spread += (spreadTarget - spread) * smoothingCoefficient;
 
     const auto index = (size_t) writeIndex;
-    const float inputs[2] = { inL, inR };
-    float* rings[2] = { ringL.data(), ringR.data() };
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const double x = inputs[ch];
-        double y = dcCoefficient * (x - dcPreviousInput[ch] + dcPreviousOutput[ch]);
-        if (std::abs (y) < tiny)
-            y = 0.0;
-        dcPreviousInput[ch] = x;
-        dcPreviousOutput[ch] = y;
-        y = inputLowpass[ch][1].processSample (inputLowpass[ch][0].processSample (y));
-        rings[ch][index] = (float) y;
-    }
+    const StereoPair x (inL, inR);
+    const StereoPair y = StereoTdfBiquad::flushed (StereoPair (dcCoefficient) * (x - dcPreviousInput + dcPreviousOutput));
+    dcPreviousInput = x;
+    dcPreviousOutput = y;
+    const StereoPair z = inputLowpass[1].process (inputLowpass[0].process (y));
+    ringL[index] = (float) z.left();
+    ringR[index] = (float) z.right();
     filled = std::min (ringLength, filled + 1);
 
     const double d = density.current;
@@ -345,6 +337,7 @@ bool GrainCloud::spawnGrain (Pool pool) noexcept
     g.position2 = now - (pitched ? guard : 2.0) - lookback2 - (g.rate2 > 0.0 ? h2 : 0.0);
     g.length = n;
     g.age = 0;
+    (isShort ? shortSlots : longSlots) |= 1u << (unsigned) (slot - grains.begin());
     g.ageScale = 1.0 / (double) (n - 1);
 
     const double z6 = nextRandom();
@@ -357,43 +350,39 @@ bool GrainCloud::spawnGrain (Pool pool) noexcept
         const double z8 = nextRandom();
         const double z9 = nextRandom();
         const double centre = bandCentres[std::min ((int) (5.0 * z8), 4)];
-        designGrainBandpass (g.filterL, sampleRate, centre, 0.3 * z9 + 0.85);
-        g.filterR = g.filterL;
+        TdfBiquad bandpass;
+        designGrainBandpass (bandpass, sampleRate, centre, 0.3 * z9 + 0.85);
+        g.filter.copyFrom (bandpass);
     }
     else
     {
-        g.filterL = longGrainLowpass;
-        g.filterR = longGrainLowpass;
+        g.filter.copyFrom (longGrainLowpass);
     }
     return true;
 }
 
-inline void GrainCloud::readHead (const Grain& grain, double position, double rate, double& left, double& right) const noexcept
+inline StereoPair GrainCloud::readHead (const Grain& grain, double position, double rate) const noexcept
 {
     const auto k = floorOf (position);
     const std::int64_t oldest = writeCount - filled + 1;
     const double speed = std::abs (rate);
-    left = right = 0.0;
 
     if (grain.interpolated || speed > 1.1)
     {
         if (k - 23 < oldest || writeCount < k + 24)
-            return;
+            return {};
         const SincTable& table = ! grain.interpolated ? fifthTable
                                : speed <= 1.0         ? rateTables[0]
                                : speed <= 2.0         ? rateTables[1]
                                                       : rateTables[2];
         const auto r = sincReadFrom (table, position - (double) k, ringL.data(), ringR.data(), ringLength, ringIndexOf (k - 23));
-        left = r.a;
-        right = r.b;
-        return;
+        return { r.a, r.b };
     }
 
     if (k < oldest || k > writeCount)
-        return;
+        return {};
     const auto i = (size_t) ringIndexOf (k);
-    left = ringL[i];
-    right = ringR[i];
+    return { (double) ringL[i], (double) ringR[i] };
 }
 
 std::pair<double, double> GrainCloud::renderPool (Pool pool) noexcept
@@ -402,49 +391,46 @@ std::pair<double, double> GrainCloud::renderPool (Pool pool) noexcept
     auto& grains = isShort ? shortGrains : longGrains;
     const auto& envelope = isShort ? shortEnvelope : longEnvelope;
 
-    double sumL = 0.0, sumR = 0.0;
-    double gainL = 0.0, gainR = 0.0, powerL = 0.0, powerR = 0.0;
-    for (auto& g : grains)
+    // Both channels of every grain at once, each as on its own.
+    StereoPair sum, gain, power;
+    const StereoPair one (1.0);
+    auto& slots = isShort ? shortSlots : longSlots;
+    for (std::uint32_t remaining = slots; remaining != 0; remaining &= remaining - 1)
     {
-        if (g.length <= 0)
-            continue;
+        const int index = std::countr_zero (remaining);
+        auto& g = grains[(size_t) index];
 
         const double p = (double) g.age * g.ageScale;
         const double env = envelopeAt (envelope, p);
 
-        double xL, xR;
-        readHead (g, g.position1, g.rate1, xL, xR);
+        StereoPair x = readHead (g, g.position1, g.rate1);
         if (! isShort)
         {
-            double bL, bR;
-            readHead (g, g.position2, g.rate2, bL, bR);
-            const double x = (3.0 - 2.0 * p) * p * p;
-            xL = (1.0 - x) * xL + x * bL;
-            xR = (1.0 - x) * xR + x * bR;
+            const StereoPair b = readHead (g, g.position2, g.rate2);
+            const double fade = (3.0 - 2.0 * p) * p * p;
+            x = StereoPair (1.0 - fade) * x + StereoPair (fade) * b;
         }
 
-        const double fL = g.filterL.processSample (xL);
-        const double fR = g.filterR.processSample (xR);
-        const double yL = isShort ? 0.65 * fL + 0.35 * xL : fL;
-        const double yR = isShort ? 0.65 * fR + 0.35 * xR : fR;
+        const StereoPair f = g.filter.process (x);
+        const StereoPair y = isShort ? StereoPair (0.65) * f + StereoPair (0.35) * x : f;
 
+        // (1 - pan, 1 + pan): 1 + (-pan) is 1 - pan exactly.
         const double pan = g.pan1 + (g.pan2 - g.pan1) * p;
-        const double wL = (1.0 - pan) * env * g.gain;
-        const double wR = (1.0 + pan) * env * g.gain;
-        sumL += yL * wL;
-        sumR += yR * wR;
-        gainL += wL;
-        gainR += wR;
-        powerL += wL * wL;
-        powerR += wR * wR;
+        const StereoPair w = (one + StereoPair (-pan, pan)) * StereoPair (env) * StereoPair (g.gain);
+        sum = sum + y * w;
+        gain = gain + w;
+        power = power + w * w;
 
         ++g.age;
         g.position1 += g.rate1;
         g.position2 += g.rate2;
         if (g.age >= g.length)
+        {
             g = Grain {};
+            slots &= ~(1u << (unsigned) index);
+        }
     }
-    return { sumL / std::max ({ 1.0, std::sqrt (powerL), 0.65 * gainL }),
-             sumR / std::max ({ 1.0, std::sqrt (powerR), 0.65 * gainR }) };
+    return { sum.left() / std::max ({ 1.0, std::sqrt (power.left()), 0.65 * gain.left() }),
+             sum.right() / std::max ({ 1.0, std::sqrt (power.right()), 0.65 * gain.right() }) };
 }
 } // namespace tarvel

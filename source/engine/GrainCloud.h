@@ -56,7 +56,7 @@ private:
         double rate1 = 0.0, rate2 = 0.0;
         double pan1 = 0.0, pan2 = 0.0;
         double gain = 1.0;
-        TdfBiquad filterL, filterR;
+        StereoTdfBiquad filter;
     };
 
     struct Ramp
@@ -72,7 +72,7 @@ private:
     // Attempts a spawn; the samples to the next attempt.
     double spawnInterval (Pool pool, double meanMs) noexcept;
     std::pair<double, double> renderPool (Pool pool) noexcept;
-    void readHead (const Grain& grain, double position, double rate, double& left, double& right) const noexcept;
+    StereoPair readHead (const Grain& grain, double position, double rate) const noexcept;
     // Valid reads lie less than one ring length behind the newest sample.
     int ringIndexOf (std::int64_t absoluteIndex) const noexcept
     {
@@ -89,6 +89,8 @@ private:
     int pitchSemitones = 0;
 
     std::array<Grain, grainsPerPool> shortGrains, longGrains;
+    // Bit i set while slot i of the pool holds a grain.
+    std::uint32_t shortSlots = 0, longSlots = 0;
 
     SincTable rateTables[3]; // read rates up to 1, up to 2, above 2
     SincTable fifthTable;
@@ -101,8 +103,8 @@ private:
     int filled = 0;
 
     double dcCoefficient = 0.0;
-    double dcPreviousInput[2] {}, dcPreviousOutput[2] {};
-    TdfBiquad inputLowpass[2][2]; // [channel][stage]
+    StereoPair dcPreviousInput, dcPreviousOutput;
+    StereoTdfBiquad inputLowpass[2]; // the two stages
     TdfBiquad longGrainLowpass;   // coefficients every long grain starts from
 
     Ramp density;

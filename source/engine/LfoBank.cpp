@@ -41,7 +41,7 @@ void LfoBank::setRate (double hz) noexcept
 
 void LfoBank::tick() noexcept
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < active; ++i)
     {
         double p = phases[(std::size_t) i] + increments[(std::size_t) i];
         if (p >= twoPi)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace tarvel
@@ -17,10 +19,22 @@ public:
     void setRate (double hz) noexcept;
     void tick() noexcept;
 
+    // Only the first n LFOs move (all of them by default); the others keep their last values.
+    void setActiveCount (int n) noexcept { active = n < 0 ? 0 : (n > count ? count : n); }
+
     void smooth() noexcept
     {
         for (int i = 0; i < count; ++i)
             smoothed[(std::size_t) i] = raw[(std::size_t) i] + smoothing * (smoothed[(std::size_t) i] - raw[(std::size_t) i]);
+    }
+
+    // The largest magnitude an output can take before the amplitude changes again.
+    double getPeak() const noexcept
+    {
+        double peak = amplitude;
+        for (int i = 0; i < count; ++i)
+            peak = std::max ({ peak, std::abs (raw[(std::size_t) i]), std::abs (smoothed[(std::size_t) i]) });
+        return peak;
     }
 
     double output (int i) const noexcept { return smoothed[(std::size_t) i]; }
@@ -46,5 +60,6 @@ private:
     std::array<double, count> phases {};
     std::array<double, count> raw {};
     std::array<double, count> smoothed {};
+    int active = count;
 };
 } // namespace tarvel

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace tarvel
 {
 namespace
@@ -72,8 +74,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
     // Pre-delay lines hold 250 ms at the prepared rate, whatever the pre-delay now is.
     const int preDelayLength = (int) std::ceil (maxPreDelayMs * 0.001 * fs) + 12;
-    for (auto& line : preDelayLines)
-        line.setLength (preDelayLength);
+    const int preDelayLengths[2] = { preDelayLength, preDelayLength };
+    preDelayLines.setLengths (preDelayLengths, 2);
     preDelayTarget = std::clamp (preDelayMs, 0.0, maxPreDelayMs) * 0.001 * fs;
 
     early.prepare (fs, definition.erTaps, definition.erLowpassFirstHz, definition.erLowpassLastHz, earlyReflectionSpanMs);
@@ -135,8 +137,7 @@ void ReverbEngine::reset() noexcept
     harmonics.reset();
     sculpt.reset();
     models.reset();
-    for (auto& line : preDelayLines)
-        line.clear();
+    preDelayLines.clear();
     early.reset();
     tank.reset();
     widthSmoother.value = widthSmoother.target;
@@ -404,141 +405,195 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         startShimmerBlock();
     sculpt.beginBlock();
 
-    const double preDelayMax = (double) preDelayLines[0].getLength() - 4.0;
+    const double preDelayMax = (double) preDelayLines.getLength (0) - 4.0;
+    const __m128d preDelayLimit = _mm_set1_pd ((double) preDelayLines.getLength (0) - 2.0);
     const double widthCoefficient = widthSmoother.coefficient;
     const double split = toneTilt.split;
     bool silenced = false;
+    const bool analysePre = sculpt.getAnalyserTap() == AnalyserTap::pre;
 
-    for (int j = 0; j < numSamples; ++j)
+    // The input side (gains, Pre equaliser, pre-delay) of a run of samples first, then the early
+    // reflections of the whole run, then the rest sample by sample. A shimmer engine may silence
+    // the block part way; unless its Pre equaliser rests, it takes one sample at a time, so that
+    // nothing runs ahead of the point where the block stops.
+    const int runLength = (! builtInShimmerOn || sculpt.getPre().isResting()) ? maxRun : 1;
+    // Runs of the tank: one sample at a time where a cascade would run ahead of a shimmer that may stop.
+    const int subRun = modelActive ? maxRun : (builtInShimmerOn && cascadeOn) ? 1 : tank.getMaxRun();
+    FdnTank::Modulation savedModulation;
+    auto& r = run;
+    for (int start = 0; start < numSamples; start += runLength)
     {
+        const int count = std::min (runLength, numSamples - start);
         if (silenced)
         {
-            outLeft[j] = 0.0f;
+            std::fill (outLeft + start, outLeft + start + count, 0.0f);
             if (outRight != nullptr)
-                outRight[j] = 0.0f;
+                std::fill (outRight + start, outRight + start + count, 0.0f);
             continue;
         }
-
-        const double gi = inputGainRamp.getNextValue();
-        const double go = outputGainRamp.getNextValue();
-        const double m = mixRamp.getNextValue();
-        const double u = inputMuteRamp.getNextValue();
-        const double h = holdRamp.getNextValue();
-        const double preDelay = preDelayRamp.getNextValue();
-
-        const double xL = sanitizeSample ((double) outLeft[j]);
-        const double xR = outRight != nullptr ? sanitizeSample ((double) outRight[j]) : xL;
-        const double dL = gi * xL, dR = gi * xR;
-
-        // The pre-reverb equaliser works on a copy: the dry pair is never equalised.
-        double sL = dL, sR = dR;
-        sculpt.processPre (sL, sR);
-        if (sculpt.getAnalyserTap() == AnalyserTap::pre)
-            sculpt.pushAnalyser (sL, sR);
-
-        preDelayLines[0].write (sL * (1.0 - u));
-        preDelayLines[1].write (sR * (1.0 - u));
-        const double readAt = std::clamp (preDelay, 3.0, preDelayMax);
-        const double rawL = preDelayLines[0].read (readAt);
-        const double rawR = preDelayLines[1].read (readAt);
-
-        const double pL = rawL - dcPreviousInput[0] + dcCoefficient * dcPreviousOutput[0];
-        const double pR = rawR - dcPreviousInput[1] + dcCoefficient * dcPreviousOutput[1];
-        dcPreviousInput = { rawL, rawR };
-        dcPreviousOutput = { pL, pR };
-
-        double wL = 0.0, wR = 0.0;
-        if (modelActive)
+        for (int i = 0; i < count; ++i)
         {
-            models.setFreeze (h, u);
-            if (definition.modelType != EngineModel::Phantom)
-                models.applyFreeze();
-            double mL, mR;
-            models.process (pL, pR, mL, mR);
-            wL = models.getMakeupGain() * mL;
-            wR = models.getMakeupGain() * mR;
+            const int j = start + i;
+            const double gi = inputGainRamp.getNextValue();
+            r.go[i] = outputGainRamp.getNextValue();
+            r.m[i] = mixRamp.getNextValue();
+            const double u = r.u[i] = inputMuteRamp.getNextValue();
+            r.h[i] = holdRamp.getNextValue();
+            const double preDelay = preDelayRamp.getNextValue();
+
+            const double xL = sanitizeSample ((double) outLeft[j]);
+            const double xR = outRight != nullptr ? sanitizeSample ((double) outRight[j]) : xL;
+            const double dL = r.dL[i] = gi * xL;
+            const double dR = r.dR[i] = gi * xR;
+
+            // The pre-reverb equaliser works on a copy: the dry pair is never equalised.
+            double sL = dL, sR = dR;
+            sculpt.processPre (sL, sR);
+            r.sL[i] = sL;
+            r.sR[i] = sR;
+
+            preDelayLines.write (0, sL * (1.0 - u));
+            preDelayLines.write (1, sR * (1.0 - u));
+            const LagrangePair preDelayRead (_mm_set1_pd (std::clamp (preDelay, 3.0, preDelayMax)), preDelayLimit);
+            const double* preDelayRing = preDelayLines.data();
+            const __m128d raw = preDelayRead.interpolate (preDelayRing + preDelayLines.firstPoint (0, preDelayRead.first()),
+                                                          preDelayRing + preDelayLines.firstPoint (1, preDelayRead.first()));
+            const double rawL = _mm_cvtsd_f64 (raw);
+            const double rawR = _mm_cvtsd_f64 (_mm_unpackhi_pd (raw, raw));
+
+            const double pL = r.pL[i] = rawL - dcPreviousInput[0] + dcCoefficient * dcPreviousOutput[0];
+            const double pR = r.pR[i] = rawR - dcPreviousInput[1] + dcCoefficient * dcPreviousOutput[1];
+            dcPreviousInput = { rawL, rawR };
+            dcPreviousOutput = { pL, pR };
         }
-        else
+        if (! modelActive)
+            early.processBlock (r.pL.data(), r.pR.data(), r.eL.data(), r.eR.data(), count);
+
+        for (int i0 = 0; i0 < count; i0 += subRun)
         {
-            double eL, eR;
-            early.process (pL, pR, eL, eR);
-            double tL = erSend * eL + pL;
-            double tR = erSend * eR + pR;
-            if (cascadeOn)
+            const int sub = std::min (subRun, count - i0);
+            // The tank's outputs for the samples first (they do not depend on its inputs), then
+            // the tank's inputs, the cascade and the shimmer with the outputs fed back.
+            if (! modelActive)
             {
-                double cL, cR;
-                cascade.process (pL, pR, cL, cR);
-                tL += cascadeMix * cL;
-                tR += cascadeMix * cR;
+                if (builtInShimmerOn)
+                    savedModulation = tank.saveModulation();
+                tank.readRun (r.h.data() + i0, sub, r.TL.data() + i0, r.TR.data() + i0);
+                for (int i = i0; i < i0 + sub; ++i)
+                {
+                    const double pL = r.pL[i], pR = r.pR[i];
+                    double tL = erSend * r.eL[i] + pL;
+                    double tR = erSend * r.eR[i] + pR;
+                    if (cascadeOn)
+                    {
+                        double cL, cR;
+                        cascade.process (pL, pR, cL, cR);
+                        tL += cascadeMix * cL;
+                        tR += cascadeMix * cR;
+                    }
+                    if (builtInShimmerOn)
+                    {
+                        addShimmerVoices (pL, pR, r.u[i], tL, tR);
+                        previousTankOutput = { r.TL[i], r.TR[i] };
+                    }
+                    r.frames[(size_t) (2 * i)] = tL;
+                    r.frames[(size_t) (2 * i + 1)] = tR;
+                    r.mute[i] = std::clamp (r.u[i], 0.0, 1.0);
+                }
+                tank.writeRun (r.frames.data() + 2 * i0, r.mute.data() + i0);
             }
-            if (builtInShimmerOn)
-                addShimmerVoices (pL, pR, u, tL, tR);
-            tank.setHold (std::clamp (h, 0.0, 1.0));
-            tank.setInputMute (std::clamp (u, 0.0, 1.0));
-            double TL, TR;
-            tank.process (tL, tR, TL, TR);
-            if (builtInShimmerOn)
-                previousTankOutput = { TL, TR };
-            wL = TL + eL;
-            wR = TR + eR;
+
+            for (int i = i0; i < i0 + sub; ++i)
+            {
+                const int j = start + i;
+                if (silenced)
+                {
+                    outLeft[j] = 0.0f;
+                    if (outRight != nullptr)
+                        outRight[j] = 0.0f;
+                    continue;
+                }
+                const double go = r.go[i], m = r.m[i];
+                const double dL = r.dL[i], dR = r.dR[i];
+                if (analysePre)
+                    sculpt.pushAnalyser (r.sL[i], r.sR[i]);
+                double wL = 0.0, wR = 0.0;
+                if (modelActive)
+                {
+                    models.setFreeze (r.h[i], r.u[i]);
+                    if (definition.modelType != EngineModel::Phantom)
+                        models.applyFreeze();
+                    double mL, mR;
+                    models.process (r.pL[i], r.pR[i], mL, mR);
+                    wL = models.getMakeupGain() * mL;
+                    wR = models.getMakeupGain() * mR;
+                }
+                else
+                {
+                    wL = r.TL[i] + r.eL[i];
+                    wR = r.TR[i] + r.eR[i];
+                }
+
+                auto& lp = toneTilt.lowpass;
+                lp[0] += split * (wL - lp[0]);
+                lp[1] += split * (wR - lp[1]);
+                wL = toneTilt.highGain * (wL - lp[0]) + toneTilt.lowGain * lp[0];
+                wR = toneTilt.highGain * (wR - lp[1]) + toneTilt.lowGain * lp[1];
+
+                widthSmoother.value = widthSmoother.target + widthCoefficient * (widthSmoother.value - widthSmoother.target);
+                const double mid = (wL + wR) * 0.5;
+                const double side = (wL - wR) * 0.5 * widthSmoother.value;
+                wL = mid + side;
+                wR = mid - side;
+
+                if (m != lastMix)
+                {
+                    lastMix = m;
+                    mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
+                    mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
+                }
+                double wetGain = mixWetGain;
+                const double dryGain = (m == 1.0 && ! texture.levelsAtUnity()) ? 0.0 : mixDryGain;
+
+                const double duck = movement.nextDuckingGain (dL, dR);
+                if (duck != 1.0)
+                    wetGain *= duck;
+                const bool neutral = m == 1.0 && go == 1.0 && duck == 1.0;
+
+                // The wet pair before the texture.
+                double qL = wL, qR = wR;
+                texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
+                const double reverbLevel = texture.getReverbLevel(), granularLevel = texture.getGranularLevel();
+
+                if (builtInShimmerOn && harmonics.needsProcessing())
+                    harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
+
+                const double swellAmount = movement.getSwellAmount();
+                if (swellAmount > 0.0)
+                    movement.getSwell().process (wL, wR, qL, qR, reverbLevel, granularLevel, swellAmount, dL, dR, wetGain, dryGain, go);
+
+                sculpt.processPost (wL, wR);
+                // The Post tap hears the wet pair as the ducking gain leaves it.
+                if (sculpt.getAnalyserTap() == AnalyserTap::post)
+                    sculpt.pushAnalyser (duck * wL, duck * wR);
+
+                const double oL = (wetGain * wL + dryGain * dL) * go;
+                const double oR = (wetGain * wR + dryGain * dR) * go;
+                if (builtInShimmerOn && ! (std::isfinite (oL) && std::isfinite (oR)))
+                {
+                    silenced = true;
+                    if (! modelActive && builtInShimmerOn)
+                        tank.restoreModulation (savedModulation, r.h.data() + i0, i - i0 + 1);
+                    outLeft[j] = 0.0f;
+                    if (outRight != nullptr)
+                        outRight[j] = 0.0f;
+                    continue;
+                }
+                outLeft[j] = (float) oL;
+                if (outRight != nullptr)
+                    outRight[j] = (float) oR;
+            }
         }
-
-        auto& lp = toneTilt.lowpass;
-        lp[0] += split * (wL - lp[0]);
-        lp[1] += split * (wR - lp[1]);
-        wL = toneTilt.highGain * (wL - lp[0]) + toneTilt.lowGain * lp[0];
-        wR = toneTilt.highGain * (wR - lp[1]) + toneTilt.lowGain * lp[1];
-
-        widthSmoother.value = widthSmoother.target + widthCoefficient * (widthSmoother.value - widthSmoother.target);
-        const double mid = (wL + wR) * 0.5;
-        const double side = (wL - wR) * 0.5 * widthSmoother.value;
-        wL = mid + side;
-        wR = mid - side;
-
-        if (m != lastMix)
-        {
-            lastMix = m;
-            mixWetGain = std::sin (m * juce::MathConstants<double>::halfPi);
-            mixDryGain = std::cos (m * juce::MathConstants<double>::halfPi);
-        }
-        double wetGain = mixWetGain;
-        const double dryGain = (m == 1.0 && ! texture.levelsAtUnity()) ? 0.0 : mixDryGain;
-
-        const double duck = movement.nextDuckingGain (dL, dR);
-        if (duck != 1.0)
-            wetGain *= duck;
-        const bool neutral = m == 1.0 && go == 1.0 && duck == 1.0;
-
-        // The wet pair before the texture.
-        double qL = wL, qR = wR;
-        texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
-        const double reverbLevel = texture.getReverbLevel(), granularLevel = texture.getGranularLevel();
-
-        if (builtInShimmerOn && harmonics.needsProcessing())
-            harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
-
-        const double swellAmount = movement.getSwellAmount();
-        if (swellAmount > 0.0)
-            movement.getSwell().process (wL, wR, qL, qR, reverbLevel, granularLevel, swellAmount, dL, dR, wetGain, dryGain, go);
-
-        sculpt.processPost (wL, wR);
-        // The Post tap hears the wet pair as the ducking gain leaves it.
-        if (sculpt.getAnalyserTap() == AnalyserTap::post)
-            sculpt.pushAnalyser (duck * wL, duck * wR);
-
-        const double oL = (wetGain * wL + dryGain * dL) * go;
-        const double oR = (wetGain * wR + dryGain * dR) * go;
-        if (builtInShimmerOn && ! (std::isfinite (oL) && std::isfinite (oR)))
-        {
-            silenced = true;
-            outLeft[j] = 0.0f;
-            if (outRight != nullptr)
-                outRight[j] = 0.0f;
-            continue;
-        }
-        outLeft[j] = (float) oL;
-        if (outRight != nullptr)
-            outRight[j] = (float) oR;
     }
 
     if (silenced)

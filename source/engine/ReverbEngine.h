@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DelayLine.h"
+#include "engine/DelayRings.h"
 #include "engine/DiffusionCascade.h"
 #include "engine/EarlyReflections.h"
 #include "engine/EngineDefinition.h"
@@ -122,7 +122,7 @@ private:
     std::array<Ramp, 3> harmonyGainRamps;
     double shimmerAmountCeiling = 1.0;
 
-    std::array<DelayLine, 2> preDelayLines;
+    DelayRings preDelayLines; // left, right
     EarlyReflections early;
     FdnTank tank;
     DiffusionCascade cascade;
@@ -159,5 +159,14 @@ private:
     bool prepared = false;
     double lastMix = -1.0, mixWetGain = 0.0, mixDryGain = 1.0;
     bool harmoniesActive = false;
+
+    // The per-sample values of a run of samples that process works out ahead.
+    static constexpr int maxRun = 128;
+    struct Run
+    {
+        using Values = std::array<double, maxRun>;
+        Values go, m, u, h, dL, dR, sL, sR, pL, pR, eL, eR, TL, TR, mute;
+        std::array<double, 2 * maxRun> frames;
+    } run;
 };
 } // namespace tarvel

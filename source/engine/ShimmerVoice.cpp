@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace tarvel
 {
 void ShimmerVoice::prepare (double fs, const EngineDefinition& d)
@@ -12,12 +14,11 @@ void ShimmerVoice::prepare (double fs, const EngineDefinition& d)
     sampleRate = std::max (fs, 1.0);
     pitchRatio = std::pow (2.0, d.shimmerSemitones / 12.0);
     const double window = std::clamp (d.shimmerWindowMs, 10.0, 200.0) / 1000.0 * sampleRate;
-    windowL = 0.987 * window;
-    windowR = 1.013 * window;
+    windows = { 0.987 * window, 1.013 * window };
     // Reads reach back a whole window plus four samples.
-    const int length = (int) std::ceil (windowR) + 16;
-    lineL.setLength (length);
-    lineR.setLength (length);
+    const int length = (int) std::ceil (windows[1]) + 16;
+    const int lengths[2] = { length, length };
+    lines.setLengths (lengths, 2);
 
     const int rampSteps = (int) std::floor (0.02 * sampleRate);
     dampingRamp.reset (rampSteps);
@@ -28,46 +29,38 @@ void ShimmerVoice::prepare (double fs, const EngineDefinition& d)
     diffusionRamp.setCurrentAndTargetValue (diffusion);
 
     static constexpr std::array<double, AllpassDiffuser::numStages> stageMs { 5, 7, 11, 17, 23, 31 };
-    diffuserL.prepare (sampleRate, stageMs, 0.62);
-    diffuserR.prepare (sampleRate, stageMs, 0.62);
+    diffuser.prepare (sampleRate, stageMs, 0.62);
     reset();
 }
 
 void ShimmerVoice::reset() noexcept
 {
-    lineL.clear();
-    lineR.clear();
-    diffuserL.reset();
-    diffuserR.reset();
+    lines.clear();
+    diffuser.reset();
     dampingRamp.setCurrentAndTargetValue (dampingCoefficient);
     diffusionRamp.setCurrentAndTargetValue (diffusion);
-    phaseL = 0.0;
-    phaseR = 0.25;
-    dampedL = dampedR = 0.0;
+    phases = { 0.0, 0.25 };
+    damped = {};
     setPitchRatio (pitchRatio);
 }
 
 void ShimmerVoice::setPitchRatio (double ratio) noexcept
 {
     pitchRatio = ratio;
-    phasorL.sync (phaseL, (pitchRatio - 1.0) / windowL);
-    phasorR.sync (phaseR, (pitchRatio - 1.0) / windowR);
+    for (size_t c = 0; c < 2; ++c)
+        increments[c] = (pitchRatio - 1.0) / windows[c];
+    syncPhasors();
 }
 
-void ShimmerVoice::Phasor::sync (double phase, double increment) noexcept
+void ShimmerVoice::syncPhasors() noexcept
 {
-    c = std::cos (twoPi * phase);
-    s = std::sin (twoPi * phase);
-    stepC = std::cos (twoPi * increment);
-    stepS = std::sin (twoPi * increment);
-}
-
-double ShimmerVoice::Phasor::next() noexcept
-{
-    const double nc = c * stepC - s * stepS;
-    s = s * stepC + c * stepS;
-    c = nc;
-    return c;
+    for (size_t c = 0; c < 2; ++c)
+    {
+        cosines[c] = std::cos (twoPi * phases[c]);
+        sines[c] = std::sin (twoPi * phases[c]);
+        stepCosines[c] = std::cos (twoPi * increments[c]);
+        stepSines[c] = std::sin (twoPi * increments[c]);
+    }
 }
 
 void ShimmerVoice::setDampingTarget (double coefficient) noexcept
@@ -82,34 +75,56 @@ void ShimmerVoice::setDiffusionTarget (double amount) noexcept
     diffusionRamp.setTargetValue (amount);
 }
 
-double ShimmerVoice::read (const DelayLine& line, double& phase, double window, Phasor& phasor) const noexcept
+namespace
 {
-    phase = fractionalPart (phase + (pitchRatio - 1.0) / window);
-    const double weight = (1.0 - phasor.next()) * 0.5;
-    const double a = line.read ((1.0 - phase) * window + 4.0);
-    const double b = line.read ((1.0 - fractionalPart (phase + 0.5)) * window + 4.0);
-    return weight * a + (1.0 - weight) * b;
-}
+    // x - floor (x), without the library call for the usual case.
+    double wrapped (double x) noexcept { return x > 0.0 && x < 1.0 ? x : fractionalPart (x); }
+
+    __m128d load (const std::array<double, 2>& p) noexcept { return _mm_loadu_pd (p.data()); }
+} // namespace
 
 void ShimmerVoice::process (double inL, double inR, double width, double& outL, double& outR) noexcept
 {
-    lineL.write (inL);
-    lineR.write (inR);
-    const double hL = read (lineL, phaseL, windowL, phasorL);
-    const double hR = read (lineR, phaseR, windowR, phasorR);
+    if (lines.isEmpty())
+    {
+        outL = outR = 0.0;
+        return;
+    }
+    lines.write (0, inL);
+    lines.write (1, inR);
 
-    const double s = dampingRamp.getNextValue();
-    dampedL = hL + s * (dampedL - hL);
-    dampedR = hR + s * (dampedR - hR);
+    // Both channels at once: two taps half a window apart, crossfaded by the rotated cosine.
+    for (size_t c = 0; c < 2; ++c)
+        phases[c] = wrapped (phases[c] + increments[c]);
+    const Pair others { wrapped (phases[0] + 0.5), wrapped (phases[1] + 0.5) };
+    const __m128d cs = load (cosines), sn = load (sines), stepC = load (stepCosines), stepS = load (stepSines);
+    const __m128d nextCosines = _mm_sub_pd (_mm_mul_pd (cs, stepC), _mm_mul_pd (sn, stepS));
+    _mm_storeu_pd (sines.data(), _mm_add_pd (_mm_mul_pd (sn, stepC), _mm_mul_pd (cs, stepS)));
+    _mm_storeu_pd (cosines.data(), nextCosines);
+    const __m128d one = _mm_set1_pd (1.0), four = _mm_set1_pd (4.0), window = load (windows);
+    const __m128d weight = _mm_mul_pd (_mm_sub_pd (one, nextCosines), _mm_set1_pd (0.5));
 
-    double zL = dampedL, zR = dampedR;
+    const __m128d limit = _mm_set1_pd ((double) lines.getLength (0) - 2.0);
+    const LagrangePair first (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, load (phases)), window), four), limit);
+    const LagrangePair second (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, load (others)), window), four), limit);
+    const double* ring = lines.data();
+    const __m128d a = first.interpolate (ring + lines.firstPoint (0, first.first()), ring + lines.firstPoint (1, first.second()));
+    const __m128d b = second.interpolate (ring + lines.firstPoint (0, second.first()), ring + lines.firstPoint (1, second.second()));
+    const __m128d h = _mm_add_pd (_mm_mul_pd (weight, a), _mm_mul_pd (_mm_sub_pd (one, weight), b));
+
+    const __m128d s = _mm_set1_pd (dampingRamp.getNextValue());
+    const __m128d d = _mm_add_pd (h, _mm_mul_pd (s, _mm_sub_pd (load (damped), h)));
+    _mm_storeu_pd (damped.data(), d);
+
+    double zL = damped[0], zR = damped[1];
     const double v = diffusionRamp.getNextValue();
     if (v > 1e-9)
     {
-        diffuserL.setAmount (v);
-        diffuserR.setAmount (v);
-        zL = dampedL + v * (diffuserL.process (dampedL) - dampedL);
-        zR = dampedR + v * (diffuserR.process (dampedR) - dampedR);
+        diffuser.setAmount (v);
+        double a0 = damped[0], b0 = damped[1];
+        diffuser.process (a0, b0);
+        zL = damped[0] + v * (a0 - damped[0]);
+        zR = damped[1] + v * (b0 - damped[1]);
     }
 
     if (std::abs (width - 1.0) > 1e-9)

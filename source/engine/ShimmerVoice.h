@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/AllpassDiffuser.h"
-#include "engine/DelayLine.h"
+#include "engine/DelayRings.h"
 #include "engine/EngineDefinition.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
 
 namespace tarvel
 {
@@ -29,27 +31,23 @@ public:
 private:
     using Ramp = juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear>;
 
+    using Pair = std::array<double, 2>; // left, right
+
     double sampleRate = 48000.0;
     double pitchRatio = 2.0;
-    double windowL = 0.0, windowR = 0.0;
+    Pair windows {};
     double dampingCoefficient = 0.0;
-    DelayLine lineL, lineR;
-    AllpassDiffuser diffuserL, diffuserR;
-    double phaseL = 0.0, phaseR = 0.25;
-    double dampedL = 0.0, dampedR = 0.0;
+    DelayRings lines; // left, right
+    AllpassDiffuser diffuser;
+    // Each channel's phase in [0, 1) and its step per sample, (ratio - 1) / window.
+    Pair phases { 0.0, 0.25 }, increments {};
+    Pair damped {};
     double diffusion = 0.0;
     Ramp dampingRamp, diffusionRamp;
 
     // The crossfade's cos (2 pi phase) per channel, rotated each sample and taken afresh from the
     // phase whenever the ratio is set, so that no cosine is computed per sample.
-    struct Phasor
-    {
-        double c = 1.0, s = 0.0, stepC = 1.0, stepS = 0.0;
-        void sync (double phase, double increment) noexcept;
-        double next() noexcept;
-    };
-    Phasor phasorL, phasorR;
-    // One pitch-shifted tap pair of a line at the phase, taken one step on.
-    double read (const DelayLine& line, double& phase, double window, Phasor& phasor) const noexcept;
+    Pair cosines { 1.0, 1.0 }, sines {}, stepCosines { 1.0, 1.0 }, stepSines {};
+    void syncPhasors() noexcept;
 };
 } // namespace tarvel

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include <emmintrin.h>
+
 namespace tarvel
 {
 double besselI0 (double x) noexcept
@@ -86,17 +88,27 @@ SincPair sincReadFrom (const SincTable& table, double fraction, const float* rin
         b = wrappedB;
     }
 
-    // Independent partial sums let the compiler keep several multiply-adds in flight.
-    // The coefficients are interpolated at the table's own (float) precision, the sums in double.
-    const auto tf = (float) t;
-    double sumA[lanes] {}, sumB[lanes] {};
+    // Four partial sums per ring, lanes (0, 1) and (2, 3) of two pairs, tap j into sum j % 4. The
+    // coefficients are interpolated at the table's own (float) precision, four at a time, the sums
+    // in double.
+    const __m128 tf = _mm_set1_ps ((float) t);
+    __m128d sumsA01 = _mm_setzero_pd(), sumsA23 = _mm_setzero_pd(), sumsB01 = _mm_setzero_pd(), sumsB23 = _mm_setzero_pd();
     for (int j = 0; j < taps; j += lanes)
-        for (int m = 0; m < lanes; ++m)
-        {
-            const auto c = (double) (c0[j + m] + (c1[j + m] - c0[j + m]) * tf);
-            sumA[m] += (double) a[j + m] * c;
-            sumB[m] += (double) b[j + m] * c;
-        }
+    {
+        const __m128 first = _mm_loadu_ps (c0 + j);
+        const __m128 c = _mm_add_ps (first, _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (c1 + j), first), tf));
+        const __m128d c01 = _mm_cvtps_pd (c), c23 = _mm_cvtps_pd (_mm_movehl_ps (c, c));
+        const __m128 x = _mm_loadu_ps (a + j), y = _mm_loadu_ps (b + j);
+        sumsA01 = _mm_add_pd (sumsA01, _mm_mul_pd (_mm_cvtps_pd (x), c01));
+        sumsA23 = _mm_add_pd (sumsA23, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (x, x)), c23));
+        sumsB01 = _mm_add_pd (sumsB01, _mm_mul_pd (_mm_cvtps_pd (y), c01));
+        sumsB23 = _mm_add_pd (sumsB23, _mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (y, y)), c23));
+    }
+    double sumA[lanes], sumB[lanes];
+    _mm_storeu_pd (sumA, sumsA01);
+    _mm_storeu_pd (sumA + 2, sumsA23);
+    _mm_storeu_pd (sumB, sumsB01);
+    _mm_storeu_pd (sumB + 2, sumsB23);
     double totalA = 0.0, totalB = 0.0;
     for (int m = 0; m < lanes; ++m)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StereoPair.h"
+
 #include <cmath>
 
 namespace tarvel
@@ -32,6 +34,45 @@ struct TdfBiquad
         if (std::abs (s2) < tiny)
             s2 = 0.0;
         return std::abs (y) < tiny ? 0.0 : y;
+    }
+};
+
+// One TdfBiquad's coefficients on a left/right pair: each channel computes exactly what
+// TdfBiquad::processSample computes for it.
+struct StereoTdfBiquad
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    StereoPair s1, s2;
+
+    // The coefficients and (both channels') states of `filter`.
+    void copyFrom (const TdfBiquad& filter) noexcept
+    {
+        b0 = filter.b0;
+        b1 = filter.b1;
+        b2 = filter.b2;
+        a1 = filter.a1;
+        a2 = filter.a2;
+        s1 = StereoPair (filter.s1);
+        s2 = StereoPair (filter.s2);
+    }
+
+    StereoPair process (StereoPair x) noexcept
+    {
+        const StereoPair y = StereoPair (b0) * x + s1;
+        s1 = flushed (StereoPair (b1) * x - StereoPair (a1) * y + s2);
+        s2 = flushed (StereoPair (b2) * x - StereoPair (a2) * y);
+        return flushed (y);
+    }
+
+    // Channels below 1e-25 in magnitude become 0 (NaN stays).
+    static StereoPair flushed (StereoPair x) noexcept
+    {
+#if TARVEL_STEREO_SSE2
+        const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), x.v);
+        return StereoPair (_mm_and_pd (x.v, _mm_cmpnlt_pd (magnitude, _mm_set1_pd (1e-25))));
+#else
+        return { std::abs (x.l) < 1e-25 ? 0.0 : x.l, std::abs (x.r) < 1e-25 ? 0.0 : x.r };
+#endif
     }
 };
 

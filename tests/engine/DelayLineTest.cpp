@@ -1,8 +1,11 @@
 #include "engine/DelayLine.h"
+#include "engine/DelayRings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -56,4 +59,101 @@ TEST (DelayLine, FixedReadsMatchPlainReadsIncludingTheClamps)
     const auto line = lineWithCubic (37, 100);
     for (double d : { 3.0, 4.75, 17.3, 35.0, 0.0, 1e9, std::nan ("") })
         EXPECT_DOUBLE_EQ (line.read (line.fixedRead (d)), line.read (d)) << "delay " << d;
+}
+
+// Rings of several lengths written together read what lines of the same lengths read, bit for bit,
+// across many wraps; pair weights and pair reads match the single ones lane by lane.
+TEST (DelayRings, ReadLikeDelayLinesOfTheSameLengths)
+{
+    const int lengths[] = { 5, 8, 37, 64, 100 };
+    constexpr int count = (int) std::size (lengths);
+    tarvel::DelayRings rings;
+    rings.setLengths (lengths, count);
+    tarvel::DelayLine lines[count];
+    for (int r = 0; r < count; ++r)
+    {
+        lines[r].setLength (lengths[r]);
+        EXPECT_EQ (rings.getLength (r), lengths[r]);
+    }
+    EXPECT_EQ (rings.getLength (count), 0);
+
+    for (int n = 0; n < 700; ++n)
+    {
+        for (int r = 0; r < count; ++r)
+        {
+            const double x = cubic (n * 0.37 + r) + (n % 3 == 0 ? 0.5 : 0.0);
+            rings.write (r, x);
+            lines[r].write (x);
+        }
+        for (int r = 0; r < count; ++r)
+        {
+            const int length = lengths[r];
+            EXPECT_EQ (rings.data()[rings.sampleAt (r, 1)], lines[r].readInteger (1));
+            EXPECT_EQ (rings.data()[rings.sampleAt (r, length - 1)], lines[r].readInteger (length - 1));
+            for (double d : { 3.0, 3.7, 0.5 * length, length - 2.0 })
+            {
+                const tarvel::LagrangePair pair (_mm_set_pd (d, std::min (d + 0.4, length - 2.0)), _mm_set1_pd (length - 2.0));
+                const double* p = rings.data() + rings.firstPoint (r, pair.first());
+                const double* q = rings.data() + rings.firstPoint (r, pair.second());
+                double both[2];
+                _mm_storeu_pd (both, pair.interpolate (p, q));
+                ASSERT_EQ (both[0], lines[r].read (std::min (d + 0.4, length - 2.0))) << "ring " << r << " delay " << d;
+                ASSERT_EQ (both[1], lines[r].read (d)) << "ring " << r << " delay " << d;
+            }
+        }
+    }
+
+    rings.clear();
+    EXPECT_EQ (rings.data()[rings.sampleAt (4, 50)], 0.0);
+}
+
+TEST (DelayRings, PairWeightsClampLikeTheLine)
+{
+    tarvel::DelayLine line;
+    line.setLength (40);
+    for (double d : { 3.0, 2.0, -5.0, 17.25, 38.0, 1e9, std::nan ("") })
+    {
+        const tarvel::LagrangePair pair (_mm_set1_pd (d), _mm_set1_pd (38.0));
+        const auto fixed = line.fixedRead (d);
+        double w[4][2];
+        _mm_storeu_pd (w[0], pair.w0);
+        _mm_storeu_pd (w[1], pair.w1);
+        _mm_storeu_pd (w[2], pair.w2);
+        _mm_storeu_pd (w[3], pair.w3);
+        EXPECT_EQ (pair.first(), fixed.whole) << d;
+        EXPECT_EQ (pair.second(), fixed.whole) << d;
+        EXPECT_EQ (w[0][0], fixed.w0) << d;
+        EXPECT_EQ (w[1][1], fixed.w1) << d;
+        EXPECT_EQ (w[2][0], fixed.w2) << d;
+        EXPECT_EQ (w[3][1], fixed.w3) << d;
+    }
+}
+
+TEST (DelayRings, WritingARunIsWritingItsSamplesOneByOne)
+{
+    const int lengths[] = { 5, 9, 40 };
+    tarvel::DelayRings runs, single;
+    runs.setLengths (lengths, 3);
+    single.setLengths (lengths, 3);
+    int n = 0;
+    for (int k = 0; k < 200; ++k)
+    {
+        const int count = 1 + k % 5; // up to the shortest length, across every wrap position
+        std::vector<double> values;
+        for (int s = 0; s < count; ++s)
+            for (int r = 0; r < 3; ++r)
+            {
+                values.push_back (cubic (n + s) + r);
+                single.write (r, cubic (n + s) + r);
+            }
+        runs.writeRun (values.data(), count);
+        n += count;
+        for (int r = 0; r < 3; ++r)
+            for (int d = 1; d <= lengths[r]; ++d)
+                ASSERT_EQ (runs.data()[runs.sampleAt (r, d)], single.data()[single.sampleAt (r, d)]) << "ring " << r << " delay " << d;
+        // The mirrored samples past each ring's end, as the four points of a read see them.
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 4; ++j)
+                ASSERT_EQ (runs.data()[runs.firstPoint (r, lengths[r] - 2) + j], single.data()[single.firstPoint (r, lengths[r] - 2) + j]);
+    }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 TEST (HadamardTransform, KeepsEnergyAndUndoesItself)
@@ -63,6 +64,62 @@ TEST (AllpassDiffuser, WithoutDiffusionItDelaysByTheSumOfItsStages)
     }
     EXPECT_NEAR (sum, 1.0, 1e-9) << "a plain (interpolated) delay passes DC unchanged";
     EXPECT_NEAR (weighted / sum, total, 1e-6) << "its centre of gravity sits at the summed delay";
+}
+
+TEST (AllpassDiffuser, BothChannelsAreWhatOneChannelGivesForEach)
+{
+    // At 50 Hz the shorter stages clamp to one whole sample; at 48 kHz every stage is fractional.
+    for (double rate : { 50.0, 48000.0 })
+    {
+        const auto def = tarvel::engineDefinitionFor ("nimbus");
+        tarvel::AllpassDiffuser stereo, left, right;
+        for (auto* d : { &stereo, &left, &right })
+        {
+            d->prepare (rate, def.diffuserMs, def.diffuserCoefficient);
+            d->setAmount (0.8);
+        }
+        const auto a = tarvel::test::noise (6000, 0.5, 3);
+        const auto b = tarvel::test::noise (6000, 0.5, 4);
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            double l = a[i], r = b[i];
+            stereo.process (l, r);
+            ASSERT_EQ (l, left.process (a[i])) << rate << " Hz, sample " << i;
+            ASSERT_EQ (r, right.process (b[i])) << rate << " Hz, sample " << i;
+        }
+    }
+}
+
+TEST (EarlyReflections, RunsOfAnyLengthGiveWhatSampleBySampleGives)
+{
+    // Runs of odd lengths, longer than the internal run, and enough of them to slide the history
+    // back to the front of its buffer several times.
+    const auto def = tarvel::engineDefinitionFor ("drift");
+    tarvel::EarlyReflections blockwise, single;
+    for (auto* er : { &blockwise, &single })
+    {
+        er->prepare (8000.0, def.erTaps, def.erLowpassFirstHz, def.erLowpassLastHz, 160.0);
+        er->setSizeFactor (1.45);
+        er->recomputeTaps();
+    }
+    const auto a = tarvel::test::noise (20000, 0.5, 5);
+    const auto b = tarvel::test::noise (20000, 0.5, 6);
+    std::vector<double> outL (a.size()), outR (a.size());
+    const int runs[] = { 1, 2, 3, 255, 256, 257, 1000, 37 };
+    for (size_t start = 0, k = 0; start < a.size(); ++k)
+    {
+        const int n = (int) std::min ((size_t) runs[k % std::size (runs)], a.size() - start);
+        blockwise.processBlock (a.data() + start, b.data() + start, outL.data() + start, outR.data() + start, n);
+        start += (size_t) n;
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        double l, r;
+        single.process (a[i], b[i], l, r);
+        ASSERT_EQ (outL[i], l) << "sample " << i;
+        ASSERT_EQ (outR[i], r) << "sample " << i;
+    }
+    EXPECT_GT (tarvel::test::rms (outL, 0, (int) outL.size()), 0.01);
 }
 
 TEST (EarlyReflections, TapTimesScaleWithSizeAndTheRightChannelFits)
@@ -138,4 +195,91 @@ TEST (FdnTank, HoldKeepsTheLoopAtUnityGain)
     const double late = tarvel::test::rms (out, 2 * 96000, 2 * 144000);
     EXPECT_GT (early, 1e-3);
     EXPECT_NEAR (20.0 * std::log10 (late / early), 0.0, 0.25);
+}
+
+namespace
+{
+// A nimbus tank (rotation on) at its smallest size with strong modulation, so runs are short.
+tarvel::FdnTank smallModulatedTank (double rate)
+{
+    tarvel::FdnTank tank;
+    tank.prepare (rate, tarvel::engineDefinitionFor ("nimbus"));
+    tank.setSize (0.0);
+    tank.setModulation (4.0, 1.0);
+    return tank;
+}
+} // namespace
+
+TEST (FdnTank, RunsGiveWhatSampleBySampleGives)
+{
+    // At 2 kHz the shortest line is about 20 samples, so runs hit their limit.
+    for (double rate : { 2000.0, 48000.0 })
+    {
+        auto single = smallModulatedTank (rate), runs = single;
+        if (rate < 4000.0)
+            ASSERT_LT (runs.getMaxRun(), tarvel::FdnTank::maxRun);
+        const auto a = tarvel::test::noise (12000, 0.5, 7);
+        const auto b = tarvel::test::noise (12000, 0.5, 8);
+        std::vector<double> hold (a.size()), mute (a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            hold[i] = i > 6000 && i < 9000 ? std::min (1.0, (double) (i - 6000) / 500.0) : 0.0;
+            mute[i] = hold[i];
+        }
+        std::vector<double> outL (a.size()), outR (a.size());
+        for (size_t start = 0, k = 0; start < a.size(); ++k)
+        {
+            const int n = (int) std::min ({ (size_t) runs.getMaxRun(), (size_t) (1 + k % 40), a.size() - start });
+            runs.readRun (hold.data() + start, n, outL.data() + start, outR.data() + start);
+            std::vector<double> frames;
+            for (int s = 0; s < n; ++s)
+                frames.insert (frames.end(), { a[start + (size_t) s], b[start + (size_t) s] });
+            runs.writeRun (frames.data(), mute.data() + start);
+            start += (size_t) n;
+        }
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            single.setHold (hold[i]);
+            single.setInputMute (mute[i]);
+            double l, r;
+            single.process (a[i], b[i], l, r);
+            ASSERT_EQ (outL[i], l) << rate << " Hz, sample " << i;
+            ASSERT_EQ (outR[i], r) << rate << " Hz, sample " << i;
+        }
+        EXPECT_GT (tarvel::test::rms (outL, 0, (int) outL.size()), 1e-3);
+    }
+}
+
+TEST (FdnTank, TakingBackPartOfARunLeavesTheModulationOfTheSamplesKept)
+{
+    // Read 30 samples but keep 4, then reset: the tank goes on as one that ran 4 and was reset.
+    // The control updates come every 32 samples at 48 kHz: the run starts 4 samples before one.
+    auto taken = smallModulatedTank (48000.0), kept = taken;
+    const std::vector<double> hold (32, 0.0);
+    std::vector<double> l (32), r (32), frames (64, 0.1);
+    for (int warm = 0; warm < 60; ++warm)
+    {
+        taken.readRun (hold.data(), 1, l.data(), r.data());
+        taken.writeRun (frames.data(), hold.data());
+        kept.readRun (hold.data(), 1, l.data(), r.data());
+        kept.writeRun (frames.data(), hold.data());
+    }
+    const auto saved = taken.saveModulation();
+    taken.readRun (hold.data(), 30, l.data(), r.data());
+    taken.writeRun (frames.data(), hold.data());
+    taken.restoreModulation (saved, hold.data(), 4);
+    kept.readRun (hold.data(), 4, l.data(), r.data());
+    kept.writeRun (frames.data(), hold.data());
+    taken.reset();
+    kept.reset();
+
+    const auto x = tarvel::test::noise (4000, 0.5, 9);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        double a, b, c, d;
+        taken.process (x[i], -x[i], a, b);
+        kept.process (x[i], -x[i], c, d);
+        ASSERT_EQ (a, c) << "sample " << i;
+        ASSERT_EQ (b, d) << "sample " << i;
+    }
 }
