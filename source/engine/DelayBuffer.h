@@ -82,6 +82,13 @@ inline __m128d readTwoAt (const double* s, __m128i index, __m128d f) noexcept
     return interpolatePairs (p[0], p[1], f);
 }
 
+// Two reads at split delays (whole[0..1], fraction[0..1] 16-byte aligned) into out[0..1].
+inline void readTwoTaps (const double* s, __m128i end, const int* whole, const double* fraction, double* out) noexcept
+{
+    const __m128i w = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (whole));
+    _mm_storeu_pd (out, readTwoAt (s, _mm_sub_epi32 (end, w), _mm_load_pd (fraction)));
+}
+
 // Four reads at delays d01, d23 (clamped to [1, maxDelay]) from lines whose delay 0 would sit at
 // `end` (one lane per read).
 inline void readFour (const double* s, __m128i end, __m128d d01, __m128d d23, double maxDelay, __m128d& out01,
@@ -259,6 +266,11 @@ public:
         const __m128i end = _mm_set1_epi32 (writePosition + length);
         for (; k + 4 <= N; k += 4)
             detail::readFourTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
+        if (k + 2 <= N)
+        {
+            detail::readTwoTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
+            k += 2;
+        }
 #endif
         for (; k < N; ++k)
             out[k] = interpolate (newest() - taps.whole[k], taps.fraction[k]);
@@ -401,6 +413,12 @@ public:
         {
             const __m128i end = _mm_add_epi32 (position, _mm_load_si128 (reinterpret_cast<const __m128i*> (lineEnd + k)));
             detail::readFourTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
+        }
+        if (k + 2 <= N)
+        {
+            const __m128i end = _mm_add_epi32 (position, _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (lineEnd + k)));
+            detail::readTwoTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
+            k += 2;
         }
 #endif
         for (; k < N; ++k)
