@@ -213,7 +213,17 @@ void AtriumModel::process (double inL, double inR, double& outL, double& outR) n
     const double depthCos = depth * rotor.cos(), depthSin = depth * rotor.sin();
 
     double delay[numPairs];
-    for (int q = 0; q < numPairs; ++q)
+    int q0 = 0;
+#if defined(__SSE2__)
+    for (; q0 + 2 <= numPairs; q0 += 2)
+    {
+        const __m128d length = _mm_mul_pd (_mm_loadu_pd (meshLengthSamples.data() + q0), _mm_set1_pd (sizeScale));
+        const __m128d sine = _mm_mul_pd (_mm_loadu_pd (meshTable.sinSum + q0), _mm_set1_pd (depthCos));
+        const __m128d cosine = _mm_mul_pd (_mm_loadu_pd (meshTable.cosSum + q0), _mm_set1_pd (depthSin));
+        _mm_storeu_pd (delay + q0, _mm_add_pd (_mm_add_pd (length, sine), cosine));
+    }
+#endif
+    for (int q = q0; q < numPairs; ++q)
         delay[q] = meshLengthSamples[(size_t) q] * sizeScale + meshTable.sinSum[q] * depthCos + meshTable.cosSum[q] * depthSin;
     if (frozen)
         for (auto& d : delay)

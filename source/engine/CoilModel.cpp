@@ -39,21 +39,18 @@ double CoilModel::chainCoefficient (double diffusion, double sampleRate) noexcep
 void CoilModel::prepare (double sampleRate)
 {
     setRate (sampleRate > 8000.0 ? sampleRate : 8000.0);
-    for (auto& stage : stages)
-    {
-        stage.lineA.resize (0.085 * fs + 16.0);
-        stage.lineB.resize (0.085 * fs + 16.0);
-    }
+    linesA.resize (0.085 * fs + 16.0);
+    linesB.resize (0.085 * fs + 16.0);
     reset();
 }
 
 void CoilModel::reset() noexcept
 {
     macros.snap();
+    linesA.clear();
+    linesB.clear();
     for (auto& stage : stages)
     {
-        stage.lineA.clear();
-        stage.lineB.clear();
         stage.dampState = 0.0;
         stage.dcPreviousIn = stage.dcPreviousOut = 0.0;
     }
@@ -112,13 +109,14 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
     const double sp = rotor.sin(), cp = rotor.cos();
     const double E = fs * 0.00032 * m.modDepth;
 
-    double feedback[numStages], tap[numStages], chainIn[numStages], G[numStages];
+    double feedback[numStages], tap[numStages], chainIn[numStages], G[numStages], loopG[numStages];
     for (int i = 0; i < numStages; ++i)
     {
         const double C = stageOffsets[(size_t) i][0] * cp + stageOffsets[(size_t) i][1] * sp;
         G[i] = fs * lineASeconds[i] * w + C * E;
-        chainIn[i] = stages[(size_t) i].lineA.read (model::loopDelay (G[i], frozen));
+        loopG[i] = model::loopDelay (G[i], frozen);
     }
+    linesA.readAll (loopG, chainIn);
 
     // The three chains. Step k of a chain is y = c x + s, s = x - c y, and y is the next step's x.
     // Four steps at a time: with T1 = s0, T2 = c T1 + s1, ... (independent of x), the step inputs
@@ -181,23 +179,35 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
         }
 #endif
 
+    // Each stage's second line: read, and written with the chain's output.
+    double L[numStages], loopL[numStages], tapL[numStages], tapG[numStages];
+    for (int i = 0; i < numStages; ++i)
+    {
+        const double C = stageOffsets[(size_t) i][0] * cp + stageOffsets[(size_t) i][1] * sp;
+        L[i] = fs * lineBSeconds[i] * w - 0.61 * C * E;
+        loopL[i] = model::loopDelay (L[i], frozen);
+        tapL[i] = 0.63 * L[i];
+        tapG[i] = 0.37 * G[i];
+    }
+    double R[numStages], q[numStages], early[numStages], written[numStages];
+    linesB.readAll (loopL, R);
+    linesB.readAll (tapL, q);
+    linesA.readAll (tapG, early);
+    for (int i = 0; i < numStages; ++i)
+        written[i] = sanitizeSample (-chainIn[i]);
+    linesB.writeAll (written);
+
     const double erLevel = m.erLevel;
     for (int i = 0; i < numStages; ++i)
     {
         auto& stage = stages[(size_t) i];
-        const double C = stageOffsets[(size_t) i][0] * cp + stageOffsets[(size_t) i][1] * sp;
-        const double L = fs * lineBSeconds[i] * w - 0.61 * C * E;
-        const double R = stage.lineB.read (model::loopDelay (L, frozen));
-        const double q = stage.lineB.read (0.63 * L);
-        stage.lineB.write (sanitizeSample (-chainIn[i]));
-
-        const double v = model::dampingStep (R, dampingCoefficient, stage.dampState);
-        const double u = model::holdBlend (R, v, h);
+        const double v = model::dampingStep (R[i], dampingCoefficient, stage.dampState);
+        const double u = model::holdBlend (R[i], v, h);
         const double y = sanitizeSample (u - stage.dcPreviousIn + dcCoefficient * stage.dcPreviousOut);
         stage.dcPreviousIn = u;
         stage.dcPreviousOut = y;
         feedback[i] = model::heldGain (stage.gain, h) * (1.0 + dcCoefficient) * 0.5 * y;
-        tap[i] = (stage.lineA.read (0.37 * G[i]) * 0.55 - q * 0.25) * erLevel + R * 0.65;
+        tap[i] = (early[i] * 0.55 - q[i] * 0.25) * erLevel + R[i] * 0.65;
     }
 
     // Rotation of the three feedbacks, with the input added.
@@ -211,10 +221,11 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
     const double ct = rotationCos, st = rotationSin;
     const double open = 1.0 - freeze.inputMute;
     const double xL = sanitizeSample (open * inL), xR = sanitizeSample (open * inR);
-    stages[0].lineA.write (sanitizeSample (0.44 * xL + feedback[0] * ct - feedback[1] * st));
     const double e = feedback[0] * st + feedback[1] * ct;
-    stages[1].lineA.write (sanitizeSample (e * ct - feedback[2] * st + 0.31 * (xR + xL)));
-    stages[2].lineA.write (sanitizeSample (e * st + feedback[2] * ct + 0.44 * xR));
+    const double toA[numStages] = { sanitizeSample (0.44 * xL + feedback[0] * ct - feedback[1] * st),
+                                    sanitizeSample (e * ct - feedback[2] * st + 0.31 * (xR + xL)),
+                                    sanitizeSample (e * st + feedback[2] * ct + 0.44 * xR) };
+    linesA.writeAll (toA);
 
     outL = sanitizeSample ((tap[0] + 0.52 * tap[1] - 0.18 * tap[2]) * 1.15);
     outR = sanitizeSample ((tap[2] + 0.52 * tap[1] - 0.18 * tap[0]) * 1.15);

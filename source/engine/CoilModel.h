@@ -30,7 +30,6 @@ public:
 private:
     struct Stage
     {
-        DelayBuffer lineA, lineB;
         double dampState = 0.0;
         double dcPreviousIn = 0.0, dcPreviousOut = 0.0;
         double gain = 0.8;
@@ -42,6 +41,7 @@ private:
     double phase = 0.0;
     model::PhaseRotor rotor;
     std::array<Stage, numStages> stages;
+    DelayBank<numStages> linesA, linesB; // each stage's first and second line
     // The dispersion chains' states, step by step: chains 0 and 1 side by side (chain i's state of
     // step k at [k][i]), chain 2 on its own.
     alignas (16) double chainPair[chainLength][2] {};

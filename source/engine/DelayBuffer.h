@@ -12,8 +12,13 @@
 
 namespace tarvel
 {
-// The lines below keep every sample twice, at p and at p + length, so a read of the newest
-// length - 2 samples and its older neighbour never wraps.
+// Keeps `x` in memory as stored: the compiler may not forward the store into registers.
+#if defined(__GNUC__)
+    #define TARVEL_KEEP_IN_MEMORY(x) __asm__ ("" : "+m"(x))
+#else
+    #define TARVEL_KEEP_IN_MEMORY(x) (void) 0
+#endif
+
 #if defined(__SSE2__)
 namespace detail
 {
@@ -37,7 +42,7 @@ inline void loadPairs (const double* s, __m128i index, __m128d (&pairs)[Lanes]) 
 {
     alignas (16) int at[4];
     _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
-    __asm__ ("" : "+m"(at));
+    TARVEL_KEEP_IN_MEMORY (at);
     for (int k = 0; k < Lanes; ++k)
         pairs[k] = _mm_loadu_pd (s + at[k] - 1);
 }
@@ -77,6 +82,13 @@ inline __m128d readTwoAt (const double* s, __m128i index, __m128d f) noexcept
     return interpolatePairs (p[0], p[1], f);
 }
 
+// Two reads at split delays (whole[0..1], fraction[0..1] 16-byte aligned) into out[0..1].
+inline void readTwoTaps (const double* s, __m128i end, const int* whole, const double* fraction, double* out) noexcept
+{
+    const __m128i w = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (whole));
+    _mm_storeu_pd (out, readTwoAt (s, _mm_sub_epi32 (end, w), _mm_load_pd (fraction)));
+}
+
 // Four reads at delays d01, d23 (clamped to [1, maxDelay]) from lines whose delay 0 would sit at
 // `end` (one lane per read).
 inline void readFour (const double* s, __m128i end, __m128d d01, __m128d d23, double maxDelay, __m128d& out01,
@@ -98,7 +110,8 @@ inline __m128d readTwo (const double* s, __m128i end, __m128d d, double maxDelay
 #endif
 
 // A circular line of doubles with a linear-interpolated read. Delay 1 is the newest sample; reads
-// of a sample come before its write.
+// of a sample come before its write. Every sample is kept twice, at p and at p + length, so a read
+// of the newest length - 2 samples and its older neighbour never wraps (the banks below too).
 class DelayBuffer
 {
 public:
@@ -208,7 +221,8 @@ public:
             _mm_store_pd (fraction + k + 2, detail::splitDelays (d23, w23));
             _mm_store_si128 (reinterpret_cast<__m128i*> (at + k), _mm_sub_epi32 (end, _mm_unpacklo_epi64 (w01, w23)));
         }
-        __asm__ ("" : "+m"(at), "+m"(fraction));
+        TARVEL_KEEP_IN_MEMORY (at);
+        TARVEL_KEEP_IN_MEMORY (fraction);
         const double* s = samples.data();
         __m128d acc01 = _mm_setzero_pd(), acc23 = _mm_setzero_pd();
         for (int k = 0; k < N; k += 4)
@@ -252,6 +266,11 @@ public:
         const __m128i end = _mm_set1_epi32 (writePosition + length);
         for (; k + 4 <= N; k += 4)
             detail::readFourTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
+        if (k + 2 <= N)
+        {
+            detail::readTwoTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
+            k += 2;
+        }
 #endif
         for (; k < N; ++k)
             out[k] = interpolate (newest() - taps.whole[k], taps.fraction[k]);
@@ -395,6 +414,12 @@ public:
             const __m128i end = _mm_add_epi32 (position, _mm_load_si128 (reinterpret_cast<const __m128i*> (lineEnd + k)));
             detail::readFourTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
         }
+        if (k + 2 <= N)
+        {
+            const __m128i end = _mm_add_epi32 (position, _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (lineEnd + k)));
+            detail::readTwoTaps (samples.data(), end, taps.whole + k, taps.fraction + k, out + k);
+            k += 2;
+        }
 #endif
         for (; k < N; ++k)
             out[k] = DelayBuffer::interpolate (samples.data() + lineEnd[k] + writePosition - taps.whole[k], taps.fraction[k]);
@@ -451,7 +476,7 @@ public:
             const __m128i end = _mm_add_epi32 (position, _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pairEnd + q)));
             alignas (16) int at[4];
             _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_sub_epi32 (end, whole));
-            __asm__ ("" : "+m"(at));
+            TARVEL_KEEP_IN_MEMORY (at);
             _mm_storeu_pd (out + 2 * q, readRow (s + 2 * at[0], _mm_unpacklo_pd (f, f)));
             _mm_storeu_pd (out + 2 * q + 2, readRow (s + 2 * at[1], _mm_unpackhi_pd (f, f)));
         }

@@ -1,5 +1,7 @@
 #include "engine/MagnetModel.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tarvel
@@ -35,8 +37,7 @@ void tanhAll (const double (&x)[MagnetModel::numLines], double (&y)[MagnetModel:
 void MagnetModel::prepare (double sampleRate)
 {
     setRate (sampleRate > 8000.0 ? sampleRate : 8000.0);
-    for (auto& line : diffusers)
-        line.resize (0.026 * fs + 16.0);
+    diffusers.resize (0.026 * fs + 16.0);
     mainLines.resize (0.19 * fs + 16.0);
     allpassLines.resize (0.034 * fs + 16.0);
     reset();
@@ -45,12 +46,11 @@ void MagnetModel::prepare (double sampleRate)
 void MagnetModel::reset() noexcept
 {
     macros.snap();
-    for (auto& line : diffusers)
-        line.clear();
+    diffusers.clear();
     mainLines.clear();
     allpassLines.clear();
-    for (auto& line : lines)
-        line.dampState = line.dcPreviousIn = line.dcPreviousOut = 0.0;
+    for (auto* states : { &dampState, &dcPreviousIn, &dcPreviousOut })
+        std::fill (std::begin (*states), std::end (*states), 0.0);
     phase1 = phase2 = 0.0;
     rotor1.reset();
     rotor2.reset();
@@ -65,9 +65,8 @@ void MagnetModel::updateControl (const ModelMacroValues& m, double lengthScale) 
     const double reverbSeconds = std::max (m.decay, 0.05);
     for (int i = 0; i < numLines; ++i)
     {
-        auto& line = lines[(size_t) i];
-        line.damping = model::dampingCoefficient ((i * 0.035 + 0.86) * corner, fs);
-        line.loopGain = std::min (model::lineGain ((mainSeconds[i] + allpassSeconds[i]) * lengthScale, reverbSeconds), 0.994);
+        damping[i] = model::dampingCoefficient ((i * 0.035 + 0.86) * corner, fs);
+        loopGain[i] = std::min (model::lineGain ((mainSeconds[i] + allpassSeconds[i]) * lengthScale, reverbSeconds), 0.994);
     }
 }
 
@@ -89,11 +88,11 @@ void MagnetModel::process (double inL, double inR, double& outL, double& outR) n
     // Input diffusers run whether frozen or not.
     const double open = 1.0 - freeze.inputMute;
     const double scale = d * fs;
-    double dL = sanitizeSample (open * inL), dR = sanitizeSample (open * inR);
-    dL = SchroederAllpass::process (diffusers[0], dL, 0.0043 * scale, b);
-    dL = SchroederAllpass::process (diffusers[1], dL, 0.0091 * scale, -b);
-    dR = SchroederAllpass::process (diffusers[2], dR, 0.0059 * scale, b);
-    dR = SchroederAllpass::process (diffusers[3], dR, 0.0113 * scale, -b);
+    double diffused[2] = { sanitizeSample (open * inL), sanitizeSample (open * inR) };
+    const double diffuserDelays[4] = { 0.0043 * scale, 0.0059 * scale, 0.0091 * scale, 0.0113 * scale };
+    const double diffuserCoefficients[4] = { b, b, -b, -b };
+    SchroederAllpass::processSeries (diffusers, diffused, diffuserDelays, diffuserCoefficients);
+    const double dL = diffused[0], dR = diffused[1];
 
     const double step1 = (1.0 - h) * model::twoPi * m.modRate / fs;
     phase1 += step1;
@@ -125,30 +124,57 @@ void MagnetModel::process (double inL, double inR, double& outL, double& outR) n
     mainLines.readAll (earlyT, early);
     mainLines.readAll (laterT, later);
 
-    double tap[numLines], driven[numLines];
+    // Each line's taps, damping, hold and DC blocker, then the drive into the saturation.
+    alignas (16) double tap[numLines], driven[numLines], saturated[numLines], mixed[numLines];
+#if defined(__SSE2__)
+    {
+        const __m128d hold = _mm_set1_pd (h), lossless = _mm_set1_pd (model::lossless), one = _mm_set1_pd (1.0);
+        const __m128d dc = _mm_set1_pd (dcCoefficient), drives = _mm_set1_pd (saturation);
+        for (int i = 0; i < numLines; i += 2)
+        {
+            const __m128d F = _mm_loadu_pd (reads + i);
+            const __m128d later67 = _mm_mul_pd (_mm_set1_pd (0.67), _mm_loadu_pd (later + i));
+            _mm_store_pd (tap + i, _mm_add_pd (_mm_mul_pd (_mm_sub_pd (_mm_loadu_pd (early + i), later67), _mm_set1_pd (tapGain)), F));
+            const __m128d c = _mm_load_pd (damping + i);
+            const __m128d n = sanitizePair (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, c), F), _mm_mul_pd (c, _mm_load_pd (dampState + i))));
+            _mm_store_pd (dampState + i, n);
+            const __m128d u = _mm_add_pd (n, _mm_mul_pd (hold, _mm_sub_pd (_mm_mul_pd (lossless, F), n)));
+            const __m128d y = sanitizePair (_mm_add_pd (_mm_mul_pd (dc, _mm_load_pd (dcPreviousOut + i)), _mm_sub_pd (u, _mm_load_pd (dcPreviousIn + i))));
+            _mm_store_pd (dcPreviousIn + i, u);
+            _mm_store_pd (dcPreviousOut + i, y);
+            _mm_store_pd (driven + i, _mm_mul_pd (drives, y));
+        }
+        // The saturation is a loss too: hold draws it toward its small-signal slope.
+        tanhAll (driven, saturated);
+        const __m128d drive2 = _mm_set1_pd (drive);
+        for (int i = 0; i < numLines; i += 2)
+        {
+            const __m128d t2 = _mm_load_pd (saturated + i);
+            const __m128d sat = _mm_add_pd (t2, _mm_mul_pd (hold, _mm_sub_pd (_mm_load_pd (driven + i), t2)));
+            const __m128d g = _mm_load_pd (loopGain + i);
+            const __m128d held = _mm_add_pd (g, _mm_mul_pd (hold, _mm_sub_pd (lossless, g)));
+            _mm_store_pd (mixed + i, sanitizePair (_mm_mul_pd (_mm_div_pd (sat, drive2), held)));
+        }
+    }
+#else
     for (int i = 0; i < numLines; ++i)
     {
-        auto& line = lines[(size_t) i];
         const double F = reads[i];
         tap[i] = (early[i] - 0.67 * later[i]) * tapGain + F;
-
-        const double n = model::dampingStep (F, line.damping, line.dampState);
+        const double n = model::dampingStep (F, damping[i], dampState[i]);
         const double u = model::holdBlend (F, n, h);
-        const double y = sanitizeSample (dcCoefficient * line.dcPreviousOut + (u - line.dcPreviousIn));
-        line.dcPreviousIn = u;
-        line.dcPreviousOut = y;
+        const double y = sanitizeSample (dcCoefficient * dcPreviousOut[i] + (u - dcPreviousIn[i]));
+        dcPreviousIn[i] = u;
+        dcPreviousOut[i] = y;
         driven[i] = saturation * y;
     }
-
-    // The saturation is a loss too: hold draws it toward its small-signal slope.
-    double saturated[numLines];
     tanhAll (driven, saturated);
-    double mixed[numLines];
     for (int i = 0; i < numLines; ++i)
     {
         const double s = saturated[i] + h * (driven[i] - saturated[i]);
-        mixed[i] = sanitizeSample (s / drive * model::heldGain (lines[(size_t) i].loopGain, h));
+        mixed[i] = sanitizeSample (s / drive * model::heldGain (loopGain[i], h));
     }
+#endif
 
     // Householder mix (each line minus a third of the sum), input, then each line's allpass.
     const double third = (mixed[0] + mixed[1] + mixed[2] + mixed[3] + mixed[4] + mixed[5]) / 3.0;

@@ -3,8 +3,6 @@
 #include "engine/DedicatedModel.h"
 #include "engine/DelayBuffer.h"
 
-#include <array>
-
 namespace tarvel
 {
 // Six-line feedback network with a Householder mix, a DC blocker and tanh saturation in each loop.
@@ -20,23 +18,18 @@ public:
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
-    double getLoopGain (int line) const noexcept { return lines[(size_t) line].loopGain; }
+    double getLoopGain (int line) const noexcept { return loopGain[line]; }
 
 private:
-    struct Line
-    {
-        double dampState = 0.0;
-        double dcPreviousIn = 0.0, dcPreviousOut = 0.0;
-        double damping = 0.4, loopGain = 0.8;
-    };
-
     void updateControl (const ModelMacroValues& m, double lengthScale) noexcept;
 
     int controlCountdown = 0;
     double phase1 = 0.0, phase2 = 0.0;
     model::PhaseRotor rotor1, rotor2;
-    std::array<DelayBuffer, 4> diffusers; // left first, left second, right first, right second
-    std::array<Line, numLines> lines;
+    DelayBank<4> diffusers; // the first diffuser of left and right on lines 0 and 1, the second on 2 and 3
+    // Per line: its damping and DC blocker states, damping coefficient and loop gain.
+    alignas (16) double dampState[numLines] {}, dcPreviousIn[numLines] {}, dcPreviousOut[numLines] {};
+    alignas (16) double damping[numLines] {}, loopGain[numLines] {};
     DelayBank<numLines> mainLines, allpassLines; // every line writes both every sample
     double dcCoefficient = 0.995;
 };
