@@ -142,10 +142,12 @@ struct LagrangePair
         whole = _mm_cvttpd_epi32 (clamped);
         const __m128d t = _mm_sub_pd (clamped, _mm_cvtepi32_pd (whole));
         const __m128d tp1 = _mm_add_pd (t, one), tm1 = _mm_sub_pd (t, one), tm2 = _mm_sub_pd (t, _mm_set1_pd (2.0));
+        // Halving is exact, so (a tm2) / 2 is a (tm2 / 2) bit for bit: one product for w1 and w2.
+        const __m128d halfTm2 = _mm_mul_pd (tm2, half), tp1t = _mm_mul_pd (tp1, t);
         w0 = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_xor_pd (t, signBit), tm1), tm2), sixth);
-        w1 = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (tp1, tm1), tm2), half);
-        w2 = _mm_xor_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (tp1, t), tm2), half), signBit);
-        w3 = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (tp1, t), tm1), sixth);
+        w1 = _mm_mul_pd (_mm_mul_pd (tp1, tm1), halfTm2);
+        w2 = _mm_xor_pd (_mm_mul_pd (tp1t, halfTm2), signBit);
+        w3 = _mm_mul_pd (_mm_mul_pd (tp1t, tm1), sixth);
     }
 
     int first() const noexcept { return _mm_cvtsi128_si32 (whole); }

@@ -101,43 +101,74 @@ void EarlyReflections::processBlock (const double* inL, const double* inR, doubl
         std::copy (inL + done, inL + done + m, historyL.begin() + writeIndex);
         std::copy (inR + done, inR + done + m, historyR.begin() + writeIndex);
 
-        // Tap by tap over the run: two samples of one channel's read at a time (sample j's newest
-        // input is at writeIndex + j), then each sample's left and right through the tap's filter
-        // and gains into the sums, which take the taps in order.
+        // Four taps at a time over the run, so that their filters' chains run side by side: two
+        // samples of one channel's read at a time (sample j's newest input is at writeIndex + j),
+        // then each sample's left and right through each tap's filter and gains into the sums,
+        // which take the taps in order.
         __m128d sums[maxRun];
         std::fill (sums, sums + m, _mm_setzero_pd());
-        for (int k = 0; k < numTaps; ++k)
+        constexpr int group = 4;
+        static_assert (numTaps % group == 0);
+        for (int k0 = 0; k0 < numTaps; k0 += group)
         {
-            const auto j2 = (std::size_t) (2 * k);
-            const double* a = historyL.data() + writeIndex - wholeDelays[j2] - 1;
-            const double* b = historyR.data() + writeIndex - wholeDelays[j2 + 1] - 1;
-            const __m128d a0 = _mm_set1_pd (weights0[j2]), a1 = _mm_set1_pd (weights1[j2]);
-            const __m128d a2 = _mm_set1_pd (weights2[j2]), a3 = _mm_set1_pd (weights3[j2]);
-            const __m128d b0 = _mm_set1_pd (weights0[j2 + 1]), b1 = _mm_set1_pd (weights1[j2 + 1]);
-            const __m128d b2 = _mm_set1_pd (weights2[j2 + 1]), b3 = _mm_set1_pd (weights3[j2 + 1]);
-            const __m128d c = _mm_set1_pd (coefficients[(std::size_t) k]);
-            const __m128d direct = _mm_loadu_pd (directGains.data() + j2), cross = _mm_loadu_pd (crossGains.data() + j2);
-            __m128d s = _mm_loadu_pd (states.data() + j2);
-            auto step = [&] (__m128d v, __m128d& sum) {
-                s = _mm_add_pd (s, _mm_mul_pd (c, _mm_sub_pd (v, s)));
-                sum = _mm_add_pd (sum, _mm_add_pd (_mm_mul_pd (s, direct), _mm_mul_pd (_mm_shuffle_pd (s, s, 1), cross)));
+            const double* a[group];
+            const double* b[group];
+            __m128d w[group][8], c[group], direct[group], cross[group], s[group];
+            for (int q = 0; q < group; ++q)
+            {
+                const auto j2 = (std::size_t) (2 * (k0 + q));
+                a[q] = historyL.data() + writeIndex - wholeDelays[j2] - 1;
+                b[q] = historyR.data() + writeIndex - wholeDelays[j2 + 1] - 1;
+                w[q][0] = _mm_set1_pd (weights0[j2]);
+                w[q][1] = _mm_set1_pd (weights1[j2]);
+                w[q][2] = _mm_set1_pd (weights2[j2]);
+                w[q][3] = _mm_set1_pd (weights3[j2]);
+                w[q][4] = _mm_set1_pd (weights0[j2 + 1]);
+                w[q][5] = _mm_set1_pd (weights1[j2 + 1]);
+                w[q][6] = _mm_set1_pd (weights2[j2 + 1]);
+                w[q][7] = _mm_set1_pd (weights3[j2 + 1]);
+                c[q] = _mm_set1_pd (coefficients[(std::size_t) (k0 + q)]);
+                direct[q] = _mm_loadu_pd (directGains.data() + j2);
+                cross[q] = _mm_loadu_pd (crossGains.data() + j2);
+                s[q] = _mm_loadu_pd (states.data() + j2);
+            }
+            auto step = [&] (int q, __m128d v, __m128d& sum) {
+                s[q] = _mm_add_pd (s[q], _mm_mul_pd (c[q], _mm_sub_pd (v, s[q])));
+                sum = _mm_add_pd (sum, _mm_add_pd (_mm_mul_pd (s[q], direct[q]), _mm_mul_pd (_mm_shuffle_pd (s[q], s[q], 1), cross[q])));
             };
             // With m odd the last pair's second lane reads one sample further, which is written.
             for (int j = 0; j < m; j += 2)
             {
-                const __m128d left = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (a0, _mm_loadu_pd (a + j + 3)),
-                                                                         _mm_mul_pd (a1, _mm_loadu_pd (a + j + 2))),
-                                                             _mm_mul_pd (a2, _mm_loadu_pd (a + j + 1))),
-                                                 _mm_mul_pd (a3, _mm_loadu_pd (a + j)));
-                const __m128d right = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (b0, _mm_loadu_pd (b + j + 3)),
-                                                                          _mm_mul_pd (b1, _mm_loadu_pd (b + j + 2))),
-                                                              _mm_mul_pd (b2, _mm_loadu_pd (b + j + 1))),
-                                                  _mm_mul_pd (b3, _mm_loadu_pd (b + j)));
-                step (_mm_unpacklo_pd (left, right), sums[j]);
+                __m128d first[group], second[group];
+                for (int q = 0; q < group; ++q)
+                {
+                    const double* x = a[q] + j;
+                    const double* y = b[q] + j;
+                    const __m128d left = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (w[q][0], _mm_loadu_pd (x + 3)),
+                                                                             _mm_mul_pd (w[q][1], _mm_loadu_pd (x + 2))),
+                                                                 _mm_mul_pd (w[q][2], _mm_loadu_pd (x + 1))),
+                                                     _mm_mul_pd (w[q][3], _mm_loadu_pd (x)));
+                    const __m128d right = _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (w[q][4], _mm_loadu_pd (y + 3)),
+                                                                              _mm_mul_pd (w[q][5], _mm_loadu_pd (y + 2))),
+                                                                  _mm_mul_pd (w[q][6], _mm_loadu_pd (y + 1))),
+                                                      _mm_mul_pd (w[q][7], _mm_loadu_pd (y)));
+                    first[q] = _mm_unpacklo_pd (left, right);
+                    second[q] = _mm_unpackhi_pd (left, right);
+                }
+                __m128d sum = sums[j];
+                for (int q = 0; q < group; ++q)
+                    step (q, first[q], sum);
+                sums[j] = sum;
                 if (j + 1 < m)
-                    step (_mm_unpackhi_pd (left, right), sums[j + 1]);
+                {
+                    sum = sums[j + 1];
+                    for (int q = 0; q < group; ++q)
+                        step (q, second[q], sum);
+                    sums[j + 1] = sum;
+                }
             }
-            _mm_storeu_pd (states.data() + j2, s);
+            for (int q = 0; q < group; ++q)
+                _mm_storeu_pd (states.data() + 2 * (k0 + q), s[q]);
         }
         for (int j = 0; j < m; ++j)
         {

@@ -213,7 +213,8 @@ void FdnTank::readRun (const double* holdValues, int n, double* outL, double* ou
             _mm_storeu_pd (dampingStates.data() + i, damped);
             _mm_storeu_pd (lowCutStates.data() + i, lowCut);
             const __m128d y = _mm_mul_pd (_mm_sub_pd (damped, _mm_mul_pd (lowCutMix, lowCut)), _mm_loadu_pd (decayGains.data() + i));
-            x[m] = _mm_add_pd (y, _mm_mul_pd (holdPair, _mm_sub_pd (_mm_mul_pd (holdGain, v), y)));
+            // With no hold the blend adds only a zero.
+            x[m] = h > 0.0 ? _mm_add_pd (y, _mm_mul_pd (holdPair, _mm_sub_pd (_mm_mul_pd (holdGain, v), y))) : y;
         }
 
         if (rotation.isOn())

@@ -22,9 +22,10 @@ public:
     // Only the first n LFOs move (all of them by default); the others keep their last values.
     void setActiveCount (int n) noexcept { active = n < 0 ? 0 : (n > count ? count : n); }
 
+    // The LFOs past the active count never tick after a clear, so their outputs stay at 0 unsmoothed.
     void smooth() noexcept
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < active; ++i)
             smoothed[(std::size_t) i] = raw[(std::size_t) i] + smoothing * (smoothed[(std::size_t) i] - raw[(std::size_t) i]);
     }
 

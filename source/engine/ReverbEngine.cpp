@@ -409,6 +409,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     const double split = toneTilt.split;
     bool silenced = false;
     const bool analysePre = sculpt.getAnalyserTap() == AnalyserTap::pre;
+    // Harmonics that rest at the block's start rest all through it: only their processing moves them.
+    const bool harmonicsMoving = builtInShimmerOn && harmonics.needsProcessing();
 
     // The input side (gains, Pre equaliser, pre-delay) of a run of samples first, then the early
     // reflections of the whole run, then the rest sample by sample. A shimmer engine may silence
@@ -559,7 +561,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 texture.process (wL, wR, dL, dR, wetGain, dryGain, go, neutral);
                 const double reverbLevel = texture.getReverbLevel(), granularLevel = texture.getGranularLevel();
 
-                if (builtInShimmerOn && harmonics.needsProcessing())
+                if (harmonicsMoving && harmonics.needsProcessing())
                     harmonics.process (qL, qR, wL, wR, reverbLevel, dL, dR, wetGain, dryGain, go);
 
                 const double swellAmount = movement.getSwellAmount();
