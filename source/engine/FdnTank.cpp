@@ -198,6 +198,13 @@ void FdnTank::readRun (const double* holdValues, int n, double* outL, double* ou
                              lines.firstPoints (g, _mm_sub_epi32 (_mm_unpacklo_epi64 (whole[2 * g], whole[2 * g + 1]), ahead)));
 
         const double* ring = lines.data();
+        if (s == 0)
+        {
+            // The next run reads on from this one's last points: start fetching them now.
+            for (int i = 0; i < numLines; ++i)
+                for (int k = 0; k < maxRun + 8; k += 8)
+                    _mm_prefetch (reinterpret_cast<const char*> (ring + first[i] + n + k), _MM_HINT_T0);
+        }
         const __m128d lowCutInput = _mm_set1_pd (1.0 - lowCutCoefficient), lowCutFeedback = _mm_set1_pd (lowCutCoefficient);
         const __m128d lowCutMix = _mm_set1_pd (lowCutAmount), holdPair = _mm_set1_pd (h), holdGain = _mm_set1_pd (0.9999995);
         __m128d x[numLines / 2];
