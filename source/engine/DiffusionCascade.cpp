@@ -71,21 +71,17 @@ void DiffusionCascade::processRun (const double* a, const double* b, double* out
             }
             --countdown;
             lfo.smooth();
+            // Stored as pairs, so that the stages' pair loads are not held up by two scalar stores.
+            const double* o = lfo.outputs();
             for (int k = 0; k < stages; ++k)
-            {
-                modulation[s][2 * k] = lfo.output (k);
-                modulation[s][2 * k + 1] = lfo.output (stages + k);
-            }
+                _mm_store_pd (modulation[s] + 2 * k, _mm_unpacklo_pd (_mm_load_sd (o + k), _mm_load_sd (o + stages + k)));
         }
 
         // Both channels of a stage at once, the left in the first lane, the right in the second;
         // the stages in turn over the whole run.
         alignas (16) double x[2 * run];
         for (int s = 0; s < m; ++s)
-        {
-            x[2 * s] = a[done + s];
-            x[2 * s + 1] = b[done + s];
-        }
+            _mm_store_pd (x + 2 * s, _mm_unpacklo_pd (_mm_load_sd (a + done + s), _mm_load_sd (b + done + s)));
         const __m128d g = _mm_set1_pd (coefficient);
         for (int k = 0; k < stages; ++k)
         {

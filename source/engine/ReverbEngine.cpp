@@ -492,8 +492,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                         addShimmerVoices (pL, pR, r.u[i], tL, tR);
                         previousTankOutput = { r.TL[i], r.TR[i] };
                     }
-                    r.frames[(size_t) (2 * i)] = tL;
-                    r.frames[(size_t) (2 * i + 1)] = tR;
+                    // One pair store: the diffuser loads the frame as a pair.
+                    _mm_storeu_pd (r.frames.data() + 2 * i, _mm_set_pd (tR, tL));
                     r.mute[i] = std::clamp (r.u[i], 0.0, 1.0);
                 }
                 tank.writeRun (r.frames.data() + 2 * i0, r.mute.data() + i0);

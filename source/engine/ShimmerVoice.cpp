@@ -94,9 +94,11 @@ void ShimmerVoice::process (double inL, double inR, double width, double& outL, 
     lines.write (1, inR);
 
     // Both channels at once: two taps half a window apart, crossfaded by the rotated cosine.
-    for (size_t c = 0; c < 2; ++c)
-        phases[c] = wrapped (phases[c] + increments[c]);
-    const Pair others { wrapped (phases[0] + 0.5), wrapped (phases[1] + 0.5) };
+    // Pairs built in registers: two scalar stores read back as one pair would stall the load.
+    const double phaseL = wrapped (phases[0] + increments[0]), phaseR = wrapped (phases[1] + increments[1]);
+    phases = { phaseL, phaseR };
+    const __m128d phasePair = _mm_set_pd (phaseR, phaseL);
+    const __m128d otherPair = _mm_set_pd (wrapped (phaseR + 0.5), wrapped (phaseL + 0.5));
     const __m128d cs = load (cosines), sn = load (sines), stepC = load (stepCosines), stepS = load (stepSines);
     const __m128d nextCosines = _mm_sub_pd (_mm_mul_pd (cs, stepC), _mm_mul_pd (sn, stepS));
     _mm_storeu_pd (sines.data(), _mm_add_pd (_mm_mul_pd (sn, stepC), _mm_mul_pd (cs, stepS)));
@@ -105,8 +107,8 @@ void ShimmerVoice::process (double inL, double inR, double width, double& outL, 
     const __m128d weight = _mm_mul_pd (_mm_sub_pd (one, nextCosines), _mm_set1_pd (0.5));
 
     const __m128d limit = _mm_set1_pd ((double) lines.getLength (0) - 2.0);
-    const LagrangePair first (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, load (phases)), window), four), limit);
-    const LagrangePair second (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, load (others)), window), four), limit);
+    const LagrangePair first (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, phasePair), window), four), limit);
+    const LagrangePair second (_mm_add_pd (_mm_mul_pd (_mm_sub_pd (one, otherPair), window), four), limit);
     const double* ring = lines.data();
     const __m128d a = first.interpolate (ring + lines.firstPoint (0, first.first()), ring + lines.firstPoint (1, first.second()));
     const __m128d b = second.interpolate (ring + lines.firstPoint (0, second.first()), ring + lines.firstPoint (1, second.second()));
