@@ -19,14 +19,12 @@ public:
 
     void write (double left, double right) noexcept
     {
+        // Stored whole: reads load frames as pairs.
         double* frame = frames.data() + 2 * next;
-        frame[0] = left;
-        frame[1] = right;
+        const __m128d pair = _mm_set_pd (right, left);
+        _mm_storeu_pd (frame, pair);
         if (next < 3)
-        {
-            frame[2 * length] = left;
-            frame[2 * length + 1] = right;
-        }
+            _mm_storeu_pd (frame + 2 * length, pair);
         if (++next == length)
             next = 0;
     }
