@@ -89,7 +89,10 @@ public:
 
     // Writes n samples (at most the shortest length) into every ring: values[s * count + i] into
     // ring i, sample s = 0 first.
-    void writeRun (const double* values, int n) noexcept
+    void writeRun (const double* values, int n) noexcept { writeRun (values, nullptr, n); }
+
+    // The same with inputs[2 s + i % 2] added to each value of sample s (no inputs: nothing added).
+    void writeRun (const double* values, const double* inputs, int n) noexcept
     {
         double* ring = storage.data();
         for (int i = 0; i < count; ++i)
@@ -100,10 +103,21 @@ public:
             const int p = positions[r];
             // Up to the end of the ring, then on from its start.
             const int first = std::min (n, length - p);
-            for (int s = 0; s < first; ++s)
-                line[p + s] = values[s * count + i];
-            for (int s = first; s < n; ++s)
-                line[p + s - length] = values[s * count + i];
+            if (inputs == nullptr)
+            {
+                for (int s = 0; s < first; ++s)
+                    line[p + s] = values[s * count + i];
+                for (int s = first; s < n; ++s)
+                    line[p + s - length] = values[s * count + i];
+            }
+            else
+            {
+                const double* in = inputs + (i & 1);
+                for (int s = 0; s < first; ++s)
+                    line[p + s] = in[2 * s] + values[s * count + i];
+                for (int s = first; s < n; ++s)
+                    line[p + s - length] = in[2 * s] + values[s * count + i];
+            }
             const int next = p + n - (first < n ? length : 0);
             // The first three samples mirrored past the end, where the run wrote them.
             for (int k = 0; k < 3; ++k)

@@ -208,6 +208,7 @@ void FdnTank::readRun (const double* holdValues, int n, double* outL, double* ou
         const __m128d lowCutInput = _mm_set1_pd (1.0 - lowCutCoefficient), lowCutFeedback = _mm_set1_pd (lowCutCoefficient);
         const __m128d lowCutMix = _mm_set1_pd (lowCutAmount), holdPair = _mm_set1_pd (h), holdGain = _mm_set1_pd (0.9999995);
         __m128d x[numLines / 2];
+        const bool holding = h > 0.0;
         for (int m = 0; m < numLines / 2; ++m)
         {
             const int i = 2 * m;
@@ -221,7 +222,7 @@ void FdnTank::readRun (const double* holdValues, int n, double* outL, double* ou
             _mm_storeu_pd (lowCutStates.data() + i, lowCut);
             const __m128d y = _mm_mul_pd (_mm_sub_pd (damped, _mm_mul_pd (lowCutMix, lowCut)), _mm_loadu_pd (decayGains.data() + i));
             // With no hold the blend adds only a zero.
-            x[m] = h > 0.0 ? _mm_add_pd (y, _mm_mul_pd (holdPair, _mm_sub_pd (_mm_mul_pd (holdGain, v), y))) : y;
+            x[m] = holding ? _mm_add_pd (y, _mm_mul_pd (holdPair, _mm_sub_pd (_mm_mul_pd (holdGain, v), y))) : y;
         }
 
         if (rotation.isOn())
@@ -251,14 +252,13 @@ void FdnTank::writeRun (double* frames, const double* inputMuteValues) noexcept
         return;
 
     diffuser.processFrames (frames, n);
+    // The fed input pair of each sample goes into the even and the odd lines as they are written.
+    alignas (16) double inputs[2 * maxRun];
     for (int s = 0; s < n; ++s)
     {
         const double feed = 1.0 - inputMuteValues[s];
-        const __m128d input = _mm_mul_pd (_mm_set1_pd (feed), _mm_loadu_pd (frames + 2 * s));
-        double* v = runValues.data() + s * numLines;
-        for (int m = 0; m < numLines / 2; ++m)
-            _mm_storeu_pd (v + 2 * m, _mm_add_pd (input, _mm_loadu_pd (v + 2 * m)));
+        _mm_store_pd (inputs + 2 * s, _mm_mul_pd (_mm_set1_pd (feed), _mm_loadu_pd (frames + 2 * s)));
     }
-    lines.writeRun (runValues.data(), n);
+    lines.writeRun (runValues.data(), inputs, n);
 }
 } // namespace tarvel

@@ -30,7 +30,20 @@ public:
     }
 
     // Both channels (left in the first lane) at a delay clamped to [3, length - 2]; an unsized line reads 0.
-    __m128d read (double delaySamples) noexcept;
+    __m128d read (double delaySamples) noexcept
+    {
+        if (frames.empty())
+            return _mm_setzero_pd();
+        if (! (delaySamples == weightsFor))
+            setWeights (delaySamples);
+        // The four frames from delay whole + 2 (first) down to whole - 1, summed as DelayLine::read sums.
+        const int i = next - whole - 2;
+        const double* p = frames.data() + 2 * (i < 0 ? i + length : i);
+        return _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (w0), _mm_loadu_pd (p + 6)),
+                                                   _mm_mul_pd (_mm_set1_pd (w1), _mm_loadu_pd (p + 4))),
+                                       _mm_mul_pd (_mm_set1_pd (w2), _mm_loadu_pd (p + 2))),
+                           _mm_mul_pd (_mm_set1_pd (w3), _mm_loadu_pd (p)));
+    }
 
 private:
     std::vector<double> frames;
@@ -38,5 +51,7 @@ private:
     double weightsFor = -1.0; // the delay the weights below belong to
     int whole = 3;
     double w0 = 0.0, w1 = 1.0, w2 = 0.0, w3 = 0.0;
+
+    void setWeights (double delaySamples) noexcept;
 };
 } // namespace tarvel
