@@ -133,29 +133,42 @@ TEST (DelayRings, PairWeightsClampLikeTheLine)
 TEST (DelayRings, WritingARunIsWritingItsSamplesOneByOne)
 {
     const int lengths[] = { 5, 9, 40 };
-    tarvel::DelayRings runs, single;
-    runs.setLengths (lengths, 3);
-    single.setLengths (lengths, 3);
+    // `fed` adds an input pair per sample: its first value to the even rings, its second to the odd.
+    tarvel::DelayRings runs, single, fed, fedSingle;
+    for (auto* rings : { &runs, &single, &fed, &fedSingle })
+        rings->setLengths (lengths, 3);
     int n = 0;
     for (int k = 0; k < 200; ++k)
     {
         const int count = 1 + k % 5; // up to the shortest length, across every wrap position
-        std::vector<double> values;
+        std::vector<double> values, inputs;
         for (int s = 0; s < count; ++s)
+        {
+            inputs.push_back (0.25 * cubic (n + s + 7));
+            inputs.push_back (-3.0 * cubic (n + s + 11));
             for (int r = 0; r < 3; ++r)
             {
                 values.push_back (cubic (n + s) + r);
                 single.write (r, cubic (n + s) + r);
+                fedSingle.write (r, inputs[(std::size_t) (2 * s + r % 2)] + (cubic (n + s) + r));
             }
+        }
         runs.writeRun (values.data(), count);
+        fed.writeRun (values.data(), inputs.data(), count);
         n += count;
         for (int r = 0; r < 3; ++r)
             for (int d = 1; d <= lengths[r]; ++d)
+            {
                 ASSERT_EQ (runs.data()[runs.sampleAt (r, d)], single.data()[single.sampleAt (r, d)]) << "ring " << r << " delay " << d;
+                ASSERT_EQ (fed.data()[fed.sampleAt (r, d)], fedSingle.data()[fedSingle.sampleAt (r, d)]) << "ring " << r << " delay " << d;
+            }
         // The mirrored samples past each ring's end, as the four points of a read see them.
         for (int r = 0; r < 3; ++r)
             for (int j = 0; j < 4; ++j)
+            {
                 ASSERT_EQ (runs.data()[runs.firstPoint (r, lengths[r] - 2) + j], single.data()[single.firstPoint (r, lengths[r] - 2) + j]);
+                ASSERT_EQ (fed.data()[fed.firstPoint (r, lengths[r] - 2) + j], fedSingle.data()[fedSingle.firstPoint (r, lengths[r] - 2) + j]);
+            }
     }
 }
 
