@@ -101,13 +101,13 @@ void EarlyReflections::processBlock (const double* inL, const double* inR, doubl
         std::copy (inL + done, inL + done + m, historyL.begin() + writeIndex);
         std::copy (inR + done, inR + done + m, historyR.begin() + writeIndex);
 
-        // Four taps at a time over the run, so that their filters' chains run side by side: two
+        // Two taps at a time over the run (four spill the weights), so their filters run side by side: two
         // samples of one channel's read at a time (sample j's newest input is at writeIndex + j),
         // then each sample's left and right through each tap's filter and gains into the sums,
         // which take the taps in order.
         __m128d sums[maxRun];
         std::fill (sums, sums + m, _mm_setzero_pd());
-        constexpr int group = 4;
+        constexpr int group = 2;
         static_assert (numTaps % group == 0);
         for (int k0 = 0; k0 < numTaps; k0 += group)
         {
