@@ -81,7 +81,7 @@ bool PresetMarkStore::saveStore()
 }
 
 void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
-                             bool userListComplete, const std::function<bool (const juce::ValueTree&)>& reject)
+                             bool userListComplete)
 {
     bool removed = false;
     for (int i = tree.getNumChildren(); --i >= 0;)
@@ -90,16 +90,11 @@ void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::
         const auto kind = child.getProperty (FavoritesIDs::kind).toString();
         const auto name = child.getProperty (FavoritesIDs::name).toString();
 
-        bool drop = false;
-        if (kind == "factory")
+        bool drop = true;
+        if (kind == presetKindText (PresetKind::Factory))
             drop = ! factoryNames.contains (name);
-        else if (kind == "user")
+        else if (kind == presetKindText (PresetKind::User))
             drop = userListComplete && ! userNames.contains (name);
-        else
-            drop = true;
-
-        if (! drop && reject)
-            drop = reject (child);
 
         if (drop)
         {
@@ -171,7 +166,7 @@ void FavoritesStore::renameUserFavorite (const juce::String& oldName, const juce
 void FavoritesStore::pruneFavorites (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
                                      bool userListComplete)
 {
-    prune (factoryNames, userNames, userListComplete, {});
+    prune (factoryNames, userNames, userListComplete);
 }
 
 RatingsStore::RatingsStore (const juce::File& settingsFolder)
@@ -235,7 +230,8 @@ void RatingsStore::renameUserRating (const juce::String& oldName, const juce::St
 void RatingsStore::pruneRatings (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
                                  bool userListComplete)
 {
-    prune (factoryNames, userNames, userListComplete, [] (const juce::ValueTree& entry) { return ! isValidStars (entry); });
+    // Invalid stars never stay in the tree: load drops them and setRating writes only 1 to 5.
+    prune (factoryNames, userNames, userListComplete);
 }
 
 void RatingsStore::dropInvalidRatings()

@@ -3,8 +3,6 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <functional>
-
 namespace tarvel
 {
 enum class PresetKind
@@ -35,10 +33,9 @@ protected:
     void loadFile();
     bool saveStore();
 
-    // Removes every entry of an unknown kind, whose name is not in its kind's list, or that `reject` refuses.
-    // With `userListComplete` false, user entries are kept: a list that could not be read says nothing.
-    void prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames, bool userListComplete,
-                const std::function<bool (const juce::ValueTree&)>& reject);
+    // Removes every entry of an unknown kind or whose name is not in its kind's list (user entries only
+    // when that list is complete).
+    void prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames, bool userListComplete);
 
     void renameUserEntry (const juce::String& oldName, const juce::String& newName);
 

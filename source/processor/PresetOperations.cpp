@@ -4,18 +4,18 @@
 
 #include "engine/EngineDefinition.h"
 #include "presets/FactoryPreset.h"
+#include "presets/FactoryPresetTable.h"
 #include "presets/PresetFile.h"
 #include "processor/ParameterIDs.h"
 #include "processor/XmlIdentifiers.h"
 
 #include <cmath>
 
+using tarvel::numFactoryPresets;
 using tarvel::PresetKind;
 
 namespace
 {
-constexpr int numFactoryPresets = 200;
-
 bool isFactoryIndex (int index) { return (unsigned) index < (unsigned) numFactoryPresets; }
 
 // Values from a file that are not finite or lie outside their parameter's range take the default.
@@ -98,6 +98,12 @@ bool TarvelAudioProcessor::isFavorite (PresetKind kind, const juce::String& key,
     return favorites.indexOfFavorite (kind, key) >= 0 || favorites.indexOfFavorite (kind, plainName) >= 0;
 }
 
+int TarvelAudioProcessor::ratingUnderKey (PresetKind kind, const juce::String& key, const juce::String& plainName) const
+{
+    const int rating = ratings.getRating (kind, key);
+    return rating >= 1 ? rating : ratings.getRating (kind, plainName);
+}
+
 bool TarvelAudioProcessor::setFavoriteUnderKey (PresetKind kind, const juce::String& key,
                                                 const juce::String& plainName, bool on)
 {
@@ -142,12 +148,7 @@ juce::Array<int> TarvelAudioProcessor::getUserPresetRatings() const
 {
     juce::Array<int> stars;
     for (const auto& name : userPresets.getPresetNames())
-    {
-        int rating = ratings.getRating (PresetKind::User, userPresets.getPresetKey (name));
-        if (rating < 1)
-            rating = ratings.getRating (PresetKind::User, name);
-        stars.add (rating);
-    }
+        stars.add (ratingUnderKey (PresetKind::User, userPresets.getPresetKey (name), name));
     return stars;
 }
 
@@ -155,12 +156,7 @@ juce::Array<int> TarvelAudioProcessor::getFactoryPresetRatings() const
 {
     juce::Array<int> stars;
     for (int i = 0; i < numFactoryPresets; ++i)
-    {
-        int rating = ratings.getRating (PresetKind::Factory, getFactoryPresetKey (i));
-        if (rating < 1)
-            rating = ratings.getRating (PresetKind::Factory, tarvel::getFactoryPresetName (i));
-        stars.add (rating);
-    }
+        stars.add (ratingUnderKey (PresetKind::Factory, getFactoryPresetKey (i), tarvel::getFactoryPresetName (i)));
     return stars;
 }
 

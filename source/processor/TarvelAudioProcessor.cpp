@@ -269,7 +269,7 @@ void TarvelAudioProcessor::followKey (const juce::AudioBuffer<float>& buffer) no
 
 struct TarvelAudioProcessor::SegmentContext final : tarvel::SegmentRenderer
 {
-    SegmentContext (TarvelAudioProcessor& p, const bool* follow, juce::AudioBuffer<float>& b) noexcept
+    SegmentContext (TarvelAudioProcessor& p, bool follow, juce::AudioBuffer<float>& b) noexcept
         : processor (p), midiFollow (follow), buffer (b)
     {
     }
@@ -280,14 +280,14 @@ struct TarvelAudioProcessor::SegmentContext final : tarvel::SegmentRenderer
     }
 
     TarvelAudioProcessor& processor;
-    const bool* midiFollow;
+    bool midiFollow;
     juce::AudioBuffer<float>& buffer;
 };
 
 void TarvelAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) noexcept
 {
     const bool midiFollow = truncated (params.shimmerScaleFollow.get()) == 1 && params.shimmerMidiFollow.isOn();
-    SegmentContext context (*this, &midiFollow, buffer);
+    SegmentContext context (*this, midiFollow, buffer);
     tarvel::renderWithMidi (midiTracker, midiMessages, buffer.getNumSamples(), midiFollow,
                             truncated (params.shimmerKey.get()), truncated (params.shimmerScale.get()),
                             truncated (params.shimmerHarmony.get()), truncated (params.shimmerVoices.get()), context);
@@ -297,7 +297,7 @@ void TarvelAudioProcessor::renderSegment (const SegmentContext& context, int sta
                                           const tarvel::MidiIntervals& intervals) noexcept
 {
     // The engine clamps the count to 0..3 and each interval to -48..48.
-    reverbEngine.setMidiFollow (*context.midiFollow, intervals.count, intervals.values);
+    reverbEngine.setMidiFollow (context.midiFollow, intervals.count, intervals.values);
     reverbEngine.process (context.buffer, startSample, numSamples);
 }
 

@@ -138,6 +138,7 @@ private:
     void setCurrentUserPresetName (const juce::String& name);
     bool isFavorite (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName) const;
     bool setFavoriteUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, bool on);
+    int ratingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName) const;
     bool setRatingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, int stars);
     bool deleteListedUserPreset (const juce::String& name);
     juce::StringArray factoryPresetKeyList() const;
