@@ -20,7 +20,6 @@ public:
     void clear() noexcept;
 
     bool isEmpty() const noexcept { return storage.empty(); }
-    int getCount() const noexcept { return count; }
     // 0 for a ring not (yet) allocated.
     int getLength (int ring) const noexcept { return ring >= 0 && ring < count ? lengths[(size_t) ring] : 0; }
     const double* data() const noexcept { return storage.data(); }
@@ -61,31 +60,6 @@ public:
     double* ringData (int ring) noexcept { return storage.data() + starts[(size_t) ring]; }
     int getPosition (int ring) const noexcept { return positions[(size_t) ring]; }
     void setPosition (int ring, int position) noexcept { positions[(size_t) ring] = position; }
-
-    // Writes values[i] into every ring i at once.
-    void writeAll (const double* values) noexcept
-    {
-        double* ring = storage.data();
-        const __m128i three = _mm_set1_epi32 (3), one = _mm_set1_epi32 (1);
-        for (int g = 0; 4 * g < count; ++g)
-        {
-            const auto r = (size_t) (4 * g);
-            const int lanes = count - 4 * g < 4 ? count - 4 * g : 4;
-            const __m128i p = load (positions, r);
-            alignas (16) int at[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (at), _mm_add_epi32 (p, load (starts, r)));
-            for (int k = 0; k < lanes; ++k)
-                ring[at[k]] = values[r + (size_t) k];
-            // The first three samples of a ring are mirrored past its end.
-            if (const int mirrored = _mm_movemask_ps (_mm_castsi128_ps (_mm_cmplt_epi32 (p, three))); mirrored != 0)
-                for (int k = 0; k < lanes; ++k)
-                    if ((mirrored >> k) & 1)
-                        ring[at[k] + lengths[r + (size_t) k]] = values[r + (size_t) k];
-            const __m128i next = _mm_add_epi32 (p, one);
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (positions.data() + r),
-                              _mm_andnot_si128 (_mm_cmpeq_epi32 (next, load (lengths, r)), next));
-        }
-    }
 
     // Writes n samples (at most the shortest length) into every ring: values[s * count + i] into
     // ring i, sample s = 0 first.

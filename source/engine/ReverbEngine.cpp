@@ -578,7 +578,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 if (builtInShimmerOn && ! (std::isfinite (oL) && std::isfinite (oR)))
                 {
                     silenced = true;
-                    if (! modelActive && builtInShimmerOn)
+                    if (! modelActive)
                         tank.restoreModulation (savedModulation, r.h.data() + i0, i - i0 + 1);
                     outLeft[j] = 0.0f;
                     if (outRight != nullptr)

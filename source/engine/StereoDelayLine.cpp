@@ -1,7 +1,5 @@
 #include "engine/StereoDelayLine.h"
 
-#include "engine/DelayLine.h"
-
 #include <algorithm>
 
 namespace tarvel
@@ -22,12 +20,7 @@ void StereoDelayLine::clear() noexcept
 
 void StereoDelayLine::setWeights (double delaySamples) noexcept
 {
-    const auto r = DelayLine::fixedRead (delaySamples, length);
+    weights = DelayLine::fixedRead (delaySamples, length);
     weightsFor = delaySamples;
-    whole = r.whole;
-    w0 = r.w0;
-    w1 = r.w1;
-    w2 = r.w2;
-    w3 = r.w3;
 }
 } // namespace tarvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DelayLine.h"
+
 #include <emmintrin.h>
 
 #include <vector>
@@ -37,20 +39,19 @@ public:
         if (! (delaySamples == weightsFor))
             setWeights (delaySamples);
         // The four frames from delay whole + 2 (first) down to whole - 1, summed as DelayLine::read sums.
-        const int i = next - whole - 2;
+        const int i = next - weights.whole - 2;
         const double* p = frames.data() + 2 * (i < 0 ? i + length : i);
-        return _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (w0), _mm_loadu_pd (p + 6)),
-                                                   _mm_mul_pd (_mm_set1_pd (w1), _mm_loadu_pd (p + 4))),
-                                       _mm_mul_pd (_mm_set1_pd (w2), _mm_loadu_pd (p + 2))),
-                           _mm_mul_pd (_mm_set1_pd (w3), _mm_loadu_pd (p)));
+        return _mm_add_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (weights.w0), _mm_loadu_pd (p + 6)),
+                                                   _mm_mul_pd (_mm_set1_pd (weights.w1), _mm_loadu_pd (p + 4))),
+                                       _mm_mul_pd (_mm_set1_pd (weights.w2), _mm_loadu_pd (p + 2))),
+                           _mm_mul_pd (_mm_set1_pd (weights.w3), _mm_loadu_pd (p)));
     }
 
 private:
     std::vector<double> frames;
     int length = 0, next = 0;
     double weightsFor = -1.0; // the delay the weights below belong to
-    int whole = 3;
-    double w0 = 0.0, w1 = 1.0, w2 = 0.0, w3 = 0.0;
+    DelayLine::FixedRead weights;
 
     void setWeights (double delaySamples) noexcept;
 };
