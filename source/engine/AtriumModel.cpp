@@ -134,12 +134,6 @@ const auto pairsByLength = [] {
 }();
 } // namespace
 
-double AtriumModel::getMeshGain (int index) const noexcept
-{
-    const int j = index / 5, k = index % 5;
-    return meshGain[(size_t) pairOf (j, k < j ? k : k + 1)];
-}
-
 void AtriumModel::prepare (double sampleRate)
 {
     setRate (sampleRate > 0.0 ? sampleRate : 48000.0);

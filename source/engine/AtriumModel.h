@@ -18,16 +18,10 @@ public:
     static constexpr int numMeshLines = numNodes * (numNodes - 1);
     static constexpr int numMeshPairs = numMeshLines / 2;
 
-    // Index of the mesh line from node j to node m (j != m).
-    static constexpr int meshIndex (int j, int m) noexcept { return 5 * j + (m < j ? m : m - 1); }
-
     // Sample rates not above 0 run at 48000.
     void prepare (double sampleRate);
     void reset() noexcept;
     void process (double inL, double inR, double& outL, double& outR) noexcept;
-
-    // The gain of mesh line `index` (see meshIndex).
-    double getMeshGain (int index) const noexcept;
 
 private:
     void updateControl (const ModelMacroValues& m, double sizeScale) noexcept;

@@ -92,6 +92,9 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
         chainPowers[1] = k * k;
         chainPowers[2] = k * k * k;
         chainPowers[3] = k * k * k * k;
+        const double theta = m.diffusion * 0.24 + 0.025;
+        rotationCos = std::cos (theta);
+        rotationSin = std::sin (theta);
     }
     const double c = chainPowers[0];
 
@@ -211,13 +214,6 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
     }
 
     // Rotation of the three feedbacks, with the input added.
-    if (m.diffusion != rotationDiffusion)
-    {
-        rotationDiffusion = m.diffusion;
-        const double theta = m.diffusion * 0.24 + 0.025;
-        rotationCos = std::cos (theta);
-        rotationSin = std::sin (theta);
-    }
     const double ct = rotationCos, st = rotationSin;
     const double open = 1.0 - freeze.inputMute;
     const double xL = sanitizeSample (open * inL), xR = sanitizeSample (open * inR);

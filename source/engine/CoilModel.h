@@ -46,9 +46,9 @@ private:
     // step k at [k][i]), chain 2 on its own.
     alignas (16) double chainPair[chainLength][2] {};
     alignas (16) double chainSingle[chainLength] {};
-    // The chain coefficient and its powers 2..4, for the smoothed diffusion they were taken at.
-    double chainDiffusion = -1.0, chainPowers[4] {};
+    // The chain coefficient with its powers 2..4 and the feedback rotation, for the smoothed diffusion
+    // they were taken at.
+    double chainDiffusion = -1.0, chainPowers[4] {}, rotationCos = 1.0, rotationSin = 0.0;
     double dampingCoefficient = 0.2, dcCoefficient = 0.995;
-    double rotationDiffusion = -1.0, rotationCos = 1.0, rotationSin = 0.0; // follows the smoothed diffusion
 };
 } // namespace tarvel
