@@ -136,11 +136,7 @@ void GrainCloud::setDensityTarget (double newTarget) noexcept
 
 int GrainCloud::activeGrains() const noexcept
 {
-    int n = 0;
-    for (const auto* pool : { &shortGrains, &longGrains })
-        for (const auto& grain : *pool)
-            n += grain.length > 0 ? 1 : 0;
-    return n;
+    return std::popcount (shortSlots) + std::popcount (longSlots);
 }
 
 double GrainCloud::nextRandom() noexcept
@@ -278,9 +274,9 @@ bool GrainCloud::spawnGrain (Pool pool) noexcept
     if ((double) filled < (0.8 * a + marginMs) * sampleRate / 1000.0 + 60.0)
         return false;
 
-    auto& grains = isShort ? shortGrains : longGrains;
-    auto slot = std::find_if (grains.begin(), grains.end(), [] (const Grain& g) { return g.length == 0; });
-    if (slot == grains.end())
+    auto& slots = isShort ? shortSlots : longSlots;
+    const int index = std::countr_one (slots); // the first free slot
+    if (index >= grainsPerPool)
         return true;
 
     const double z1 = nextRandom();
@@ -327,7 +323,7 @@ bool GrainCloud::spawnGrain (Pool pool) noexcept
     const double lookback2 = lo + std::trunc (z4 * s);
     const bool reverse = (isShort ? 0.2 : 0.65) > z5;
 
-    Grain& g = *slot;
+    Grain& g = (isShort ? shortGrains : longGrains)[(size_t) index];
     g.interpolated = pitched;
     g.gain = gain;
     g.rate1 = reverse ? -l : l;
@@ -337,7 +333,7 @@ bool GrainCloud::spawnGrain (Pool pool) noexcept
     g.position2 = now - (pitched ? guard : 2.0) - lookback2 - (g.rate2 > 0.0 ? h2 : 0.0);
     g.length = n;
     g.age = 0;
-    (isShort ? shortSlots : longSlots) |= 1u << (unsigned) (slot - grains.begin());
+    slots |= 1u << (unsigned) index;
     g.ageScale = 1.0 / (double) (n - 1);
 
     const double z6 = nextRandom();

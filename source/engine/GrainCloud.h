@@ -91,6 +91,7 @@ private:
     std::array<Grain, grainsPerPool> shortGrains, longGrains;
     // Bit i set while slot i of the pool holds a grain.
     std::uint32_t shortSlots = 0, longSlots = 0;
+    static_assert (grainsPerPool <= 32, "one bit per slot");
 
     SincTable rateTables[3]; // read rates up to 1, up to 2, above 2
     SincTable fifthTable;
