@@ -125,12 +125,24 @@ public:
     int getLength() const noexcept { return length; }
     int getWritePosition() const noexcept { return writePosition; }
 
-    // Delay clamped to [1, length - 2]; NaN takes the shortest delay.
-    double read (double delaySamples) const noexcept
+    // A delay clamped to [1, maxDelay] (NaN takes 1), split into whole samples and a fraction.
+    struct SplitDelay
+    {
+        int whole;
+        double fraction;
+    };
+    static SplitDelay splitDelay (double delaySamples, double maxDelay) noexcept
     {
         const double d = std::min (std::max (1.0, delaySamples), maxDelay);
         const int i = (int) d;
-        return interpolate (newest() - i, d - (double) i);
+        return { i, d - (double) i };
+    }
+
+    // Delay clamped to [1, length - 2]; NaN takes the shortest delay.
+    double read (double delaySamples) const noexcept
+    {
+        const auto [i, f] = splitDelay (delaySamples, maxDelay);
+        return interpolate (newest() - i, f);
     }
 
     // N reads at once, delays[k] -> out[k], equal to read().
@@ -251,9 +263,9 @@ public:
     {
         for (int k = 0; k < N; ++k)
         {
-            const double d = std::min (std::max (1.0, delays[k]), maxDelay);
-            taps.whole[k] = (int) d;
-            taps.fraction[k] = d - (double) taps.whole[k];
+            const auto [i, f] = DelayBuffer::splitDelay (delays[k], maxDelay);
+            taps.whole[k] = i;
+            taps.fraction[k] = f;
         }
     }
 
@@ -386,9 +398,8 @@ public:
 #endif
         for (; k < N; ++k)
         {
-            const double d = std::min (std::max (1.0, delays[k]), maxDelay);
-            const int i = (int) d;
-            out[k] = DelayBuffer::interpolate (samples.data() + lineEnd[k] + writePosition - i, d - (double) i);
+            const auto [i, f] = DelayBuffer::splitDelay (delays[k], maxDelay);
+            out[k] = DelayBuffer::interpolate (samples.data() + lineEnd[k] + writePosition - i, f);
         }
     }
 
@@ -397,9 +408,9 @@ public:
     {
         for (int k = 0; k < N; ++k)
         {
-            const double d = std::min (std::max (1.0, delays[k]), maxDelay);
-            taps.whole[k] = (int) d;
-            taps.fraction[k] = d - (double) taps.whole[k];
+            const auto [i, f] = DelayBuffer::splitDelay (delays[k], maxDelay);
+            taps.whole[k] = i;
+            taps.fraction[k] = f;
         }
     }
 
@@ -482,17 +493,14 @@ public:
         }
         for (; q < N; ++q)
         {
-            const double d = std::min (std::max (1.0, delays[q]), maxDelay);
-            const int i = (int) d;
-            _mm_storeu_pd (out + 2 * q, readRow (s + 2 * (pairEnd[q] + writePosition - i), _mm_set1_pd (d - (double) i)));
+            const auto [i, f] = DelayBuffer::splitDelay (delays[q], maxDelay);
+            _mm_storeu_pd (out + 2 * q, readRow (s + 2 * (pairEnd[q] + writePosition - i), _mm_set1_pd (f)));
         }
 #else
         for (; q < N; ++q)
         {
-            const double d = std::min (std::max (1.0, delays[q]), maxDelay);
-            const int i = (int) d;
+            const auto [i, f] = DelayBuffer::splitDelay (delays[q], maxDelay);
             const double* row = s + 2 * (pairEnd[q] + writePosition - i);
-            const double f = d - (double) i;
             out[2 * q] = row[0] + f * (row[-2] - row[0]);
             out[2 * q + 1] = row[1] + f * (row[-1] - row[1]);
         }
