@@ -9,7 +9,8 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$jobs"
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+# Under a virtual X display: the interface tests open windows, popup menus and tooltips.
+xvfb-run -a ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVEL_ENGINE_ONLY=ON -DTARVEL_SANITIZE=ON -DTARVEL_BUILD_BENCHMARKS=OFF
