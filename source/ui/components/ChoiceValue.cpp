@@ -1,0 +1,26 @@
+#include "ui/components/ChoiceValue.h"
+
+namespace tarvel
+{
+int choiceStepCount (const juce::RangedAudioParameter& parameter)
+{
+    return juce::jmax (parameter.getNumSteps(), 1);
+}
+
+float choiceValue (const juce::RangedAudioParameter& parameter, int index)
+{
+    const auto steps = parameter.getNumSteps();
+    const auto normalised = steps < 2 ? 0.0f
+                                      : (float) juce::jlimit (0, steps - 1, index) / (float) (steps - 1);
+    const auto& range = parameter.getNormalisableRange();
+    return range.snapToLegalValue (range.convertFrom0to1 (normalised));
+}
+
+int choiceIndexFor (const juce::RangedAudioParameter& parameter, float value)
+{
+    const auto steps = choiceStepCount (parameter);
+    const auto& range = parameter.getNormalisableRange();
+    const auto position = range.convertTo0to1 (range.snapToLegalValue (value));
+    return juce::jlimit (0, steps - 1, juce::roundToInt ((float) (steps - 1) * position));
+}
+} // namespace tarvel
