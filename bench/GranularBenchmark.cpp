@@ -1,7 +1,7 @@
 #include "BenchSignal.h"
 
 #include "engine/ReverbEngine.h"
-#include "engine/TextureProcessor.h"
+#include "engine/texture/TextureProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "BenchSignal.h"
 
-#include "engine/HarmonicsProcessor.h"
-#include "engine/PhaseVocoderShifter.h"
 #include "engine/ReverbEngine.h"
+#include "engine/shimmer/HarmonicsProcessor.h"
+#include "engine/shimmer/PhaseVocoderShifter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "BenchSignal.h"
 
-#include "engine/KeyDetector.h"
-#include "engine/KeyLock.h"
-#include "engine/TonalConfidence.h"
+#include "engine/keys/KeyDetector.h"
+#include "engine/keys/KeyLock.h"
+#include "engine/keys/TonalConfidence.h"
 
 #include <benchmark/benchmark.h>
 

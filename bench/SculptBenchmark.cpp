@@ -1,7 +1,7 @@
 #include "BenchSignal.h"
 
 #include "engine/ReverbEngine.h"
-#include "engine/SculptSection.h"
+#include "engine/sculpt/SculptSection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "engine/ReverbEngine.h"
 
-#include "engine/ControlRate.h"
-#include "engine/SanitizeSample.h"
-#include "engine/ScaleTable.h"
+#include "engine/dsp/ControlRate.h"
+#include "engine/dsp/SanitizeSample.h"
+#include "engine/shimmer/ScaleTable.h"
 
 #include <algorithm>
 #include <cmath>

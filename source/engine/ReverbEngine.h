@@ -1,18 +1,18 @@
 #pragma once
 
-#include "engine/DiffusionCascade.h"
-#include "engine/EarlyReflections.h"
-#include "engine/EngineDefinition.h"
-#include "engine/FdnTank.h"
-#include "engine/HarmonicsProcessor.h"
-#include "engine/ModelHost.h"
-#include "engine/MovementProcessor.h"
 #include "engine/ReverbParameters.h"
-#include "engine/ScaleFollowState.h"
-#include "engine/SculptSection.h"
-#include "engine/StereoDelayLine.h"
-#include "engine/ShimmerVoice.h"
-#include "engine/TextureProcessor.h"
+#include "engine/core/DiffusionCascade.h"
+#include "engine/core/EarlyReflections.h"
+#include "engine/core/EngineDefinition.h"
+#include "engine/core/FdnTank.h"
+#include "engine/dsp/StereoDelayLine.h"
+#include "engine/models/ModelHost.h"
+#include "engine/movement/MovementProcessor.h"
+#include "engine/sculpt/SculptSection.h"
+#include "engine/shimmer/HarmonicsProcessor.h"
+#include "engine/shimmer/ScaleFollowState.h"
+#include "engine/shimmer/ShimmerVoice.h"
+#include "engine/texture/TextureProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #include "presets/PresetFile.h"
 
-#include "engine/EngineDefinition.h"
+#include "engine/core/EngineDefinition.h"
 #include "processor/PlainXml.h"
 #include "processor/XmlIdentifiers.h"
 

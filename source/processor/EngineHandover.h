@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineDefinition.h"
+#include "engine/core/EngineDefinition.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #include "processor/ParameterLayout.h"
 
-#include "engine/ScaleTable.h"
+#include "engine/shimmer/ScaleTable.h"
 #include "processor/ParameterIDs.h"
 
 #include <cmath>

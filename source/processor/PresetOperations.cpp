@@ -2,7 +2,7 @@
 
 #include "processor/TarvelAudioProcessor.h"
 
-#include "engine/EngineDefinition.h"
+#include "engine/core/EngineDefinition.h"
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "presets/PresetFile.h"

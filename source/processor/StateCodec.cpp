@@ -1,6 +1,6 @@
 #include "processor/StateCodec.h"
 
-#include "engine/EngineDefinition.h"
+#include "engine/core/EngineDefinition.h"
 #include "presets/PresetLockGroups.h"
 #include "processor/ParameterIDs.h"
 #include "processor/StateBlob.h"

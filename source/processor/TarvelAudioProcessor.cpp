@@ -1,10 +1,10 @@
 #include "processor/TarvelAudioProcessor.h"
 
-#include "engine/MidiSegmenter.h"
+#include "engine/keys/MidiSegmenter.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StatusWord.h"
 
-#include "engine/ScaleTable.h"
+#include "engine/shimmer/ScaleTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/KeyDetector.h"
-#include "engine/KeyLock.h"
-#include "engine/MidiNoteTracker.h"
 #include "engine/ReverbEngine.h"
-#include "engine/TonalConfidence.h"
+#include "engine/keys/KeyDetector.h"
+#include "engine/keys/KeyLock.h"
+#include "engine/keys/MidiNoteTracker.h"
+#include "engine/keys/TonalConfidence.h"
 #include "presets/PresetMarkStores.h"
 #include "presets/UserPresetStore.h"
 #include "processor/EngineHandover.h"

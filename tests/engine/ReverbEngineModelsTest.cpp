@@ -1,5 +1,5 @@
-#include "engine/ModelHost.h"
 #include "engine/ReverbEngine.h"
+#include "engine/models/ModelHost.h"
 
 #include "support/EngineRender.h"
 #include "support/Measure.h"

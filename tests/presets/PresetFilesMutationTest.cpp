@@ -2,7 +2,7 @@
 #include "presets/PresetMarkStores.h"
 #include "presets/UserPresetStore.h"
 
-#include "engine/EngineDefinition.h"
+#include "engine/core/EngineDefinition.h"
 #include "support/ByteMutator.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ScaleTable.h"
+#include "engine/shimmer/ScaleTable.h"
 #include "processor/ParameterIDs.h"
 #include "support/Measure.h"
 #include "support/ProcessorHarness.h"

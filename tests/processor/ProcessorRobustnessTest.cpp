@@ -1,4 +1,4 @@
-#include "engine/EngineDefinition.h"
+#include "engine/core/EngineDefinition.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KeyLock.h"
+#include "engine/keys/KeyLock.h"
 
 namespace tarvel::test
 {

@@ -2,12 +2,12 @@
 // results to a file or compares them with a file written earlier: a check that a change to the
 // engine's code leaves what it computes alone.
 
-#include "engine/DiffusionCascade.h"
-#include "engine/EarlyReflections.h"
-#include "engine/EngineDefinition.h"
-#include "engine/FdnTank.h"
 #include "engine/ReverbEngine.h"
-#include "engine/ShimmerVoice.h"
+#include "engine/core/DiffusionCascade.h"
+#include "engine/core/EarlyReflections.h"
+#include "engine/core/EngineDefinition.h"
+#include "engine/core/FdnTank.h"
+#include "engine/shimmer/ShimmerVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

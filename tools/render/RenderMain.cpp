@@ -3,7 +3,7 @@
 
 #include "Vst3Host.h"
 
-#include "engine/EngineDefinition.h"
+#include "engine/core/EngineDefinition.h"
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "processor/ParameterIDs.h"

@@ -1,6 +1,6 @@
 #include "ui/components/AutoReadoutStatus.h"
 
-#include "engine/KeyLock.h"
+#include "engine/keys/KeyLock.h"
 
 namespace tarvel
 {
