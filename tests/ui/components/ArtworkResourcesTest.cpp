@@ -1,0 +1,104 @@
+// The embedded artwork: every image decodes to its fixed size with an alpha channel and is stored as
+// an 8-bit RGBA, non-interlaced PNG.
+
+#include "TarvelArtwork.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+struct PngResource
+{
+    const char* name;
+    const char* data;
+    int size;
+    int width, height;
+};
+
+const PngResource pngResources[] = {
+    { "knob_large_base", TarvelArtwork::knob_large_base_png, TarvelArtwork::knob_large_base_pngSize, 768, 768 },
+    { "knob_large_cap", TarvelArtwork::knob_large_cap_png, TarvelArtwork::knob_large_cap_pngSize, 768, 768 },
+    { "knob_small_base", TarvelArtwork::knob_small_base_png, TarvelArtwork::knob_small_base_pngSize, 384, 384 },
+    { "knob_small_cap", TarvelArtwork::knob_small_cap_png, TarvelArtwork::knob_small_cap_pngSize, 384, 384 },
+};
+
+std::uint32_t bigEndian32 (const unsigned char* p)
+{
+    return (std::uint32_t (p[0]) << 24) | (std::uint32_t (p[1]) << 16) | (std::uint32_t (p[2]) << 8) | std::uint32_t (p[3]);
+}
+
+// Pixels whose alpha is below 8 and above 247: a layer drawn over others needs both.
+std::pair<int, int> clearAndSolidPixels (const juce::Image& image)
+{
+    int clear = 0, solid = 0;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto a = data.getPixelColour (x, y).getAlpha();
+            clear += a < 8 ? 1 : 0;
+            solid += a > 247 ? 1 : 0;
+        }
+    return { clear, solid };
+}
+
+juce::Colour pixelAt (const juce::Image& image, float fx, float fy)
+{
+    return image.getPixelAt (juce::roundToInt (fx * (float) image.getWidth()), juce::roundToInt (fy * (float) image.getHeight()));
+}
+} // namespace
+
+TEST (ArtworkResources, PngsAreEightBitRgbaNotInterlacedAtTheirSizes)
+{
+    for (const auto& resource : pngResources)
+    {
+        SCOPED_TRACE (resource.name);
+        ASSERT_GT (resource.size, 33);
+        const auto* bytes = reinterpret_cast<const unsigned char*> (resource.data);
+        const unsigned char signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+        EXPECT_EQ (0, std::memcmp (bytes, signature, sizeof (signature)));
+        EXPECT_EQ (0, std::memcmp (bytes + 12, "IHDR", 4));
+        EXPECT_EQ (bigEndian32 (bytes + 16), (std::uint32_t) resource.width);
+        EXPECT_EQ (bigEndian32 (bytes + 20), (std::uint32_t) resource.height);
+        EXPECT_EQ (bytes[24], 8) << "bit depth";
+        EXPECT_EQ (bytes[25], 6) << "colour type (RGBA)";
+        EXPECT_EQ (bytes[28], 0) << "interlace method";
+
+        const auto image = juce::ImageCache::getFromMemory (resource.data, resource.size);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), resource.width);
+        EXPECT_EQ (image.getHeight(), resource.height);
+        EXPECT_TRUE (image.hasAlphaChannel());
+        const auto [clear, solid] = clearAndSolidPixels (image);
+        EXPECT_GT (clear, 0);
+        EXPECT_GT (solid, 0);
+    }
+}
+
+TEST (ArtworkResources, KnobLayersLeaveTheValueArcRingToTheArc)
+{
+    // The value arc is drawn at 0.575 of the radius between base and cap: the cap must be clear there,
+    // and opaque at its centre; the base's corners are clear (it is a round body on any background).
+    for (const auto& resource : pngResources)
+    {
+        const juce::String name (resource.name);
+        if (! name.startsWith ("knob_"))
+            continue;
+        SCOPED_TRACE (resource.name);
+        const auto image = juce::ImageCache::getFromMemory (resource.data, resource.size);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (pixelAt (image, 0.02f, 0.02f).getAlpha(), 0);
+        EXPECT_EQ (pixelAt (image, 0.5f, 0.5f).getAlpha(), 255);
+        if (name.endsWith ("_cap"))
+        {
+            for (const float angle : { 0.0f, 1.0f, 2.5f, 4.0f, 5.5f })
+                EXPECT_LT (pixelAt (image, 0.5f + 0.2875f * std::sin (angle), 0.5f - 0.2875f * std::cos (angle)).getAlpha(), 8)
+                    << "angle " << angle;
+        }
+    }
+}

@@ -1,0 +1,72 @@
+// Draws every embedded image of the interface and writes it into resources/; optionally writes
+// contact sheets that compose them as the interface does, for a person to look at.
+//
+//   tarvel_artwork [--out DIR] [--preview DIR]
+//
+// The defaults are the source tree's resources/ folder and build/ui-snapshots/.
+
+#include "ArtworkPreview.h"
+#include "KnobArtwork.h"
+#include "PixelShading.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+using namespace tarvel::artwork;
+
+bool save (const juce::Image& image, const juce::File& file)
+{
+    if (! writePng (image, file))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+    std::cout << file.getFileName() << "  " << image.getWidth() << " x " << image.getHeight() << "  "
+              << file.getSize() << " bytes\n";
+    return true;
+}
+
+juce::String argument (const juce::StringArray& args, const juce::String& name, const juce::String& fallback)
+{
+    const int i = args.indexOf (name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    if (args.contains ("--help"))
+    {
+        std::cout << "tarvel_artwork [--out DIR] [--preview DIR]\n";
+        return 0;
+    }
+
+    const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (argument (args, "--out", TARVEL_ARTWORK_OUT_DIR)));
+    const juce::File preview (juce::File::getCurrentWorkingDirectory().getChildFile (argument (args, "--preview", TARVEL_ARTWORK_PREVIEW_DIR)));
+
+    KnobLayers knobs;
+    knobs.largeBase = drawKnobBase (largeKnobStyle());
+    knobs.largeCap = drawKnobCap (largeKnobStyle());
+    knobs.smallBase = drawKnobBase (smallKnobStyle());
+    knobs.smallCap = drawKnobCap (smallKnobStyle());
+
+    bool ok = save (knobs.largeBase, out.getChildFile ("knob_large_base.png"))
+              && save (knobs.largeCap, out.getChildFile ("knob_large_cap.png"))
+              && save (knobs.smallBase, out.getChildFile ("knob_small_base.png"))
+              && save (knobs.smallCap, out.getChildFile ("knob_small_cap.png"));
+
+    for (const bool light : { false, true })
+        for (const float scale : { 1.0f, 2.0f })
+            ok = ok && save (knobPreview (knobs, light, scale),
+                             preview.getChildFile ("artwork-preview-knobs-" + juce::String (light ? "light" : "dark") + "-"
+                                                   + juce::String ((int) scale) + "x.png"));
+    ok = ok && save (knobCloseUp (knobs), preview.getChildFile ("artwork-preview-knobs-closeup.png"));
+    return ok ? 0 : 1;
+}

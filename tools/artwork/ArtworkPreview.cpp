@@ -1,0 +1,176 @@
+#include "ArtworkPreview.h"
+
+#include "KnobArtwork.h"
+#include "PixelShading.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvel::artwork
+{
+namespace
+{
+constexpr juce::uint32 darkBackground = 0xff07090a, darkPanel = 0xff141719;
+constexpr juce::uint32 lightBackground = 0xff9da6af, lightPanel = 0xffbbc2c8;
+
+// The interface's scale dots, drawn over the base in the light theme.
+void drawTickArc (juce::Graphics& g, juce::Point<float> centre, float radius, float scale, bool lightTheme)
+{
+    const float d = std::clamp (radius * 0.022f, 1.0f, 2.4f) * scale;
+    const float rr = radius * 0.93f * scale;
+    for (int i = 0; i <= 36; ++i)
+    {
+        const float a = knobStartAngle + (float) i / 36.0f * (knobEndAngle - knobStartAngle);
+        const bool major = i % 6 == 0;
+        g.setColour (juce::Colour (lightTheme ? (major ? 0xe6353535 : 0xb8353535) : (major ? 0xb86fa7d8 : 0x85a7b5b9)));
+        const float size = major ? d * 1.45f : d;
+        g.fillEllipse (juce::Rectangle<float> (size, size).withCentre (centre + juce::Point<float> (std::sin (a) * rr, -std::cos (a) * rr)));
+    }
+}
+
+// One knob of logical side `side`, composed as the look-and-feel does, into an image of its physical
+// size. `prescaled` first brings both layers to that size without aliasing (as a per-size cache
+// would); otherwise the full-size layers are drawn through the transforms directly.
+juce::Image composeKnob (const KnobLayers& layers, float side, float scale, float proportion, bool lightTheme, bool prescaled)
+{
+    const int px = juce::roundToInt (side * scale);
+    juce::Image image (juce::Image::ARGB, px, px, true);
+    juce::Graphics g (image);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+    const bool large = side >= 108.0f;
+    const auto& base = large ? layers.largeBase : layers.smallBase;
+    const auto& cap = large ? layers.largeCap : layers.smallCap;
+    const float r = side * 0.5f;
+    const float c = (float) px * 0.5f;
+    const juce::Rectangle<float> square (0.0f, 0.0f, (float) px, (float) px);
+
+    g.setOpacity (1.0f);
+    if (prescaled)
+        g.drawImageAt (downscaled (base, px, px), 0, 0);
+    else
+        g.drawImage (base, square);
+
+    if (lightTheme)
+        drawTickArc (g, { c, c }, r, scale, true);
+
+    const float theta = knobStartAngle + proportion * (knobEndAngle - knobStartAngle);
+    if (proportion > 0.0008f)
+    {
+        juce::Path arc;
+        arc.addCentredArc (c, c, r * 0.575f * scale, r * 0.575f * scale, 0.0f, knobStartAngle, theta, true);
+        const float wv = std::max (r * (large ? 0.013f : 0.016f), 1.1f) * scale;
+        const auto stroke = [&] (juce::uint32 colour, float width)
+        {
+            g.setColour (juce::Colour (colour));
+            g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        };
+        stroke (0x1a8beaf2, wv * 1.42f);
+        stroke (0xd1a7f3f7, wv * 0.88f);
+        stroke (0x2effffff, std::max (wv * 0.2f, 0.7f * scale));
+    }
+
+    const float angle = std::fmod (theta, 2.0f * juce::MathConstants<float>::pi);
+    g.setColour (juce::Colours::white);
+    if (prescaled)
+    {
+        const auto small = downscaled (cap, px, px);
+        g.drawImageTransformed (small, juce::AffineTransform::translation (-(float) px * 0.5f, -(float) px * 0.5f)
+                                           .rotated (angle)
+                                           .translated (c, c));
+    }
+    else
+    {
+        const float iw = (float) cap.getWidth(), ih = (float) cap.getHeight();
+        g.drawImageTransformed (cap, juce::AffineTransform::translation (-iw * 0.5f, -ih * 0.5f)
+                                         .scaled ((float) px / iw)
+                                         .rotated (angle)
+                                         .translated (c, c));
+    }
+    return image;
+}
+} // namespace
+
+juce::Image knobPreview (const KnobLayers& layers, bool lightTheme, float scale)
+{
+    const float sizes[] = { 54.0f, 80.0f, 108.0f, 156.0f };
+    struct Column
+    {
+        float proportion;
+        bool onPanel, prescaled;
+    };
+    const Column columns[] = { { 0.0f, false, true }, { 0.3f, false, true }, { 0.72f, false, true }, { 1.0f, false, true },
+                               { 0.5f, true, true }, { 0.5f, false, false } };
+    const int gap = juce::roundToInt (14 * scale), label = 110;
+    const int cell = juce::roundToInt (156.0f * scale);
+    const int width = label + (int) std::size (columns) * (cell + gap) + gap;
+    int height = gap;
+    for (auto s : sizes)
+        height += juce::roundToInt (s * scale) + gap;
+
+    juce::Image sheet (juce::Image::ARGB, width, height + 30, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (lightTheme ? lightBackground : darkBackground));
+    const auto ink = juce::Colour (lightTheme ? 0xff23303b : 0xffedf6f7);
+    g.setFont (13.0f);
+
+    // The panel column, and a caption over every column.
+    const int panelX = label + 4 * (cell + gap);
+    g.setColour (juce::Colour (lightTheme ? lightPanel : darkPanel));
+    g.fillRoundedRectangle ((float) panelX - (float) gap * 0.5f, 0.0f, (float) (cell + gap), (float) sheet.getHeight(), 8.0f);
+    const char* captions[] = { "0", "0.3", "0.72", "1", "0.5 panel", "0.5 direct" };
+    g.setColour (ink.withAlpha (0.7f));
+    for (int i = 0; i < (int) std::size (columns); ++i)
+        g.drawText (captions[i], label + i * (cell + gap), height, cell, 24, juce::Justification::centred);
+
+    int y = gap;
+    for (auto s : sizes)
+    {
+        const int px = juce::roundToInt (s * scale);
+        g.setColour (ink.withAlpha (0.8f));
+        g.drawText (juce::String (s, 0) + " px x" + juce::String (scale, 0), 8, y, label - 12, px, juce::Justification::centredLeft);
+        for (int i = 0; i < (int) std::size (columns); ++i)
+        {
+            const auto& column = columns[i];
+            const int x = label + i * (cell + gap) + (cell - px) / 2;
+            g.drawImageAt (composeKnob (layers, s, scale, column.proportion, lightTheme, column.prescaled), x, y);
+        }
+        y += px + gap;
+    }
+    return sheet;
+}
+} // namespace tarvel::artwork
+
+namespace tarvel::artwork
+{
+juce::Image knobCloseUp (const KnobLayers& layers)
+{
+    struct Item
+    {
+        float side, proportion;
+        bool light;
+    };
+    const Item items[] = { { 156.0f, 0.62f, false }, { 156.0f, 0.62f, true }, { 80.0f, 0.4f, false }, { 80.0f, 0.4f, true },
+                           { 54.0f, 0.8f, false }, { 54.0f, 0.8f, true } };
+    constexpr float scale = 2.0f;
+    const int gap = 24;
+    int width = gap;
+    for (const auto& item : items)
+        width += juce::roundToInt (item.side * scale) + 2 * gap;
+    const int height = juce::roundToInt (156.0f * scale) + 2 * gap;
+
+    juce::Image sheet (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (sheet);
+    int x = 0;
+    for (const auto& item : items)
+    {
+        const int px = juce::roundToInt (item.side * scale);
+        const int w = px + 2 * gap;
+        g.setColour (juce::Colour (item.light ? lightBackground : darkBackground));
+        g.fillRect (x, 0, w + (&item == &items[std::size (items) - 1] ? gap : 0), height);
+        g.drawImageAt (composeKnob (layers, item.side, scale, item.proportion, item.light, true), x + gap, (height - px) / 2);
+        x += w;
+    }
+    return sheet;
+}
+} // namespace tarvel::artwork
