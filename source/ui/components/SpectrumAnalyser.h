@@ -1,0 +1,55 @@
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace tarvel
+{
+class AnalyserFifo;
+
+// Turns the stereo frames of the engine's analyser ring into a smoothed magnitude spectrum in dB
+// (the mean power of both channels, a full-scale sine reading 0 dB at its bin). Message thread
+// only; it is the ring's single consumer and allocates only when it is prepared for a new rate.
+class SpectrumAnalyser
+{
+public:
+    static constexpr double floorDb = -120.0;
+
+    SpectrumAnalyser() = default;
+
+    // Sizes everything for the rate: 8192 points above 50 kHz, else 4096.
+    void prepare (double sampleRate);
+    // Clears the display and the sample history.
+    void reset() noexcept;
+    // Drains the ring and updates the display; dt is the time since the last call in seconds.
+    // Returns true when the display changed.
+    bool computeSpectrum (AnalyserFifo& ring, double dt) noexcept;
+    // The displayed level at a frequency, interpolated between bins (floor while empty).
+    double spectrumLevelAt (double frequency) const noexcept;
+
+    std::size_t getFftSize() const noexcept { return fftSize; }
+    std::size_t getFilled() const noexcept { return filled; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getTransformCount() const noexcept { return transformCount; }
+    const std::vector<double>& getBins() const noexcept { return bins; }
+
+private:
+    bool decay (double dt) noexcept;
+    void transform (double dt) noexcept;
+    void runFft() noexcept;
+
+    std::size_t fftSize = 4096;
+    std::size_t writePosition = 0;
+    std::size_t filled = 0;
+    int preparedCounter = 0;
+    int transformCount = 0;
+    double sampleRate = 0.0;
+    std::vector<std::complex<double>> fftData;
+    std::vector<std::complex<double>> twiddles;
+    std::vector<double> left, right;
+    std::vector<double> window;
+    std::vector<double> bins;
+    std::vector<std::size_t> bitReverse;
+};
+} // namespace tarvel
