@@ -6,6 +6,7 @@
 // The defaults are the source tree's resources/ folder and build/ui-snapshots/.
 
 #include "ArtworkPreview.h"
+#include "HeaderArtwork.h"
 #include "KnobArtwork.h"
 #include "PixelShading.h"
 
@@ -67,6 +68,13 @@ int main (int argc, char* argv[])
             ok = ok && save (knobPreview (knobs, light, scale),
                              preview.getChildFile ("artwork-preview-knobs-" + juce::String (light ? "light" : "dark") + "-"
                                                    + juce::String ((int) scale) + "x.png"));
+    const auto logo = drawMakerLogo();
+    const auto wordmark = drawMakerWordmark();
+    ok = ok && save (logo, out.getChildFile ("header_logo.png")) && save (wordmark, out.getChildFile ("header_wordmark.png"));
+    ok = ok && save (headerPreview (logo, wordmark), preview.getChildFile ("artwork-preview-header.png"));
+    ok = ok && save (logoCloseUp (logo, wordmark), preview.getChildFile ("artwork-preview-logo-closeup.png"));
+    ok = ok && save (headerPixels (logo, wordmark), preview.getChildFile ("artwork-preview-header-pixels.png"));
+
     ok = ok && save (knobCloseUp (knobs), preview.getChildFile ("artwork-preview-knobs-closeup.png"));
     return ok ? 0 : 1;
 }

@@ -174,3 +174,161 @@ juce::Image knobCloseUp (const KnobLayers& layers)
     return sheet;
 }
 } // namespace tarvel::artwork
+
+namespace tarvel::artwork
+{
+namespace
+{
+// The header's panel, screws and logo as the header paints them, at height 64.
+void paintHeader (juce::Graphics& g, float w, float h, const juce::Image& logo, const juce::Image& wordmark, bool lightTheme,
+                  bool prescaled, float scale)
+{
+    const auto ink = juce::Colour (lightTheme ? 0xff23303b : 0xffedf6f7);
+    const juce::Rectangle<float> panel (2.0f, 2.0f, w - 4.0f, h - 4.0f);
+    juce::ColourGradient fill (juce::Colour (0xff14191c), w * 0.5f, 2.0f, juce::Colour (0xff030405), w * 0.5f, panel.getBottom(), false);
+    fill.addColour (0.18, juce::Colour (0xff1b2023));
+    fill.addColour (0.46, juce::Colour (0xff07090b));
+    fill.addColour (0.82, juce::Colour (0xff111518));
+    g.setGradientFill (fill);
+    g.fillRoundedRectangle (panel, 9.0f);
+    g.setColour (juce::Colour (0xd1000000));
+    g.drawRoundedRectangle (panel, 9.0f, 1.5f);
+    g.setColour (ink.withAlpha ((juce::uint8) 0x1a));
+    g.drawRoundedRectangle (4.0f, 4.0f, w - 8.0f, h - 8.0f, 7.0f, 1.0f);
+
+    const float d = std::clamp (0.1f * h, 9.0f, 14.0f), o = 1.45f * d;
+    for (const auto& p : { juce::Point<float> (2 + o, 2 + o), juce::Point<float> (2 + o, h - 2 - o), juce::Point<float> (w - 2 - o, 2 + o),
+                           juce::Point<float> (w - 2 - o, h - 2 - o) })
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff303538), p.x, p.y - d * 0.5f, juce::Colour (0xff050606), p.x, p.y + d * 0.5f, false));
+        g.fillEllipse (juce::Rectangle<float> (d, d).withCentre (p));
+        g.setColour (juce::Colour (0xb8000000));
+        g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (p), 1.0f);
+        g.drawLine ({ p.x - 0.22f * d, p.y - 0.06f * d, p.x + 0.22f * d, p.y + 0.06f * d }, std::max (0.12f * d, 1.0f));
+    }
+
+    // layoutLogo, then drawLogo.
+    const float lw = std::clamp (0.44f * h, 32.0f, 58.0f);
+    const float ratio = (float) logo.getWidth() / (float) logo.getHeight();
+    const juce::Rectangle<float> logoBounds (std::max (0.018f * w, 18.0f), (h - lw / ratio) * 0.5f, lw, lw / ratio);
+    const float ww = std::clamp (1.16f * h, 96.0f, 156.0f), wh = ww * 0.09751434f;
+    const juce::Rectangle<float> wordmarkBounds (logoBounds.getRight() + std::max (0.095f * h, 10.0f), (h - wh) * 0.5f + 0.02f * h, ww, wh);
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setColour (juce::Colours::white);
+    const auto strip = wordmark.getClippedImage ({ 60, 10, 523, 51 });
+    const juce::Rectangle<int> wordmarkPixels ((int) wordmarkBounds.getX(), (int) wordmarkBounds.getY(), (int) wordmarkBounds.getWidth(),
+                                               (int) wordmarkBounds.getHeight());
+    if (prescaled)
+    {
+        // Brought to the physical size first, then drawn pixel for pixel.
+        const auto fitted = logoBounds * scale;
+        const auto logoPx = juce::RectanglePlacement (juce::RectanglePlacement::centred).appliedTo (logo.getBounds().toFloat(), fitted);
+        const auto at = [&] (const juce::Image& image, juce::Rectangle<float> physical)
+        {
+            const auto r = physical.getSmallestIntegerContainer();
+            juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+            g.drawImage (downscaled (image, r.getWidth(), r.getHeight()), physical);
+        };
+        at (logo, logoPx);
+        at (strip, wordmarkPixels.toFloat() * scale);
+    }
+    else
+    {
+        g.drawImage (logo, logoBounds, juce::RectanglePlacement::centred);
+        g.drawImage (strip, wordmarkPixels.toFloat());
+    }
+
+    // The title, for the balance of the bar.
+    juce::Font title (juce::Font::getDefaultSansSerifFontName(), (float) juce::roundToInt (0.34f * h), juce::Font::plain);
+    title.setExtraKerningFactor (0.38f);
+    g.setFont (title);
+    g.setColour (juce::Colour (lightTheme ? 0xededf6f7 : 0xedd7e1e4));
+    g.drawText ("TARVEL", juce::Rectangle<float> (0.0f, 0.0f, w, h), juce::Justification::centred);
+
+    juce::ColourGradient accent (juce::Colour (0x006fa7d8), 0.0f, h - 1.0f, juce::Colour (0x006fa7d8), w, h - 1.0f, false);
+    accent.addColour (0.18, juce::Colour (0x1f6fa7d8));
+    accent.addColour (0.5, juce::Colour (0x426fa7d8));
+    accent.addColour (0.88, juce::Colour (0x1a6fa7d8));
+    g.setGradientFill (accent);
+    g.fillRect (0.0f, h - 1.0f, w, 1.0f);
+}
+} // namespace
+
+juce::Image headerPreview (const juce::Image& logo, const juce::Image& wordmark)
+{
+    const float w = 620.0f, h = 64.0f;
+    const float scales[] = { 1.0f, 2.0f };
+    const int gap = 16;
+    int height = gap;
+    for (auto s : scales)
+        height += 4 * (juce::roundToInt (h * s) + gap);
+    juce::Image sheet (juce::Image::ARGB, juce::roundToInt (w * 2.0f) + 2 * gap, height, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (darkBackground));
+    int y = gap;
+    for (auto s : scales)
+        for (const bool light : { false, true })
+            for (const bool prescaled : { true, false })
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.setOrigin (gap, y);
+                g.setColour (juce::Colour (light ? lightBackground : darkBackground));
+                g.fillRect (juce::Rectangle<float> (w * s, h * s).expanded (6.0f));
+                g.addTransform (juce::AffineTransform::scale (s));
+                paintHeader (g, w, h, logo, wordmark, light, prescaled, s);
+                y += juce::roundToInt (h * s) + gap;
+            }
+    return sheet;
+}
+
+juce::Image logoCloseUp (const juce::Image& logo, const juce::Image& wordmark)
+{
+    // The mark and the wordmark strip at a few sizes, pixel for pixel, on the header's dark panel.
+    juce::Image sheet (juce::Image::ARGB, 900, 300, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff0b0e10));
+    int x = 16;
+    for (const int lw : { 32, 64, 116, 240 })
+    {
+        const int lh = juce::roundToInt ((float) lw * 637.0f / 857.0f);
+        g.drawImageAt (downscaled (logo, lw, lh), x, 16);
+        x += lw + 24;
+    }
+    const auto strip = wordmark.getClippedImage ({ 60, 10, 523, 51 });
+    int y = 220;
+    for (const int ww : { 96, 192, 312 })
+    {
+        const int wh = juce::roundToInt ((float) ww * 51.0f / 523.0f);
+        g.drawImageAt (downscaled (strip, ww, wh), 16, y);
+        g.drawImageAt (downscaled (strip, ww, wh), 16 + ww + 40, y);
+        y += wh + 12;
+    }
+    g.drawImageAt (downscaled (wordmark, 327, 83), 560, 200);
+    return sheet;
+}
+
+juce::Image headerPixels (const juce::Image& logo, const juce::Image& wordmark)
+{
+    // The left end of the header at 1x, magnified four times pixel for pixel: brought to size first
+    // (top) and drawn directly (bottom).
+    constexpr int w = 170, h = 64, zoom = 4;
+    juce::Image sheet (juce::Image::ARGB, w * zoom, 2 * h * zoom + 8, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (darkBackground));
+    int y = 0;
+    for (const bool prescaled : { true, false })
+    {
+        juce::Image header (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics hg (header);
+            paintHeader (hg, 620.0f, (float) h, logo, wordmark, false, prescaled, 1.0f);
+        }
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImage (header, 0, y, w * zoom, h * zoom, 0, 0, w, h);
+        y += h * zoom + 8;
+    }
+    return sheet;
+}
+} // namespace tarvel::artwork

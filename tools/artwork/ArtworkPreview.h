@@ -16,4 +16,14 @@ juce::Image knobPreview (const KnobLayers& layers, bool lightTheme, float scale)
 
 // A few knobs at twice their size on both backgrounds, pixel for pixel.
 juce::Image knobCloseUp (const KnobLayers& layers);
+
+// The header bar with the logo and wordmark, at 1x and 2x, in both themes, with the images brought to
+// size first and drawn directly.
+juce::Image headerPreview (const juce::Image& logo, const juce::Image& wordmark);
+
+// The mark and the wordmark's strip at several sizes, pixel for pixel.
+juce::Image logoCloseUp (const juce::Image& logo, const juce::Image& wordmark);
+
+// The left end of the header at 1x, magnified pixel for pixel.
+juce::Image headerPixels (const juce::Image& logo, const juce::Image& wordmark);
 } // namespace tarvel::artwork

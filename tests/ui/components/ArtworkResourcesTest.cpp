@@ -25,6 +25,8 @@ const PngResource pngResources[] = {
     { "knob_large_cap", TarvelArtwork::knob_large_cap_png, TarvelArtwork::knob_large_cap_pngSize, 768, 768 },
     { "knob_small_base", TarvelArtwork::knob_small_base_png, TarvelArtwork::knob_small_base_pngSize, 384, 384 },
     { "knob_small_cap", TarvelArtwork::knob_small_cap_png, TarvelArtwork::knob_small_cap_pngSize, 384, 384 },
+    { "header_logo", TarvelArtwork::header_logo_png, TarvelArtwork::header_logo_pngSize, 857, 637 },
+    { "header_wordmark", TarvelArtwork::header_wordmark_png, TarvelArtwork::header_wordmark_pngSize, 655, 166 },
 };
 
 std::uint32_t bigEndian32 (const unsigned char* p)
@@ -101,4 +103,20 @@ TEST (ArtworkResources, KnobLayersLeaveTheValueArcRingToTheArc)
                     << "angle " << angle;
         }
     }
+}
+
+TEST (ArtworkResources, WordmarkInkLiesInTheStripTheHeaderDraws)
+{
+    // Only the sub-image at (60, 10) of size 523 x 51 is shown: the letters must fill it from end to end.
+    const auto image = juce::ImageCache::getFromMemory (TarvelArtwork::header_wordmark_png, TarvelArtwork::header_wordmark_pngSize);
+    ASSERT_TRUE (image.isValid());
+    const juce::Rectangle<int> strip (60, 10, 523, 51);
+    juce::Rectangle<int> ink;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 24)
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+    EXPECT_TRUE (strip.contains (ink)) << ink.toString();
+    EXPECT_GT (ink.getWidth(), strip.getWidth() * 9 / 10);
+    EXPECT_GT (ink.getHeight(), strip.getHeight() * 8 / 10);
 }
