@@ -53,4 +53,92 @@ juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
         png.writeImageToStream (image, stream);
     return file;
 }
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
+                                 int clicks, bool wasDragged, std::optional<juce::Point<float>> downPosition)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now,
+                             downPosition.value_or (position), now, clicks, wasDragged);
+}
+
+DesktopWindow::DesktopWindow (juce::Component& content, juce::Point<int> position) : component (content)
+{
+    component.setTopLeftPosition (position);
+    component.addToDesktop (0);
+    component.setVisible (true);
+    component.toFront (true);
+    time = juce::Time::currentTimeMillis();
+    pumpMessages (100);
+}
+
+DesktopWindow::~DesktopWindow()
+{
+    juce::ModifierKeys::currentModifiers = {};
+    component.removeFromDesktop();
+}
+
+juce::ComponentPeer& DesktopWindow::peer() const
+{
+    return *component.getPeer();
+}
+
+void DesktopWindow::send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    // Keys held travel in the framework's current modifiers; the buttons in the event.
+    juce::ModifierKeys::currentModifiers = mods;
+    time += 20;
+    peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                             component.getLocalPoint (&target, position), mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+}
+
+void DesktopWindow::move (juce::Component& target, juce::Point<float> position)
+{
+    send (target, position, {});
+}
+
+void DesktopWindow::press (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    send (target, position, mods);
+}
+
+void DesktopWindow::drag (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    send (target, position, mods);
+}
+
+void DesktopWindow::release (juce::Component& target, juce::Point<float> position, juce::ModifierKeys keys)
+{
+    send (target, position, keys.withoutMouseButtons());
+}
+
+void DesktopWindow::click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    move (target, position);
+    press (target, position, mods);
+    release (target, position, mods.withoutMouseButtons());
+}
+
+bool DesktopWindow::key (const juce::KeyPress& keyPress)
+{
+    return peer().handleKeyPress (keyPress);
+}
+
+juce::Component* findTopWindowOtherThan (const juce::Component& except)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != &except && c->isVisible())
+            return c;
+    return nullptr;
+}
 } // namespace tarvel::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tarvel
+{
+// The rotary control of the cards and sections: a slider, a caption under it that toggles the
+// parameter's preset lock when clicked, and a value text shown while the pointer is over the knob
+// or a button is held.
+class TarvelKnob : public juce::Component
+{
+public:
+    TarvelKnob();
+    ~TarvelKnob() override;
+
+    void setup (const juce::String& label, const juce::String& suffix, int decimals, bool showPlusSign, bool large);
+    void setOnLockClicked (std::function<void()> callback) { onLockClicked = std::move (callback); }
+    void applyLookAndFeel (juce::LookAndFeel* newLookAndFeel);
+
+    juce::Slider slider;
+    bool locked = false;
+    bool squeezeLabel = false;
+    std::function<juce::String (double)> valueToText;
+
+    const juce::String& getLabel() const noexcept { return label; }
+    juce::Rectangle<int> getLabelBounds() const noexcept { return labelBounds; }
+    juce::Rectangle<int> getValueBounds() const noexcept { return valueBounds; }
+    bool isHovered() const noexcept { return hovered; }
+    bool isDragging() const noexcept { return dragging; }
+    // The value text as it shows while the knob is hovered.
+    juce::String getValueText() const;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    juce::String label, suffix;
+    int decimals = 1;
+    bool showPlusSign = false;
+    bool large = false;
+    bool hovered = false;
+    bool dragging = false;
+    bool labelPressed = false;
+    std::function<void()> onLockClicked;
+    juce::Rectangle<int> labelBounds, valueBounds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelKnob)
+};
+
+// Where a knob of this size puts its caption, its value text and its slider.
+struct KnobLayout
+{
+    juce::Rectangle<int> labelBounds, valueBounds, sliderBounds;
+};
+KnobLayout layoutKnob (int width, int height, bool large);
+
+// The caption's font: as large as the caption row allows, shrunk until the caption fits, then
+// squeezed horizontally where allowed (always in the light theme).
+juce::Font fitKnobLabelFont (const juce::String& caption, juce::Rectangle<int> labelBounds, bool large,
+                             bool squeezeLabel);
+
+// The value text's font: shrunk from the row's size until the text fits its width.
+juce::Font fitKnobValueFont (const juce::String& text, juce::Rectangle<int> valueBounds, bool large);
+} // namespace tarvel

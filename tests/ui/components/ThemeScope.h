@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/components/TarvelTheme.h"
+
+namespace tarvel::test
+{
+// Sets the interface theme for one test and puts the dark theme back afterwards.
+class ThemeScope
+{
+public:
+    explicit ThemeScope (int theme) { currentTheme = theme; }
+    ~ThemeScope() { currentTheme = 0; }
+
+    ThemeScope (const ThemeScope&) = delete;
+    ThemeScope& operator= (const ThemeScope&) = delete;
+};
+} // namespace tarvel::test
