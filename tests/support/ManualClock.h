@@ -1,16 +1,17 @@
 #pragma once
 
-#include "ui/components/MillisecondClock.h"
+#include <functional>
 
 namespace tarvel::test
 {
-// A clock that moves only when told to, for animations under test.
+// A millisecond clock that moves only when told to, for animations under test (it converts to the
+// clock functions the components take, such as the flip cards' FlipClock).
 class ManualClock
 {
 public:
     explicit ManualClock (double startMilliseconds = 1000.0) : now (startMilliseconds) {}
 
-    MillisecondClock function() { return [this] { return now; }; }
+    std::function<double()> function() { return [this] { return now; }; }
     void advance (double milliseconds) noexcept { now += milliseconds; }
     double get() const noexcept { return now; }
 
