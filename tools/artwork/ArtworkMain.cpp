@@ -6,6 +6,7 @@
 // The defaults are the source tree's resources/ folder and build/ui-snapshots/.
 
 #include "ArtworkPreview.h"
+#include "BadgeArtwork.h"
 #include "HeaderArtwork.h"
 #include "KnobArtwork.h"
 #include "PixelShading.h"
@@ -74,6 +75,33 @@ int main (int argc, char* argv[])
     ok = ok && save (headerPreview (logo, wordmark), preview.getChildFile ("artwork-preview-header.png"));
     ok = ok && save (logoCloseUp (logo, wordmark), preview.getChildFile ("artwork-preview-logo-closeup.png"));
     ok = ok && save (headerPixels (logo, wordmark), preview.getChildFile ("artwork-preview-header-pixels.png"));
+
+    juce::OwnedArray<juce::Drawable> badges;
+    juce::StringArray labels;
+    for (const auto& id : badgeEngineIds())
+    {
+        const auto svg = badgeSvg (id);
+        const auto file = out.getChildFile ("badge_" + id + ".svg");
+        if (! file.replaceWithText (svg))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+        std::cout << file.getFileName() << "  " << file.getSize() << " bytes\n";
+        // Read back through the framework's parser, as the browser does.
+        auto xml = juce::XmlDocument::parse (file.loadFileAsString());
+        badges.add (xml != nullptr ? juce::Drawable::createFromSVG (*xml).release() : nullptr);
+        if (badges.getLast() == nullptr || ! badges.getLast()->getDrawableBounds().expanded (0.01f).contains (juce::Rectangle<float> (0, 0, 220, 46))
+            || ! juce::Rectangle<float> (0, 0, 220, 46).expanded (0.01f).contains (badges.getLast()->getDrawableBounds()))
+        {
+            std::cerr << file.getFileName() << ": does not parse, or draws outside its view box ("
+                      << (badges.getLast() != nullptr ? badges.getLast()->getDrawableBounds().toString() : juce::String()) << ")\n";
+            ok = false;
+        }
+        labels.add (id.toUpperCase());
+    }
+    ok = ok && save (badgePreview (badges, labels), preview.getChildFile ("artwork-preview-badges.png"));
+    ok = ok && save (badgeSheet (badges), preview.getChildFile ("artwork-preview-badges-large.png"));
 
     ok = ok && save (knobCloseUp (knobs), preview.getChildFile ("artwork-preview-knobs-closeup.png"));
     return ok ? 0 : 1;

@@ -332,3 +332,111 @@ juce::Image headerPixels (const juce::Image& logo, const juce::Image& wordmark)
     return sheet;
 }
 } // namespace tarvel::artwork
+
+namespace tarvel::artwork
+{
+namespace
+{
+// One engine item of the browser's sidebar, painted as the browser paints it, into an image at the
+// display scale. The item sits at x = 48 inside the browser, as the shade's end point depends on it.
+juce::Image sidebarItem (const juce::Drawable* badge, const juce::String& label, float scale, bool hovered, bool selected)
+{
+    const juce::Rectangle<float> r (48.0f, 4.0f, 160.0f, 24.0f);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (216 * scale), juce::roundToInt (32 * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.setColour (juce::Colour (0xff0c0f11));
+    g.fillRect (40.0f, 0.0f, 176.0f, 32.0f);
+
+    g.setColour (juce::Colour (0xff07090a));
+    g.fillRoundedRectangle (r, 7.0f);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        juce::Path shape;
+        shape.addRoundedRectangle (r, 7.0f);
+        g.reduceClipRegion (shape);
+        if (badge != nullptr)
+            badge->drawWithin (g, r.expanded (1.0f), juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::centred,
+                               selected ? 0.98f : (hovered ? 0.9f : 0.78f));
+        juce::ColourGradient shade (juce::Colours::black.withAlpha ((juce::uint8) 0xb8), r.getX(), r.getCentreY(), juce::Colours::transparentBlack,
+                                    (r.getX() + r.getWidth()) * 0.84f, r.getCentreY(), false);
+        shade.addColour (0.42, juce::Colours::black.withAlpha ((juce::uint8) 0x4c));
+        g.setGradientFill (shade);
+        g.fillRect (r);
+        juce::ColourGradient sheen (juce::Colours::white.withAlpha (hovered ? 0.09f : 0.045f), r.getX(), r.getY(),
+                                    juce::Colours::black.withAlpha (selected ? 0.1f : 0.25f), r.getX(), r.getBottom(), false);
+        sheen.addColour (0.52, juce::Colours::transparentBlack);
+        g.setGradientFill (sheen);
+        g.fillRect (r);
+    }
+    if (selected)
+    {
+        g.setColour (juce::Colour (0xff78acd4).withAlpha ((juce::uint8) 0xd1));
+        g.fillRoundedRectangle (r.getX(), r.getY() + 4.0f, 2.4f, r.getHeight() - 8.0f, 1.2f);
+        g.setColour (juce::Colour (0x5c8db7dc));
+        g.drawRoundedRectangle (r, 7.0f, 1.05f);
+    }
+    else if (hovered)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x21));
+        g.drawRoundedRectangle (r, 7.0f, 0.9f);
+    }
+
+    juce::Font font (juce::Font::getDefaultSansSerifFontName(), 11.0f, juce::Font::plain);
+    font.setExtraKerningFactor (0.34f);
+    g.setFont (font);
+    const auto text = juce::Rectangle<float> (r.getX() + 12.0f, r.getY(), r.getWidth() - 24.0f, r.getHeight());
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x94));
+    g.drawText (label, text.translated (0.0f, 1.0f), juce::Justification::centredLeft, true);
+    g.setColour (juce::Colour (0xffedf6f7).withAlpha (selected ? 1.0f : (hovered ? 0.92f : 0.8f)));
+    g.drawText (label, text, juce::Justification::centredLeft, true);
+    return image;
+}
+} // namespace
+
+juce::Image badgePreview (const juce::OwnedArray<juce::Drawable>& badges, const juce::StringArray& labels)
+{
+    // The sidebar at 1x (normal, hovered, selected) and at 2x (normal, selected).
+    const int rows = badges.size();
+    const int rowHeight = 64 + 8;
+    juce::Image sheet (juce::Image::ARGB, 3 * 216 + 2 * 432, rows * rowHeight + 8, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff0c0f11));
+    for (int i = 0; i < rows; ++i)
+    {
+        const int y = 8 + i * rowHeight;
+        int x = 0;
+        for (const auto state : { 0, 1, 2 })
+        {
+            g.drawImageAt (sidebarItem (badges[i], labels[i], 1.0f, state == 1, state == 2), x, y + 16);
+            x += 216;
+        }
+        for (const bool selected : { false, true })
+        {
+            g.drawImageAt (sidebarItem (badges[i], labels[i], 2.0f, false, selected), x, y);
+            x += 432;
+        }
+    }
+    return sheet;
+}
+
+juce::Image badgeSheet (const juce::OwnedArray<juce::Drawable>& badges)
+{
+    // Each badge alone at three times its view box, with the rows the sidebar crops away marked.
+    constexpr float zoom = 3.0f;
+    const int w = juce::roundToInt (220 * zoom), h = juce::roundToInt (46 * zoom), gap = 12;
+    juce::Image sheet (juce::Image::ARGB, 2 * w + 3 * gap, 5 * (h + gap) + gap, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff2a2f33));
+    for (int i = 0; i < badges.size(); ++i)
+    {
+        const juce::Rectangle<float> r ((float) (gap + (i % 2) * (w + gap)), (float) (gap + (i / 2) * (h + gap)), (float) w, (float) h);
+        if (badges[i] != nullptr)
+            badges[i]->drawWithin (g, r, juce::RectanglePlacement::stretchToFit, 1.0f);
+        g.setColour (juce::Colours::red.withAlpha (0.5f));
+        g.fillRect (r.getX(), r.getY() + 5.3f * zoom, 6.0f, 1.0f);
+        g.fillRect (r.getX(), r.getY() + 40.7f * zoom, 6.0f, 1.0f);
+    }
+    return sheet;
+}
+} // namespace tarvel::artwork

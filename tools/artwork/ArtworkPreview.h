@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tarvel::artwork
 {
@@ -26,4 +26,11 @@ juce::Image logoCloseUp (const juce::Image& logo, const juce::Image& wordmark);
 
 // The left end of the header at 1x, magnified pixel for pixel.
 juce::Image headerPixels (const juce::Image& logo, const juce::Image& wordmark);
+
+// The engine badges behind their sidebar items (normal, hovered and selected, at 1x and 2x) with the
+// engine names over them.
+juce::Image badgePreview (const juce::OwnedArray<juce::Drawable>& badges, const juce::StringArray& labels);
+
+// Each badge alone, magnified, with marks at the rows the sidebar crops away.
+juce::Image badgeSheet (const juce::OwnedArray<juce::Drawable>& badges);
 } // namespace tarvel::artwork

@@ -1,5 +1,6 @@
 // The embedded artwork: every image decodes to its fixed size with an alpha channel and is stored as
-// an 8-bit RGBA, non-interlaced PNG.
+// an 8-bit RGBA, non-interlaced PNG; every engine badge parses through the framework's SVG reader and
+// draws within its view box, calm on the left where the engine's name goes.
 
 #include "TarvelArtwork.h"
 
@@ -28,6 +29,45 @@ const PngResource pngResources[] = {
     { "header_logo", TarvelArtwork::header_logo_png, TarvelArtwork::header_logo_pngSize, 857, 637 },
     { "header_wordmark", TarvelArtwork::header_wordmark_png, TarvelArtwork::header_wordmark_pngSize, 655, 166 },
 };
+
+struct SvgResource
+{
+    const char* engine;
+    const char* data;
+    int size;
+};
+
+const SvgResource badgeResources[] = {
+    { "basilica", TarvelArtwork::badge_basilica_svg, TarvelArtwork::badge_basilica_svgSize },
+    { "nimbus", TarvelArtwork::badge_nimbus_svg, TarvelArtwork::badge_nimbus_svgSize },
+    { "drift", TarvelArtwork::badge_drift_svg, TarvelArtwork::badge_drift_svgSize },
+    { "shimmer", TarvelArtwork::badge_shimmer_svg, TarvelArtwork::badge_shimmer_svgSize },
+    { "atrium", TarvelArtwork::badge_atrium_svg, TarvelArtwork::badge_atrium_svgSize },
+    { "alloy", TarvelArtwork::badge_alloy_svg, TarvelArtwork::badge_alloy_svgSize },
+    { "coil", TarvelArtwork::badge_coil_svg, TarvelArtwork::badge_coil_svgSize },
+    { "phantom", TarvelArtwork::badge_phantom_svg, TarvelArtwork::badge_phantom_svgSize },
+    { "magnet", TarvelArtwork::badge_magnet_svg, TarvelArtwork::badge_magnet_svgSize },
+    { "prism", TarvelArtwork::badge_prism_svg, TarvelArtwork::badge_prism_svgSize },
+};
+
+// Every element below the root, depth first.
+void collectTagNames (const juce::XmlElement& element, juce::StringArray& names)
+{
+    for (auto* child : element.getChildIterator())
+    {
+        names.addIfNotAlreadyThere (child->getTagName());
+        collectTagNames (*child, names);
+    }
+}
+
+float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getPerceivedBrightness();
+    return (float) (sum / (double) (area.getWidth() * area.getHeight()));
+}
 
 std::uint32_t bigEndian32 (const unsigned char* p)
 {
@@ -119,4 +159,42 @@ TEST (ArtworkResources, WordmarkInkLiesInTheStripTheHeaderDraws)
     EXPECT_TRUE (strip.contains (ink)) << ink.toString();
     EXPECT_GT (ink.getWidth(), strip.getWidth() * 9 / 10);
     EXPECT_GT (ink.getHeight(), strip.getHeight() * 8 / 10);
+}
+
+TEST (ArtworkResources, EngineBadgesAreSvgOfTheAllowedShapesWithinTheirViewBox)
+{
+    const juce::StringArray allowed { "defs", "g", "rect", "path", "circle", "linearGradient", "radialGradient", "stop" };
+    const juce::Rectangle<float> viewBox (0.0f, 0.0f, 220.0f, 46.0f);
+    for (const auto& badge : badgeResources)
+    {
+        SCOPED_TRACE (badge.engine);
+        const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (badge.data, badge.size));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_TRUE (xml->hasTagName ("svg"));
+        EXPECT_EQ (xml->getStringAttribute ("viewBox"), "0 0 220 46");
+        juce::StringArray tags;
+        collectTagNames (*xml, tags);
+        for (const auto& tag : tags)
+            EXPECT_TRUE (allowed.contains (tag)) << tag;
+
+        const auto drawable = juce::Drawable::createFromSVG (*xml);
+        ASSERT_NE (drawable, nullptr);
+        // The browser fits the drawable by its bounds: anything outside the view box would shift it.
+        const auto bounds = drawable->getDrawableBounds();
+        EXPECT_TRUE (bounds.expanded (0.01f).contains (viewBox) && viewBox.expanded (0.01f).contains (bounds)) << bounds.toString();
+
+        // Drawn at twice the view box: opaque, with a motif brighter on the right than the calm left
+        // 40 % that carries the engine's name.
+        juce::Image image (juce::Image::ARGB, 440, 92, true);
+        {
+            juce::Graphics g (image);
+            drawable->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+        }
+        EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 255);
+        EXPECT_EQ (image.getPixelAt (437, 89).getAlpha(), 255);
+        const float left = meanBrightness (image, { 0, 12, 176, 68 });
+        const float right = meanBrightness (image, { 264, 12, 176, 68 });
+        EXPECT_LT (left, 0.06f);
+        EXPECT_GT (right, left * 2.0f + 0.02f);
+    }
 }
