@@ -49,5 +49,3 @@ static void BM_SpectrumAnalyserTick (benchmark::State& state)
     state.counters["fftSize"] = (double) analyser.getFftSize();
 }
 BENCHMARK (BM_SpectrumAnalyserTick)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

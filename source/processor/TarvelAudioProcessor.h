@@ -128,6 +128,9 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     const tarvel::ReverbEngine& getEngine() const noexcept { return reverbEngine; }
+    // What the Sculpt view reads of the engine: the analyser ring and the display snapshot (lock-free).
+    tarvel::AnalyserFifo& getAnalyserFifo() noexcept { return reverbEngine.getSculpt().getAnalyser(); }
+    tarvel::SculptSnapshot& getSculptSnapshot() noexcept { return reverbEngine.getSculpt().getSnapshot(); }
 
 private:
     void prepareEngine (int engineIndex, double sampleRate, int maximumBlockSize);

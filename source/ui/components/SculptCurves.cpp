@@ -19,9 +19,10 @@ bool hasArea (const SculptGraphScale& scale) noexcept
     return scale.graph.getWidth() > 0.0f && scale.graph.getHeight() > 0.0f;
 }
 
-void addPoint (juce::Path& path, float x, float y)
+// Starts the path at the first point and draws a line to each next one.
+void addPoint (juce::Path& path, bool first, float x, float y)
 {
-    if (path.isEmpty())
+    if (first)
         path.startNewSubPath (x, y);
     else
         path.lineTo (x, y);
@@ -51,8 +52,8 @@ void buildSculptStaticCurve (juce::Path& path, std::vector<double>& frequencies,
     for (const double f : frequencies)
     {
         const double level = response.levelDb (f);
+        addPoint (path, levels.empty(), scale.frequencyToX (f), scale.gainToY (level));
         levels.push_back (level);
-        addPoint (path, scale.frequencyToX (f), scale.gainToY (level));
     }
 }
 
@@ -78,7 +79,7 @@ void buildSculptDynamicCurve (juce::Path& path, const SculptSnapshotData& snapsh
 
     path.preallocateSpace (3 * (int) count);
     for (size_t i = 0; i < count; ++i)
-        addPoint (path, scale.frequencyToX (frequencies[i]),
+        addPoint (path, i == 0, scale.frequencyToX (frequencies[i]),
                   scale.gainToY (sculptDynamicResponseDb (snapshot, eq, frequencies[i], rate)));
 }
 
@@ -94,7 +95,7 @@ void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser
     {
         const double f = scale.frequencyAtProportion ((double) i / spectrumSteps);
         const double n = std::clamp ((analyser.spectrumLevelAt (f) + spectrumRangeDb) / spectrumRangeDb, 0.0, 1.0);
-        addPoint (path, scale.frequencyToX (f), g.getBottom() - (float) n * g.getHeight());
+        addPoint (path, i == 0, scale.frequencyToX (f), g.getBottom() - (float) n * g.getHeight());
     }
 }
 } // namespace tarvel

@@ -178,6 +178,14 @@ void TarvelDragValue::setValueAsGesture (double value)
     }
 }
 
+bool TarvelDragValue::endGesture()
+{
+    if (! endRunningGesture())
+        return false;
+    hideEditor (true);
+    return true;
+}
+
 bool TarvelDragValue::endRunningGesture()
 {
     dragArmed = false;

@@ -38,6 +38,9 @@ public:
     // Binds the field to a parameter (null unbinds), ending what ran on the one bound before.
     void setParameter (juce::RangedAudioParameter* parameter, DragMode mode, const juce::String& suffix);
     void refreshText();
+    // Ends a running drag gesture and closes the text editor, dropping what was typed (what an owner
+    // does before it moves the field or its selection elsewhere); false when that deleted the field.
+    bool endGesture();
 
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
     DragMode getMode() const noexcept { return mode; }

@@ -25,11 +25,14 @@ SculptGraphScale scaleOf (float width, float height = 200.0f, double rate = 4800
     return scale;
 }
 
+// The points of a path drawn as one line from its first point: -1 when it is anything else.
 int pointCount (const juce::Path& path)
 {
     int n = 0;
-    for (juce::Path::Iterator it (path); it.next();)
-        n += it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo ? 1 : 0;
+    for (juce::Path::Iterator it (path); it.next(); ++n)
+        if ((n == 0) != (it.elementType == juce::Path::Iterator::startNewSubPath)
+            || (n > 0 && it.elementType != juce::Path::Iterator::lineTo))
+            return -1;
     return n;
 }
 } // namespace
