@@ -1,33 +1,14 @@
 #include "ui/components/TarvelLookAndFeel.h"
 
+#include "ui/components/EmbeddedImage.h"
 #include "ui/components/KnobPainter.h"
 #include "ui/components/TarvelFonts.h"
 #include "ui/components/TarvelTheme.h"
-
-#if __has_include(<TarvelArtwork.h>)
- #include <TarvelArtwork.h>
- #define TARVEL_HAS_ARTWORK 1
-#else
- #define TARVEL_HAS_ARTWORK 0
-#endif
 
 #include <cmath>
 
 namespace tarvel
 {
-namespace
-{
-juce::Image embeddedImage ([[maybe_unused]] const char* resourceName)
-{
-#if TARVEL_HAS_ARTWORK
-    int size = 0;
-    if (const auto* data = TarvelArtwork::getNamedResource (resourceName, size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-#endif
-    return {};
-}
-} // namespace
-
 KnobLayers KnobLayers::embedded()
 {
     KnobLayers result;

@@ -136,6 +136,19 @@ TEST (ArtworkResources, KnobLayersLeaveTheValueArcRingToTheArc)
         ASSERT_TRUE (image.isValid());
         EXPECT_EQ (pixelAt (image, 0.02f, 0.02f).getAlpha(), 0);
         EXPECT_EQ (pixelAt (image, 0.5f, 0.5f).getAlpha(), 255);
+        if (name.endsWith ("_base"))
+        {
+            // The printed scale lies where the light theme draws its 37 tick dots (0.93 of the radius,
+            // 1.25 pi to 2.75 pi), with clear gaps between the dots.
+            for (int i = 0; i <= 36; ++i)
+            {
+                const float a = juce::MathConstants<float>::pi * (1.25f + 1.5f * (float) i / 36.0f);
+                EXPECT_GT (pixelAt (image, 0.5f + 0.465f * std::sin (a), 0.5f - 0.465f * std::cos (a)).getAlpha(), 100) << "dot " << i;
+                const float between = a + juce::MathConstants<float>::pi * 1.5f / 72.0f;
+                if (i < 36)
+                    EXPECT_LT (pixelAt (image, 0.5f + 0.465f * std::sin (between), 0.5f - 0.465f * std::cos (between)).getAlpha(), 60) << "gap " << i;
+            }
+        }
         if (name.endsWith ("_cap"))
         {
             for (const float angle : { 0.0f, 1.0f, 2.5f, 4.0f, 5.5f })

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tarvel
+{
+// The maker's web site, opened by the header's logo and the editor's footer link.
+inline constexpr const char* makerWebAddress = "https://drovix.com";
+
+// The maker's wordmark as text, where its image is missing.
+inline constexpr const char* makerWordmarkText = "DROVIX";
+} // namespace tarvel

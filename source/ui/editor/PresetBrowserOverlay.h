@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tarvel
+{
+// The preset data the header hands to an open preset browser.
+struct PresetBrowserData
+{
+    int factoryPresetIndex = -1;
+    juce::String userPresetName;
+    juce::String engineId { "basilica" };
+    juce::StringArray userPresetNames, userPresetEngines;
+    juce::StringArray favoriteFactoryPresetNames, favoriteUserPresetNames;
+    juce::Array<int> factoryPresetRatings, userPresetRatings;
+};
+
+// What the header needs of the preset browser overlay: it creates one on demand, hands it the preset
+// data, wires its callbacks to its own members of the same name, shows it on the editor and deletes it
+// when it closes.
+class PresetBrowserOverlay : public juce::Component
+{
+public:
+    ~PresetBrowserOverlay() override = default;
+
+    std::function<void (int)> onFactoryPresetChosen;
+    std::function<void (int)> onUserPresetChosen;
+    std::function<bool (int)> onToggleFactoryFavorite;
+    std::function<bool (int)> onToggleUserFavorite;
+    std::function<bool (int, int)> onRateFactoryPreset;
+    std::function<bool (int, int)> onRateUserPreset;
+    std::function<bool (juce::String)> onSaveUserPreset;
+    std::function<bool (juce::String)> onReplaceUserPreset;
+    std::function<bool (int)> onDeleteUserPreset;
+    // Posted by the browser when it asks to be closed; the header deletes it then.
+    std::function<void()> onClose;
+
+    // Takes the data and chooses the section to start in.
+    virtual void open (const PresetBrowserData& data) = 0;
+    // Takes fresh data while open; the header then calls rebuildRows.
+    virtual void setPresetData (const PresetBrowserData& data) = 0;
+    virtual void rebuildRows() = 0;
+    // Covers its parent (the editor) and floats the panel near the anchor, given in the owner's coordinates.
+    virtual void showAnchoredTo (juce::Component& anchorOwner, juce::Rectangle<int> anchor) = 0;
+    // Clears the callbacks, hides and leaves the parent; quietly means without moving the keyboard focus.
+    virtual void dismiss (bool quietly) = 0;
+};
+
+using PresetBrowserFactory = std::function<std::unique_ptr<PresetBrowserOverlay>()>;
+} // namespace tarvel
