@@ -88,14 +88,35 @@ juce::Image resampleImage (const juce::Image& source, int width, int height)
     return result;
 }
 
-juce::Image KnobLayerCache::get (const juce::Image& original, int side)
+juce::Image trimEvenMargin (const juce::Image& image)
 {
-    if (original.isNull() || (side == original.getWidth() && side == original.getHeight()))
+    const int w = image.getWidth(), h = image.getHeight();
+    int margin = std::min (w, h) / 2;
+    bool anyContent = false;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0)
+            {
+                anyContent = true;
+                margin = std::min ({ margin, x, y, w - 1 - x, h - 1 - y });
+            }
+    if (! anyContent || margin <= 0)
+        return image;
+    return image.getClippedImage ({ margin, margin, w - 2 * margin, h - 2 * margin }).createCopy();
+}
+
+juce::Image KnobLayerCache::get (const juce::Image& original, int side, bool trimmed, const LayerOverlay& overlay)
+{
+    const bool fullSize = side == original.getWidth() && side == original.getHeight();
+    if (original.isNull() || (fullSize && ! trimmed && ! overlay.isSet()))
         return original;
 
     ++useCounter;
     for (auto& entry : entries)
-        if (entry.source == original && entry.side == side)
+        if (entry.source == original && entry.side == side && entry.trimmed == trimmed
+            && entry.overlaid == overlay.isSet()
+            && (! entry.overlaid || (entry.overlaySide == overlay.logicalSide && entry.overlayDetail == overlay.detail)))
         {
             entry.lastUse = useCounter;
             return entry.image;
@@ -104,7 +125,16 @@ juce::Image KnobLayerCache::get (const juce::Image& original, int side)
     if ((int) entries.size() >= maximumEntries)
         entries.erase (std::min_element (entries.begin(), entries.end(),
                                          [] (const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; }));
-    entries.push_back ({ original, side, resampleImage (original, side, side), useCounter });
+
+    auto image = fullSize ? original.createCopy() : resampleImage (original, side, side);
+    if (overlay.isSet())
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) side / overlay.logicalSide));
+        overlay.draw (g);
+    }
+    entries.push_back ({ original, side, trimmed, overlay.isSet(), overlay.logicalSide, overlay.detail,
+                         trimmed ? trimEvenMargin (image) : image, useCounter });
     return entries.back().image;
 }
 

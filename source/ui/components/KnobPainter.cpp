@@ -15,19 +15,69 @@ juce::Point<float> pointAt (juce::Point<float> centre, float angle, float distan
     return { centre.x + std::sin (angle) * distance, centre.y - std::cos (angle) * distance };
 }
 
+// Adds the arc as a polyline whose chords stray from the circle by at most `tolerance`; the
+// framework's arcs take a point every 0.05 rad whatever their radius.
+void addArc (juce::Path& path, juce::Point<float> c, float radius, float from, float to, bool startNewSubPath,
+             float tolerance)
+{
+    const float sweep = to - from;
+    const float step = radius > tolerance ? 2.0f * std::acos (1.0f - tolerance / radius) : pi;
+    const int segments = juce::jlimit (1, 512, (int) std::ceil (std::abs (sweep) / step));
+    for (int i = 0; i <= segments; ++i)
+    {
+        const auto p = pointAt (c, from + sweep * (float) i / (float) segments, radius);
+        if (i == 0 && startNewSubPath)
+            path.startNewSubPath (p);
+        else
+            path.lineTo (p);
+    }
+}
+
+// How far a chord may stray from a circle, in logical units, for the pixels being drawn.
+float flatteningTolerance (juce::Graphics& g)
+{
+    return 0.08f / std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
+}
+
+// The outline a round-capped stroke of the arc would cover: the band between the arc's inner and outer
+// radius with a half disc at each end. Filled directly, it skips the stroker's joints.
+juce::Path arcBand (juce::Point<float> c, float radius, float from, float to, float width, float tolerance)
+{
+    const float half = width * 0.5f;
+    const float inner = std::max (radius - half, 0.0f);
+    const auto end = pointAt (c, to, radius), start = pointAt (c, from, radius);
+    const float turn = to >= from ? pi : -pi;
+    juce::Path band;
+    addArc (band, c, radius + half, from, to, true, tolerance);
+    addArc (band, end, half, to, to + turn, false, tolerance);
+    addArc (band, c, inner, to, from, false, tolerance);
+    addArc (band, start, half, from + turn, from + 2.0f * turn, false, tolerance);
+    band.closeSubPath();
+    return band;
+}
+
 void strokeArc (juce::Graphics& g, juce::Point<float> c, float radius, float from, float to, juce::Colour colour,
                 float width)
 {
-    juce::Path arc;
-    arc.addCentredArc (c.x, c.y, radius, radius, 0.0f, from, to, true);
     g.setColour (colour);
-    g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.fillPath (arcBand (c, radius, from, to, width, flatteningTolerance (g)));
+}
+
+// The band a stroke of the circle would cover.
+juce::Path ringBand (juce::Point<float> c, float radius, float thickness)
+{
+    const float outer = radius + thickness * 0.5f, inner = std::max (radius - thickness * 0.5f, 0.0f);
+    juce::Path ring;
+    ring.addEllipse (c.x - outer, c.y - outer, outer * 2.0f, outer * 2.0f);
+    ring.addEllipse (c.x - inner, c.y - inner, inner * 2.0f, inner * 2.0f);
+    ring.setUsingNonZeroWinding (false);
+    return ring;
 }
 
 void strokeRing (juce::Graphics& g, juce::Point<float> c, float radius, juce::Colour colour, float thickness)
 {
     g.setColour (colour);
-    g.drawEllipse (c.x - radius, c.y - radius, radius * 2.0f, radius * 2.0f, thickness);
+    g.fillPath (ringBand (c, radius, thickness));
 }
 
 void fillDisc (juce::Graphics& g, juce::Point<float> c, float radius)
@@ -63,7 +113,7 @@ void drawBody (juce::Graphics& g, juce::Point<float> c, float R, float startAngl
     rim.addColour (0.46, juce::Colour (0xff191c1e).brighter (0.06f));
     rim.addColour (0.60, juce::Colour (0xff16191b));
     g.setGradientFill (rim);
-    g.drawEllipse (c.x - rm, c.y - rm, rm * 2.0f, rm * 2.0f, rw);
+    g.fillPath (ringBand (c, rm, rw));
 
     strokeRing (g, c, rm + rw * 0.26f, juce::Colour (0x11ffffff), 0.7f);
     strokeRing (g, c, rm - rw * 0.26f, juce::Colour (0x33000000), 0.7f);

@@ -80,6 +80,7 @@ void TarvelKnob::setup (const juce::String& newLabel, const juce::String& newSuf
     decimals = newDecimals;
     showPlusSign = plusSign;
     large = isLarge;
+    captionFontValid = false;
     resized();
     repaint();
 }
@@ -148,7 +149,14 @@ void TarvelKnob::paint (juce::Graphics& g)
     const bool light = isLightTheme();
     const bool active = hovered || dragging;
 
-    g.setFont (fitKnobLabelFont (label, labelBounds, large, squeezeLabel));
+    if (! captionFontValid || captionFontLight != light || captionFontSqueezed != squeezeLabel)
+    {
+        captionFont = fitKnobLabelFont (label, labelBounds, large, squeezeLabel);
+        captionFontLight = light;
+        captionFontSqueezed = squeezeLabel;
+        captionFontValid = true;
+    }
+    g.setFont (captionFont);
     if (light)
         g.setColour (juce::Colour (locked ? 0xff2b465b : (active ? 0xfa1f2a34 : 0xff1f2a34)));
     else
@@ -171,6 +179,7 @@ void TarvelKnob::resized()
     const auto layout = layoutKnob (getWidth(), getHeight(), large);
     labelBounds = layout.labelBounds;
     valueBounds = layout.valueBounds;
+    captionFontValid = false;
     slider.setBounds (layout.sliderBounds);
 }
 } // namespace tarvel

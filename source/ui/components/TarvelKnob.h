@@ -52,6 +52,10 @@ private:
     std::function<void()> onLockClicked;
     juce::Rectangle<int> labelBounds, valueBounds;
 
+    // The fitted caption font, kept until the caption, the layout, the theme or the squeeze changes.
+    juce::Font captionFont;
+    bool captionFontLight = false, captionFontSqueezed = false, captionFontValid = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelKnob)
 };
 

@@ -113,26 +113,41 @@ bool TarvelLookAndFeel::drawImageKnob (juce::Graphics& g, juce::Rectangle<float>
     // the cap through its rotation alone.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int physicalSide = std::max (1, juce::roundToInt (side * scale));
-    const auto baseImage = layerCache.get (base, std::min (physicalSide, base.getWidth()));
-    const auto capImage = layerCache.get (cap, std::min (physicalSide, cap.getWidth()));
+    const int baseSide = std::min (physicalSide, base.getWidth());
+    const int capSide = std::min (physicalSide, cap.getWidth());
+    const bool onePixelPerPixel = baseSide == physicalSide;
 
+    // In the light theme the scale's dots go onto the base's copy, drawn at its resolution.
+    LayerOverlay ticks;
+    if (isLightTheme() && onePixelPerPixel)
+    {
+        ticks.logicalSide = side;
+        ticks.detail = { startAngle, endAngle };
+        ticks.draw = [side, startAngle, endAngle] (juce::Graphics& layer) {
+            drawTickArc (layer, { side * 0.5f, side * 0.5f }, side * 0.5f, startAngle, endAngle);
+        };
+    }
+    const auto baseImage = layerCache.get (base, baseSide, true, ticks);
+    const auto capImage = layerCache.get (cap, capSide, true);
+
+    // Both copies are trimmed to their content about the layer's centre and keep the layer's scale.
     g.setColour (juce::Colours::white);
-    if (baseImage.getWidth() == physicalSide)
+    if (onePixelPerPixel)
     {
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        const float drawnSide = (float) physicalSide / scale;
+        const float drawnSide = (float) baseImage.getWidth() / scale;
         g.drawImageTransformed (baseImage, juce::AffineTransform::scale (1.0f / scale)
                                                .translated (centre.x - drawnSide * 0.5f, centre.y - drawnSide * 0.5f));
     }
     else
     {
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (baseImage, juce::Rectangle<float> (centre.x - r, centre.y - r, side, side),
+        const float drawnSide = side * (float) baseImage.getWidth() / (float) baseSide;
+        g.drawImage (baseImage, juce::Rectangle<float> (drawnSide, drawnSide).withCentre (centre),
                      juce::RectanglePlacement::stretchToFit);
+        if (isLightTheme())
+            drawTickArc (g, centre, r, startAngle, endAngle);
     }
-
-    if (isLightTheme())
-        drawTickArc (g, centre, r, startAngle, endAngle);
 
     if (proportion > 0.0008f)
         drawKnobValueArc (g, centre, r, startAngle, angle, std::max (r * (large ? 0.013f : 0.016f), 1.1f));
@@ -141,7 +156,7 @@ bool TarvelLookAndFeel::drawImageKnob (juce::Graphics& g, juce::Rectangle<float>
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setColour (juce::Colours::white);
     g.drawImageTransformed (capImage, juce::AffineTransform::translation (-iw * 0.5f, -ih * 0.5f)
-                                          .scaled (side / iw)
+                                          .scaled (side / (float) capSide)
                                           .rotated (std::fmod (angle, juce::MathConstants<float>::twoPi))
                                           .translated (centre.x, centre.y));
     return true;

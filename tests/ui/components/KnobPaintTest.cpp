@@ -39,9 +39,11 @@ TEST (ImageKnob, ThePairFollowsTheSizeAndAPaintIsTwoImageDraws)
         EXPECT_TRUE (contains (cache.sidesFor (c.large ? layers.largeBase : layers.smallBase), c.side));
         EXPECT_TRUE (contains (cache.sidesFor (c.large ? layers.largeCap : layers.smallCap), c.side));
         EXPECT_TRUE (cache.sidesFor (c.large ? layers.smallBase : layers.largeBase).empty());
+        // Copies for these pixels, trimmed of their transparent margins, drawn one to one.
         for (const auto& draw : knob.imageDraws)
         {
-            EXPECT_EQ (draw.width, c.side);
+            EXPECT_LE (draw.width, c.side);
+            EXPECT_GT (draw.width, c.side / 3);
             EXPECT_NEAR (draw.devicePixelsPerImagePixel, 1.0f, 0.01f);
         }
     }
@@ -77,11 +79,11 @@ TEST (ImageKnob, LayersAreMadeForThePhysicalPixelsTheyLandOn)
             const int physical = juce::roundToInt (side * scale);
             SCOPED_TRACE (juce::String (side) + " at " + juce::String (scale));
             ASSERT_EQ (knob.imageDraws.size(), 2u);
+            const auto& cache = lookAndFeel.getKnobLayerCache();
+            EXPECT_TRUE (contains (cache.sidesFor (side >= 108 ? layers.largeBase : layers.smallBase), physical));
+            EXPECT_TRUE (contains (cache.sidesFor (side >= 108 ? layers.largeCap : layers.smallCap), physical));
             for (const auto& draw : knob.imageDraws)
-            {
-                EXPECT_EQ (draw.width, physical);
-                EXPECT_LE (draw.devicePixelsPerImagePixel, 1.01f);
-            }
+                EXPECT_NEAR (draw.devicePixelsPerImagePixel, 1.0f, 0.01f);
         }
     }
     const int cached = lookAndFeel.getKnobLayerCache().size();
@@ -91,8 +93,10 @@ TEST (ImageKnob, LayersAreMadeForThePhysicalPixelsTheyLandOn)
     // Beyond the original's size the original itself is drawn, never a smaller copy scaled up.
     const auto huge = recordKnob (lookAndFeel, 150, 0.5f, 6.0f);
     ASSERT_EQ (huge.imageDraws.size(), 2u);
-    EXPECT_EQ (huge.imageDraws[0].width, 768);
-    EXPECT_EQ (huge.imageDraws[1].width, 768);
+    EXPECT_TRUE (contains (lookAndFeel.getKnobLayerCache().sidesFor (layers.largeBase), 768));
+    EXPECT_TRUE (contains (lookAndFeel.getKnobLayerCache().sidesFor (layers.largeCap), 768));
+    for (const auto& draw : huge.imageDraws)
+        EXPECT_NEAR (draw.devicePixelsPerImagePixel, 900.0f / 768.0f, 0.01f);
 }
 
 TEST (ImageKnob, ValueArcShowsAboveTheThresholdAndThePositionIsClamped)
@@ -122,10 +126,37 @@ TEST (ImageKnob, TinyKnobsDrawNothing)
 
 TEST (ImageKnob, TheScaleShowsOnTheImageKnobOnlyInTheLightTheme)
 {
-    TarvelLookAndFeel lookAndFeel (makeTestLayers());
-    const int dark = recordKnob (lookAndFeel, 100, 0.0f).pathFills;
+    // Test layers with nothing where the dots go: the dots alone decide those pixels.
+    KnobLayers layers { juce::Image (juce::Image::ARGB, 768, 768, true), makeTestLayer (768, true),
+                        juce::Image (juce::Image::ARGB, 384, 384, true), makeTestLayer (384, true) };
+    {
+        juce::Graphics g (layers.smallBase);
+        g.setColour (juce::Colours::darkgrey);
+        g.fillEllipse (layers.smallBase.getBounds().toFloat().reduced (50.0f));
+    }
+    TarvelLookAndFeel lookAndFeel (layers);
+    const auto dark = recordKnob (lookAndFeel, 100, 0.0f);
     ThemeScope light (1);
-    EXPECT_EQ (recordKnob (lookAndFeel, 100, 0.0f).pathFills, dark + 37);
+    const auto lit = recordKnob (lookAndFeel, 100, 0.0f);
+
+    // Still two image draws: the dots are drawn into the base's copy for these pixels.
+    EXPECT_EQ (lit.imageDraws.size(), 2u);
+    EXPECT_EQ (lit.pathFills, dark.pathFills);
+    const float pi = juce::MathConstants<float>::pi;
+    for (const int i : { 0, 6, 18, 36 })
+    {
+        const float a = 1.25f * pi + (float) i / 36.0f * 1.5f * pi;
+        const int x = juce::roundToInt (50.0f + std::sin (a) * 46.5f), y = juce::roundToInt (50.0f - std::cos (a) * 46.5f);
+        auto mostInk = [x, y] (const juce::Image& image) {
+            int most = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    most = std::max (most, (int) image.getPixelAt (x + dx, y + dy).getAlpha());
+            return most;
+        };
+        EXPECT_EQ (mostInk (dark.image), 0) << i;
+        EXPECT_GT (mostInk (lit.image), 60) << i;
+    }
 }
 
 TEST (TickArc, ThirtySevenDotsOfWhichSevenAreMajor)
