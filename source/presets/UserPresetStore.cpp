@@ -35,11 +35,18 @@ juce::String safeFileBase (const juce::String& name)
     return base.trimEnd().isEmpty() ? juce::String ("preset") : base.trimEnd();
 }
 
-bool holdsPresetFiles (const juce::File& dir)
-{
-    return dir.getNumberOfChildFiles (juce::File::findFiles, filePattern) > 0;
-}
 } // namespace
+
+std::optional<juce::Array<juce::File>> PresetFolderReader::listFiles (const juce::File& folder,
+                                                                     const juce::String& pattern) const
+{
+    return folder.findChildFiles (juce::File::findFiles, false, pattern);
+}
+
+juce::ValueTree PresetFolderReader::readTree (const juce::File& file) const
+{
+    return loadTreeFromFile (file);
+}
 
 juce::File getSettingsFolder()
 {
@@ -76,8 +83,14 @@ int comparePresetEntries (const PresetEntry& a, const PresetEntry& b)
 
 UserPresetStore::UserPresetStore (const juce::File& settingsFolder)
     : folder (getUserPresetFolder (settingsFolder)),
-      legacyFolder (folder.getParentDirectory())
+      legacyFolder (folder.getParentDirectory()),
+      reader (std::make_shared<PresetFolderReader>())
 {
+}
+
+void UserPresetStore::setFolderReader (std::shared_ptr<const PresetFolderReader> newReader)
+{
+    reader = newReader != nullptr ? std::move (newReader) : std::make_shared<PresetFolderReader>();
 }
 
 void UserPresetStore::ensureFolder()
@@ -94,7 +107,7 @@ void UserPresetStore::migrateLegacyPresets()
         return;
 
     const auto marker = folder.getChildFile (legacyCopiedMarker);
-    if (marker.exists() || holdsPresetFiles (folder))
+    if (marker.exists() || ! reader->listFiles (folder, filePattern).value_or (juce::Array<juce::File>()).isEmpty())
         return;
 
     bool copied = false;
@@ -122,9 +135,9 @@ void UserPresetStore::rescan()
     scanOk = true;
 
     std::vector<PresetEntry> entries;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, filePattern))
+    for (const auto& file : reader->listFiles (folder, filePattern).value_or (juce::Array<juce::File>()))
     {
-        const auto tree = loadTreeFromFile (file);
+        const auto tree = reader->readTree (file);
         if (! tree.isValid() || ! tree.hasType (PresetFileIDs::TarvelPreset))
             continue;
         auto name = tree.getProperty (PresetFileIDs::name).toString();

@@ -3,6 +3,9 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+#include <optional>
+
 namespace tarvel
 {
 // Drovix/Tarvel in the user's application-data folder: favourites, ratings and the preset folders live here.
@@ -23,6 +26,21 @@ struct PresetEntry
 // List order: names without regard to case, then file names the same way, then file names exactly.
 int comparePresetEntries (const PresetEntry& a, const PresetEntry& b);
 
+// How the store reads its folder when it scans it. The default reads the file system; a test puts in
+// its own to make a listing or a read fail where permissions cannot (a process run as root reads anything).
+class PresetFolderReader
+{
+public:
+    virtual ~PresetFolderReader() = default;
+
+    // The files (not folders) directly in the folder whose names match the pattern; nothing when the
+    // folder cannot be listed.
+    virtual std::optional<juce::Array<juce::File>> listFiles (const juce::File& folder, const juce::String& pattern) const;
+
+    // The file as a value tree; invalid when it cannot be read or holds no XML this program reads.
+    virtual juce::ValueTree readTree (const juce::File& file) const;
+};
+
 // The user preset folder: the sorted list of display names and their files, and the writes into it.
 // Every change of the lists goes through rescan. Message thread only.
 class UserPresetStore
@@ -31,6 +49,9 @@ public:
     explicit UserPresetStore (const juce::File& settingsFolder = getSettingsFolder());
 
     const juce::File& getFolder() const noexcept { return folder; }
+
+    // Null puts the file-system reader back.
+    void setFolderReader (std::shared_ptr<const PresetFolderReader> newReader);
 
     void ensureFolder();
     void rescan();
@@ -61,6 +82,7 @@ public:
 private:
     juce::File folder;
     juce::File legacyFolder;
+    std::shared_ptr<const PresetFolderReader> reader;
     juce::StringArray names;
     juce::Array<juce::File> files;
     bool scanOk = false;
