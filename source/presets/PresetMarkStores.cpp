@@ -10,6 +10,9 @@ namespace
 // Both files hold a few entries per preset; anything far larger is not read into memory.
 constexpr juce::int64 maxStoreFileBytes = 16 * 1024 * 1024;
 
+// User preset keys start so; plain preset names hold no colon (the name rule forbids one).
+const char* const userKeyPrefix = "user:";
+
 bool isValidStars (const juce::ValueTree& entry)
 {
     const int stars = entry.getProperty (RatingsIDs::value, 0);
@@ -81,7 +84,7 @@ bool PresetMarkStore::saveStore()
 }
 
 void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
-                             bool userListComplete)
+                             UserListScope userScope)
 {
     bool removed = false;
     for (int i = tree.getNumChildren(); --i >= 0;)
@@ -94,7 +97,9 @@ void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::
         if (kind == presetKindText (PresetKind::Factory))
             drop = ! factoryNames.contains (name);
         else if (kind == presetKindText (PresetKind::User))
-            drop = userListComplete && ! userNames.contains (name);
+            drop = ! userNames.contains (name)
+                && (userScope == UserListScope::Complete
+                    || (userScope == UserListScope::FilesOnly && name.startsWith (userKeyPrefix)));
 
         if (drop)
         {
@@ -164,9 +169,9 @@ void FavoritesStore::renameUserFavorite (const juce::String& oldName, const juce
 }
 
 void FavoritesStore::pruneFavorites (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
-                                     bool userListComplete)
+                                     UserListScope userScope)
 {
-    prune (factoryNames, userNames, userListComplete);
+    prune (factoryNames, userNames, userScope);
 }
 
 RatingsStore::RatingsStore (const juce::File& settingsFolder)
@@ -228,10 +233,10 @@ void RatingsStore::renameUserRating (const juce::String& oldName, const juce::St
 }
 
 void RatingsStore::pruneRatings (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
-                                 bool userListComplete)
+                                 UserListScope userScope)
 {
     // Invalid stars never stay in the tree: load drops them and setRating writes only 1 to 5.
-    prune (factoryNames, userNames, userListComplete);
+    prune (factoryNames, userNames, userScope);
 }
 
 void RatingsStore::dropInvalidRatings()

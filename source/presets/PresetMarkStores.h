@@ -11,6 +11,15 @@ enum class PresetKind
     User = 1
 };
 
+// How much a prune may read into the user list it is given.
+enum class UserListScope
+{
+    Complete,  // every preset file was read: a user entry outside the list belongs to no file
+    FilesOnly, // some files could not be read: their keys are listed but not their display names, so
+               // only key entries ("user:" + file name) outside the list go
+    Unknown    // the folder could not be listed: no user entry goes
+};
+
 // "factory" or "user".
 juce::String presetKindText (PresetKind kind);
 
@@ -33,9 +42,9 @@ protected:
     void loadFile();
     bool saveStore();
 
-    // Removes every entry of an unknown kind or whose name is not in its kind's list (user entries only
-    // when that list is complete).
-    void prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames, bool userListComplete);
+    // Removes every entry of an unknown kind or whose name is not in its kind's list (user entries as far
+    // as the scope of that list allows).
+    void prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames, UserListScope userScope);
 
     void renameUserEntry (const juce::String& oldName, const juce::String& newName);
 
@@ -62,7 +71,7 @@ public:
     void setFavorite (PresetKind kind, const juce::String& name, bool on);
     void renameUserFavorite (const juce::String& oldName, const juce::String& newName);
     void pruneFavorites (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
-                         bool userListComplete = true);
+                         UserListScope userScope = UserListScope::Complete);
 };
 
 // ratings.xml: root `TarvelPresetRatings`, one `Rating` {kind, name, value 1..5} per rated preset.
@@ -77,7 +86,7 @@ public:
     void setRating (PresetKind kind, const juce::String& name, int stars);
     void renameUserRating (const juce::String& oldName, const juce::String& newName);
     void pruneRatings (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
-                       bool userListComplete = true);
+                       UserListScope userScope = UserListScope::Complete);
     void dropInvalidRatings();
 };
 } // namespace tarvel

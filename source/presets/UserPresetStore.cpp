@@ -4,6 +4,7 @@
 #include "processor/XmlIdentifiers.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace tarvel
@@ -37,10 +38,31 @@ juce::String safeFileBase (const juce::String& name)
 
 } // namespace
 
+// The framework's listing gives an empty list for a folder it cannot read; this one reports the failure.
 std::optional<juce::Array<juce::File>> PresetFolderReader::listFiles (const juce::File& folder,
                                                                      const juce::String& pattern) const
 {
-    return folder.findChildFiles (juce::File::findFiles, false, pattern);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator it (fs::path (folder.getFullPathName().toStdString()), error);
+    if (error)
+        return std::nullopt;
+
+    juce::Array<juce::File> found;
+    for (; it != fs::directory_iterator(); it.increment (error))
+    {
+        if (error)
+            return std::nullopt;
+        std::error_code ignored;
+        if (it->is_directory (ignored))
+            continue;
+        const auto name = juce::String::fromUTF8 (it->path().filename().c_str());
+        if (name.matchesWildcard (pattern, ! juce::File::areFileNamesCaseSensitive()))
+            found.add (folder.getChildFile (name));
+    }
+    if (error)
+        return std::nullopt;
+    return found;
 }
 
 juce::ValueTree PresetFolderReader::readTree (const juce::File& file) const
@@ -106,8 +128,10 @@ void UserPresetStore::migrateLegacyPresets()
         || ! folder.isDirectory())
         return;
 
+    // A folder that cannot be listed may hold presets already.
     const auto marker = folder.getChildFile (legacyCopiedMarker);
-    if (marker.exists() || ! reader->listFiles (folder, filePattern).value_or (juce::Array<juce::File>()).isEmpty())
+    const auto present = reader->listFiles (folder, filePattern);
+    if (marker.exists() || ! present.has_value() || ! present->isEmpty())
         return;
 
     bool copied = false;
@@ -127,17 +151,23 @@ void UserPresetStore::rescan()
 {
     names.clear();
     files.clear();
+    unreadableFiles.clear();
     scanOk = false;
 
     ensureFolder();
     if (! folder.isDirectory())
         return;
+    const auto listing = reader->listFiles (folder, filePattern);
+    if (! listing.has_value())
+        return;
     scanOk = true;
 
     std::vector<PresetEntry> entries;
-    for (const auto& file : reader->listFiles (folder, filePattern).value_or (juce::Array<juce::File>()))
+    for (const auto& file : *listing)
     {
         const auto tree = reader->readTree (file);
+        if (! tree.isValid())
+            unreadableFiles.add (file);
         if (! tree.isValid() || ! tree.hasType (PresetFileIDs::TarvelPreset))
             continue;
         auto name = tree.getProperty (PresetFileIDs::name).toString();

@@ -57,8 +57,10 @@ public:
     void rescan();
     void migrateLegacyPresets();
 
-    // False when the last rescan could not read the folder, so its empty list says nothing.
+    // False when the last rescan could not list the folder, so its empty list says nothing.
     bool lastScanSucceeded() const noexcept { return scanOk; }
+    // The preset files the last rescan found but could not read: they are not listed, yet not gone.
+    const juce::Array<juce::File>& getUnreadableFiles() const noexcept { return unreadableFiles; }
 
     int getNumPresets() const noexcept { return names.size(); }
     const juce::StringArray& getPresetNames() const noexcept { return names; }
@@ -85,6 +87,7 @@ private:
     std::shared_ptr<const PresetFolderReader> reader;
     juce::StringArray names;
     juce::Array<juce::File> files;
+    juce::Array<juce::File> unreadableFiles;
     bool scanOk = false;
 };
 } // namespace tarvel

@@ -76,20 +76,32 @@ juce::StringArray TarvelAudioProcessor::userPresetKeyList() const
         list.add (userPresets.getPresetKey (name));
         list.add (name);
     }
+    // A file that could not be read is still there: its marks stay under its key.
+    for (const auto& file : userPresets.getUnreadableFiles())
+        list.add ("user:" + file.getFileName());
     return list;
+}
+
+tarvel::UserListScope TarvelAudioProcessor::userPresetListScope() const
+{
+    // A preset folder that could not be listed says nothing about which user presets still exist, and an
+    // unreadable file hides the display name that older entries use.
+    if (! userPresets.lastScanSucceeded())
+        return tarvel::UserListScope::Unknown;
+    return userPresets.getUnreadableFiles().isEmpty() ? tarvel::UserListScope::Complete
+                                                      : tarvel::UserListScope::FilesOnly;
 }
 
 void TarvelAudioProcessor::refreshFavorites()
 {
     favorites.load();
-    // A preset folder that could not be read says nothing about which user presets still exist.
-    favorites.pruneFavorites (factoryPresetKeyList(), userPresetKeyList(), userPresets.lastScanSucceeded());
+    favorites.pruneFavorites (factoryPresetKeyList(), userPresetKeyList(), userPresetListScope());
 }
 
 void TarvelAudioProcessor::refreshRatings()
 {
     ratings.load();
-    ratings.pruneRatings (factoryPresetKeyList(), userPresetKeyList(), userPresets.lastScanSucceeded());
+    ratings.pruneRatings (factoryPresetKeyList(), userPresetKeyList(), userPresetListScope());
 }
 
 //==============================================================================

@@ -146,6 +146,7 @@ private:
     bool deleteListedUserPreset (const juce::String& name);
     juce::StringArray factoryPresetKeyList() const;
     juce::StringArray userPresetKeyList() const;
+    tarvel::UserListScope userPresetListScope() const;
 
     // Per-block steps of processBlock, in the order they run.
     void applyReverbFrame() noexcept;

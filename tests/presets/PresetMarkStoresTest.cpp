@@ -103,12 +103,21 @@ TEST_F (PresetMarkStoresTest, RenamesAndPrunesUserEntries)
   <Favorite kind="User" name="Pad"/>
   <Favorite kind="user" name="Pad"/>
   <Favorite kind="user" name="Deleted"/>
+  <Favorite kind="user" name="user:Unreadable.tarvelpreset"/>
+  <Favorite kind="user" name="user:Deleted.tarvelpreset"/>
 </TarvelFavorites>)");
     favorites.load();
 
     // A preset list that could not be read leaves user entries alone.
-    favorites.pruneFavorites ({ "factory:basilica:Grand Hall", "Grand Hall" }, {}, false);
-    EXPECT_EQ (favorites.getTree().getNumChildren(), 3);
+    const juce::StringArray factory { "factory:basilica:Grand Hall", "Grand Hall" };
+    favorites.pruneFavorites (factory, {}, tarvel::UserListScope::Unknown);
+    EXPECT_EQ (favorites.getTree().getNumChildren(), 5);
+
+    // A list with files that could not be read: keys of files that are gone go, plain names stay.
+    favorites.pruneFavorites (factory, { "user:Unreadable.tarvelpreset" }, tarvel::UserListScope::FilesOnly);
+    EXPECT_EQ (favorites.getTree().getNumChildren(), 4);
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::User, "user:Deleted.tarvelpreset"), -1);
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::User, "Deleted"), 2);
 
     favorites.pruneFavorites ({ "factory:basilica:Grand Hall", "Grand Hall" }, { "user:Pad.tarvelpreset", "Pad" });
     EXPECT_EQ (favorites.getTree().getNumChildren(), 2);

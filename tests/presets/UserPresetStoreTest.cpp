@@ -3,8 +3,11 @@
 #include "presets/PresetFile.h"
 #include "processor/XmlIdentifiers.h"
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -187,4 +190,34 @@ TEST (UserPresetStore, AFolderThatCannotBeCreatedLeavesTheListEmptyAndSavesFail)
     EXPECT_FALSE (store.lastScanSucceeded());
     EXPECT_EQ (store.getNumPresets(), 0);
     EXPECT_TRUE (store.save ("Pad", presetTree()).isEmpty());
+}
+
+// A folder that exists but cannot be listed says nothing about the presets in it: the scan fails, and
+// no legacy preset is copied into it.
+TEST_F (UserPresetStoreTest, AFolderThatCannotBeListedIsAFailedScan)
+{
+    writePresetFile (folder.getChildFile ("Pad.tarvelpreset"), "Pad");
+    writePresetFile (folder.getParentDirectory().getChildFile ("Old Hall.tarvelpreset"), "Old Hall");
+    // Writable and searchable, not readable: it cannot be listed.
+    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0300), 0);
+    auto restore = [this] { chmod (folder.getFullPathName().toRawUTF8(), 0755); };
+
+    {
+        tarvel::test::ScopedUnprivileged unprivileged;
+        if (! unprivileged.permissionsApply())
+        {
+            restore();
+            GTEST_SKIP() << "running as root without the right to drop privileges: permissions cannot be tested";
+        }
+        store.rescan();
+    }
+    restore();
+
+    EXPECT_FALSE (store.lastScanSucceeded());
+    EXPECT_EQ (store.getNumPresets(), 0);
+    EXPECT_FALSE (folder.getChildFile ("Old Hall.tarvelpreset").exists());
+
+    store.rescan();
+    EXPECT_TRUE (store.lastScanSucceeded());
+    EXPECT_EQ (listed(), "Pad");
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using tarvel::PresetKind;
 using tarvel::test::setParameter;
 
@@ -289,4 +291,79 @@ TEST (PresetOperationsFiles, UnwritableAndUnreadableFoldersAreReportedAndPruneNo
     TarvelAudioProcessor processor (settings);
     EXPECT_EQ (processor.getFavoritesStore().getTree().getNumChildren(), 1);
     EXPECT_EQ (processor.getRatingsStore().getTree().getNumChildren(), 1);
+}
+
+namespace
+{
+// Reads the preset folder as the file system would, except that the listing or chosen files fail.
+struct FailingFolderReader : tarvel::PresetFolderReader
+{
+    bool listingFails = false;
+    juce::StringArray unreadableFiles;
+
+    std::optional<juce::Array<juce::File>> listFiles (const juce::File& folder, const juce::String& pattern) const override
+    {
+        if (listingFails)
+            return std::nullopt;
+        return PresetFolderReader::listFiles (folder, pattern);
+    }
+
+    juce::ValueTree readTree (const juce::File& file) const override
+    {
+        return unreadableFiles.contains (file.getFileName()) ? juce::ValueTree() : PresetFolderReader::readTree (file);
+    }
+};
+} // namespace
+
+// Favourites and ratings go only with the file of their preset: a folder that cannot be listed prunes
+// nothing, and a file that cannot be read (permissions, too large, refused as XML) keeps its marks.
+TEST_F (PresetOperations, UnreadablePresetsKeepTheirFavouritesAndRatings)
+{
+    for (const char* name : { "Pad", "Big", "Doctype", "Gone", "Kept" })
+    {
+        ASSERT_EQ (processor->saveUserPreset (name), name);
+        const int index = processor->getUserPresetStore().indexOfPreset (name);
+        ASSERT_TRUE (processor->toggleUserPresetFavorite (index));
+        ASSERT_TRUE (processor->setUserPresetRating (index, 4));
+    }
+    const auto favoritesFile = settings / "favorites.xml", ratingsFile = settings / "ratings.xml";
+    const auto favoritesText = favoritesFile.loadFileAsString(), ratingsText = ratingsFile.loadFileAsString();
+    auto refresh = [this] {
+        processor->getUserPresetStore().rescan();
+        processor->refreshFavorites();
+        processor->refreshRatings();
+    };
+
+    auto reader = std::make_shared<FailingFolderReader>();
+    processor->getUserPresetStore().setFolderReader (reader);
+    reader->listingFails = true;
+    refresh();
+    EXPECT_FALSE (processor->getUserPresetStore().lastScanSucceeded());
+    EXPECT_EQ (favoritesFile.loadFileAsString(), favoritesText);
+    EXPECT_EQ (ratingsFile.loadFileAsString(), ratingsText);
+
+    // One file refused by permissions, one over the size cap, one refused by the XML check; one really gone.
+    reader->listingFails = false;
+    reader->unreadableFiles.add ("Pad.tarvelpreset");
+    std::filesystem::resize_file (userFolder.getChildFile ("Big.tarvelpreset").getFullPathName().toStdString(),
+                                  std::uintmax_t (64) << 20);
+    userFolder.getChildFile ("Doctype.tarvelpreset").replaceWithText ("<!DOCTYPE x><TarvelPreset presetVersion=\"1\"/>");
+    ASSERT_TRUE (userFolder.getChildFile ("Gone.tarvelpreset").deleteFile());
+    refresh();
+    EXPECT_TRUE (processor->getUserPresetStore().lastScanSucceeded());
+    EXPECT_EQ (processor->getUserPresetStore().getPresetNames(), juce::StringArray ("Kept"));
+
+    for (const char* name : { "Pad", "Big", "Doctype", "Kept" })
+    {
+        const auto key = juce::String ("user:") + name + ".tarvelpreset";
+        EXPECT_GE (processor->getFavoritesStore().indexOfFavorite (PresetKind::User, key), 0) << name;
+        EXPECT_EQ (processor->getRatingsStore().getRating (PresetKind::User, key), 4) << name;
+    }
+    EXPECT_EQ (processor->getFavoritesStore().indexOfFavorite (PresetKind::User, "user:Gone.tarvelpreset"), -1);
+    EXPECT_EQ (processor->getRatingsStore().indexOfRating (PresetKind::User, "user:Gone.tarvelpreset"), -1);
+
+    // Read back from the files, not only held in memory.
+    TarvelAudioProcessor second (settings.get());
+    EXPECT_EQ (second.getFavoritesStore().getTree().getNumChildren(), 4);
+    EXPECT_EQ (second.getRatingsStore().getTree().getNumChildren(), 4);
 }
