@@ -14,7 +14,7 @@ namespace
 const juce::String extension = juce::String (".") + presetFileExtension;
 const juce::String filePattern = juce::String ("*") + extension;
 
-// Written into the user folder once the legacy presets were copied, so they are copied only once.
+// Written into the user folder once the copy step has run, so legacy presets are copied at most once.
 const char* const legacyCopiedMarker = ".legacy-presets-copied";
 
 // Linux limits a file name to 255 bytes. Leave room for "_99999", the extension and the framework's
@@ -131,20 +131,17 @@ void UserPresetStore::migrateLegacyPresets()
     // A folder that cannot be listed may hold presets already.
     const auto marker = folder.getChildFile (legacyCopiedMarker);
     const auto present = reader->listFiles (folder, filePattern);
-    if (marker.exists() || ! present.has_value() || ! present->isEmpty())
+    if (marker.exists() || ! present.has_value())
         return;
 
-    bool copied = false;
-    for (const auto& source : legacyFolder.findChildFiles (juce::File::findFiles, false, filePattern))
-    {
-        const auto target = folder.getChildFile (source.getFileName());
-        if (! target.exists() && source.copyFileTo (target))
-            copied = true;
-    }
+    if (present->isEmpty())
+        for (const auto& source : legacyFolder.findChildFiles (juce::File::findFiles, false, filePattern))
+            if (const auto target = folder.getChildFile (source.getFileName()); ! target.exists())
+                source.copyFileTo (target);
 
-    // Deleting every user preset later must not bring these back.
-    if (copied)
-        marker.create();
+    // The copy step has had its one chance: deleting every user preset later brings nothing back,
+    // whether it copied presets, found the user folder holding its own or found nothing to copy.
+    marker.create();
 }
 
 void UserPresetStore::rescan()

@@ -221,3 +221,32 @@ TEST_F (UserPresetStoreTest, AFolderThatCannotBeListedIsAFailedScan)
     EXPECT_TRUE (store.lastScanSucceeded());
     EXPECT_EQ (listed(), "Pad");
 }
+
+// Once the copy step has looked at both folders, deleting every user preset never brings legacy
+// presets in: neither when the user folder held presets then, nor when the legacy folder held none.
+TEST (UserPresetStore, LegacyPresetsStayOutOnceTheCopyStepHasRun)
+{
+    for (bool userFolderHeldPresets : { true, false })
+    {
+        SCOPED_TRACE (userFolderHeldPresets ? "user folder held a preset" : "legacy folder was empty");
+        tarvel::test::TempFolder temp;
+        tarvel::UserPresetStore store (temp.get());
+        const auto folder = tarvel::getUserPresetFolder (temp.get());
+        const auto legacy = folder.getParentDirectory();
+        legacy.createDirectory();
+        if (userFolderHeldPresets)
+        {
+            writePresetFile (legacy.getChildFile ("Old Hall.tarvelpreset"), "Old Hall");
+            writePresetFile (folder.getChildFile ("Mine.tarvelpreset"), "Mine");
+        }
+
+        store.rescan();
+        EXPECT_EQ (store.getNumPresets(), userFolderHeldPresets ? 1 : 0);
+
+        writePresetFile (legacy.getChildFile ("Later.tarvelpreset"), "Later");
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.tarvelpreset"))
+            ASSERT_TRUE (file.deleteFile());
+        store.rescan();
+        EXPECT_EQ (store.getNumPresets(), 0);
+    }
+}
