@@ -143,24 +143,21 @@ FavoritesStore::FavoritesStore (const juce::File& settingsFolder)
 
 void FavoritesStore::load() { loadFile(); }
 
-void FavoritesStore::setFavorite (PresetKind kind, const juce::String& name, bool on)
+bool FavoritesStore::setFavorite (PresetKind kind, const juce::String& name, bool on)
 {
     const int index = indexOf (kind, name);
     if (! on)
     {
-        if (index >= 0)
-        {
-            tree.removeChild (index, nullptr);
-            saveStore();
-        }
-        return;
+        if (index < 0)
+            return true;
+        tree.removeChild (index, nullptr);
+        return saveStore();
     }
 
-    if (index < 0 && name.isNotEmpty())
-    {
-        appendEntry (kind, name);
-        saveStore();
-    }
+    if (index >= 0 || name.isEmpty())
+        return true;
+    appendEntry (kind, name);
+    return saveStore();
 }
 
 void FavoritesStore::renameUserFavorite (const juce::String& oldName, const juce::String& newName)
@@ -196,35 +193,32 @@ int RatingsStore::getRating (PresetKind kind, const juce::String& name) const
     return juce::jlimit (0, 5, stars);
 }
 
-void RatingsStore::setRating (PresetKind kind, const juce::String& name, int stars)
+bool RatingsStore::setRating (PresetKind kind, const juce::String& name, int stars)
 {
     if (name.isEmpty())
-        return;
+        return true;
 
     const int index = indexOf (kind, name);
     if (stars <= 0)
     {
-        if (index >= 0)
-        {
-            tree.removeChild (index, nullptr);
-            saveStore();
-        }
-        return;
+        if (index < 0)
+            return true;
+        tree.removeChild (index, nullptr);
+        return saveStore();
     }
 
     stars = juce::jmin (stars, 5);
     if (index < 0)
     {
         appendEntry (kind, name).setProperty (RatingsIDs::value, stars, nullptr);
-        saveStore();
-        return;
+        return saveStore();
     }
 
     auto entry = tree.getChild (index);
     if ((int) entry.getProperty (RatingsIDs::value, 0) == stars)
-        return;
+        return true;
     entry.setProperty (RatingsIDs::value, stars, nullptr);
-    saveStore();
+    return saveStore();
 }
 
 void RatingsStore::renameUserRating (const juce::String& oldName, const juce::String& newName)

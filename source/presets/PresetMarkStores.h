@@ -68,7 +68,8 @@ public:
 
     void load();
     int indexOfFavorite (PresetKind kind, const juce::String& name) const { return indexOf (kind, name); }
-    void setFavorite (PresetKind kind, const juce::String& name, bool on);
+    // False only when this call had to write the file and the write failed.
+    bool setFavorite (PresetKind kind, const juce::String& name, bool on);
     void renameUserFavorite (const juce::String& oldName, const juce::String& newName);
     void pruneFavorites (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
                          UserListScope userScope = UserListScope::Complete);
@@ -83,7 +84,8 @@ public:
     void load();
     int indexOfRating (PresetKind kind, const juce::String& name) const { return indexOf (kind, name); }
     int getRating (PresetKind kind, const juce::String& name) const;
-    void setRating (PresetKind kind, const juce::String& name, int stars);
+    // False only when this call had to write the file and the write failed.
+    bool setRating (PresetKind kind, const juce::String& name, int stars);
     void renameUserRating (const juce::String& oldName, const juce::String& newName);
     void pruneRatings (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
                        UserListScope userScope = UserListScope::Complete);

@@ -119,23 +119,17 @@ int TarvelAudioProcessor::ratingUnderKey (PresetKind kind, const juce::String& k
 bool TarvelAudioProcessor::setFavoriteUnderKey (PresetKind kind, const juce::String& key,
                                                 const juce::String& plainName, bool on)
 {
-    favorites.setFavorite (kind, key, on);
-    bool ok = favorites.lastSaveSucceeded();
-    if (favorites.indexOfFavorite (kind, plainName) >= 0)
-    {
-        favorites.setFavorite (kind, plainName, false);
-        ok = ok && favorites.lastSaveSucceeded();
-    }
-    return ok;
+    const bool keyOk = favorites.setFavorite (kind, key, on);
+    const bool plainOk = favorites.setFavorite (kind, plainName, false);
+    return keyOk && plainOk;
 }
 
 bool TarvelAudioProcessor::setRatingUnderKey (PresetKind kind, const juce::String& key,
                                               const juce::String& plainName, int stars)
 {
-    ratings.setRating (kind, key, stars);
-    bool ok = ratings.lastSaveSucceeded();
-    ratings.setRating (kind, plainName, 0);
-    return ok && ratings.lastSaveSucceeded();
+    const bool keyOk = ratings.setRating (kind, key, stars);
+    const bool plainOk = ratings.setRating (kind, plainName, 0);
+    return keyOk && plainOk;
 }
 
 juce::StringArray TarvelAudioProcessor::getFavoriteUserPresetNames() const

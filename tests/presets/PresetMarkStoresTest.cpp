@@ -153,11 +153,13 @@ TEST (PresetMarkStores, AFailedWriteIsReportedAndTheChangeKeptInMemory)
     blocker.replaceWithText ("x");
 
     tarvel::RatingsStore ratings (blocker.getChildFile ("Tarvel"));
-    ratings.setRating (PresetKind::User, "a", 3);
+    EXPECT_FALSE (ratings.setRating (PresetKind::User, "a", 3));
     EXPECT_FALSE (ratings.lastSaveSucceeded());
     EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 3);
+    EXPECT_TRUE (ratings.setRating (PresetKind::User, "a", 3)); // nothing to write this time
 
     tarvel::FavoritesStore favorites (blocker.getChildFile ("Tarvel"));
-    favorites.setFavorite (PresetKind::Factory, "f", true);
+    EXPECT_FALSE (favorites.setFavorite (PresetKind::Factory, "f", true));
     EXPECT_FALSE (favorites.lastSaveSucceeded());
+    EXPECT_TRUE (favorites.setFavorite (PresetKind::Factory, "f", true));
 }

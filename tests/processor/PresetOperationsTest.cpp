@@ -367,3 +367,25 @@ TEST_F (PresetOperations, UnreadablePresetsKeepTheirFavouritesAndRatings)
     EXPECT_EQ (second.getFavoritesStore().getTree().getNumChildren(), 4);
     EXPECT_EQ (second.getRatingsStore().getTree().getNumChildren(), 4);
 }
+
+// A setter reports what its own call did, not what an earlier write did: after a failed write and a
+// mended folder, a call that needs no write (or whose writes work) reports success.
+TEST_F (PresetOperations, MarkSettersReportTheirOwnCall)
+{
+    (settings / "favorites.xml").replaceWithText (R"(<TarvelFavorites><Favorite kind="factory" name="Grand Hall"/></TarvelFavorites>)");
+    processor->refreshFavorites();
+
+    // A file where the settings folder was: writes fail.
+    ASSERT_TRUE (settings.get().deleteRecursively());
+    ASSERT_TRUE (settings.get().replaceWithText ("in the way"));
+    EXPECT_FALSE (processor->toggleFactoryPresetFavorite (1));
+    EXPECT_FALSE (processor->setFactoryPresetRating (0, 3));
+    ASSERT_TRUE (settings.get().deleteFile() && settings.get().createDirectory());
+
+    // Preset 0 is a favourite by its plain name only: off writes once, and that write works.
+    EXPECT_TRUE (processor->toggleFactoryPresetFavorite (0));
+    EXPECT_EQ (processor->getFavoriteFactoryPresetNames(), juce::StringArray (tarvel::getFactoryPresetName (1)));
+    // The same stars again: nothing to write.
+    EXPECT_TRUE (processor->setFactoryPresetRating (0, 3));
+    EXPECT_FALSE ((settings / "ratings.xml").exists());
+}
