@@ -70,24 +70,37 @@ bool copyParameterValue (juce::ValueTree target, const juce::ValueTree& source, 
     return true;
 }
 
-int replaceNonFiniteValues (juce::ValueTree parameterTree, const ParameterDefaults& defaults)
+int sanitizeStoredValues (juce::ValueTree parameterTree, const ParameterDefaults& defaults)
 {
     std::vector<const ParameterDefault*> sorted;
     for (const auto& parameter : defaults)
         sorted.push_back (&parameter);
     std::sort (sorted.begin(), sorted.end(), [] (auto* a, auto* b) { return a->id < b->id; });
 
-    int replaced = 0;
+    int changed = 0;
     for (auto child : parameterTree)
     {
-        if (! child.hasProperty (ParameterTreeIDs::value) || isFiniteFloat (child.getProperty (ParameterTreeIDs::value)))
+        if (! child.hasProperty (ParameterTreeIDs::value))
             continue;
-        if (auto* parameter = findDefault (sorted, child.getProperty (ParameterTreeIDs::id).toString()))
+        const auto* parameter = findDefault (sorted, child.getProperty (ParameterTreeIDs::id).toString());
+        if (parameter == nullptr)
+            continue;
+
+        const double value = child.getProperty (ParameterTreeIDs::value);
+        double legal = value;
+        if (! isFiniteFloat (value))
+            legal = parameter->value;
+        else if (value < parameter->minimum)
+            legal = parameter->minimum;
+        else if (value > parameter->maximum)
+            legal = parameter->maximum;
+
+        if (legal != value) // always so for NaN
         {
-            child.setProperty (ParameterTreeIDs::value, (double) parameter->value, nullptr);
-            ++replaced;
+            child.setProperty (ParameterTreeIDs::value, legal, nullptr);
+            ++changed;
         }
     }
-    return replaced;
+    return changed;
 }
 } // namespace tarvel

@@ -2,15 +2,18 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <limits>
 #include <vector>
 
 namespace tarvel
 {
-// A parameter id with its default in the parameter's own units.
+// A parameter id with its default and its range, in the parameter's own units.
 struct ParameterDefault
 {
     juce::String id;
     float value = 0.0f;
+    float minimum = std::numeric_limits<float>::lowest();
+    float maximum = std::numeric_limits<float>::max();
 };
 
 using ParameterDefaults = std::vector<ParameterDefault>;
@@ -21,6 +24,8 @@ int addMissingParameters (juce::ValueTree parameterTree, const ParameterDefaults
 // Copies the value of the PARAM child with that id from source to target; false when either lacks it.
 bool copyParameterValue (juce::ValueTree target, const juce::ValueTree& source, const juce::String& id);
 
-// Gives every listed parameter whose value is not a finite float its default; returns how many it changed.
-int replaceNonFiniteValues (juce::ValueTree parameterTree, const ParameterDefaults& defaults);
+// The one rule for values that come from outside (a host state, a preset file) before the parameters
+// take them: a listed parameter whose value is not a finite float takes its default, and one outside its
+// range the nearer end, which is what the parameter would hold. Returns how many values it changed.
+int sanitizeStoredValues (juce::ValueTree parameterTree, const ParameterDefaults& defaults);
 } // namespace tarvel

@@ -9,32 +9,12 @@
 #include "processor/ParameterIDs.h"
 #include "processor/XmlIdentifiers.h"
 
-#include <cmath>
-
 using tarvel::numFactoryPresets;
 using tarvel::PresetKind;
 
 namespace
 {
 bool isFactoryIndex (int index) { return (unsigned) index < (unsigned) numFactoryPresets; }
-
-// Values from a file that are not finite or lie outside their parameter's range take the default.
-void replaceUnusableValues (juce::ValueTree tree, const juce::AudioProcessorValueTreeState& state,
-                            const tarvel::ParameterDefaults& defaults)
-{
-    for (const auto& [id, fallback] : defaults)
-    {
-        auto child = tree.getChildWithProperty (tarvel::ParameterTreeIDs::id, id);
-        auto* parameter = state.getParameter (id);
-        if (! child.isValid() || parameter == nullptr)
-            continue;
-
-        const auto& range = parameter->getNormalisableRange();
-        const double value = child.getProperty (tarvel::ParameterTreeIDs::value, fallback);
-        if (! std::isfinite (value) || value < range.start || value > range.end)
-            child.setProperty (tarvel::ParameterTreeIDs::value, fallback, nullptr);
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -252,7 +232,7 @@ void TarvelAudioProcessor::applyPresetTree (const juce::ValueTree& presetTree)
     const auto defaults = getDefaultParameterValues();
     auto tree = parsed.parameters.createCopy();
     tarvel::addMissingParameters (tree, defaults);
-    replaceUnusableValues (tree, parameters, defaults);
+    tarvel::sanitizeStoredValues (tree, defaults);
     tarvel::setParameterValue (tree, tarvel::ParamIDs::freeze, 0.0f);
 
     const auto locked = getLockedParameters();

@@ -52,7 +52,7 @@ tarvel::ParameterDefaults TarvelAudioProcessor::getDefaultParameterValues() cons
         {
             const auto& range = ranged->getNormalisableRange();
             const auto value = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getDefaultValue())));
-            defaults.push_back ({ ranged->getParameterID(), value });
+            defaults.push_back ({ ranged->getParameterID(), value, range.start, range.end });
         }
     }
     return defaults;

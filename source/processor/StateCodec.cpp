@@ -215,7 +215,7 @@ std::optional<RestoredState> readStateBlob (const void* data, int sizeInBytes,
 
     restored.parameters = parameterTree.createCopy();
     addMissingParameters (restored.parameters, defaults);
-    replaceNonFiniteValues (restored.parameters, defaults);
+    sanitizeStoredValues (restored.parameters, defaults);
     return restored;
 }
 } // namespace tarvel

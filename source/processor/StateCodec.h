@@ -43,7 +43,7 @@ struct RestoredState
     StoredUiState ui; // the editor size is 0 x 0 unless both values are above 0
     juce::String engineId; // empty: nothing but the editor size is restored
     juce::StringArray lockedIds;
-    juce::ValueTree parameters; // a copy, missing and non-finite values at their defaults
+    juce::ValueTree parameters; // a copy, missing values added, every value through sanitizeStoredValues
 };
 
 // Nothing for a blob that cannot be read.

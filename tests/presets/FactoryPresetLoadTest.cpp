@@ -16,8 +16,8 @@ TEST (FactoryPresetLoad, EveryRowLoadsInsideItsRangesAndOnItsStepGrid)
     TarvelAudioProcessor processor;
     auto& state = processor.getParameterState();
     std::map<juce::String, float> defaults;
-    for (const auto& [id, value] : processor.getDefaultParameterValues())
-        defaults[id] = value;
+    for (const auto& d : processor.getDefaultParameterValues())
+        defaults[d.id] = d.value;
 
     auto expectLoaded = [&] (const juce::String& id, float expected, int row) {
         const float loaded = state.getRawParameterValue (id)->load();

@@ -120,8 +120,8 @@ TEST_F (PresetOperations, UserPresetsSaveLoadAndFillWhatTheirFileLacks)
     EXPECT_FLOAT_EQ (value ("decay"), 9.0f);
     EXPECT_EQ (processor->getCurrentEngineId(), "drift");
 
-    // No engine: the engine stays. An unknown engine: basilica. Missing, non-finite or out-of-range
-    // values take their defaults, not the live ones.
+    // No engine: the engine stays. An unknown engine: basilica. Missing and non-finite values take their
+    // defaults, not the live ones; out-of-range ones the nearer end of their range.
     set ("size", 90.0f);
     set ("mix", 90.0f);
     set ("preDelay", 90.0f);
@@ -131,10 +131,11 @@ TEST_F (PresetOperations, UserPresetsSaveLoadAndFillWhatTheirFileLacks)
     EXPECT_EQ (processor->getCurrentEngineId(), "drift");
     EXPECT_FLOAT_EQ (value ("decay"), 4.0f);
     const auto defaults = processor->getDefaultParameterValues();
-    for (const char* id : { "size", "mix", "preDelay" })
+    for (const char* id : { "size", "mix" })
         for (const auto& d : defaults)
             if (d.id == id)
                 EXPECT_FLOAT_EQ (value (id), d.value) << id;
+    EXPECT_FLOAT_EQ (value ("preDelay"), 250.0f);
 
     writeUserPreset ("c.tarvelpreset", R"(<TarvelPreset presetVersion="1" name="C" engine="Cathedral"><TarvelParameters/></TarvelPreset>)");
     ASSERT_TRUE (processor->loadUserPreset (processor->getUserPresetStore().indexOfPreset ("C")));
@@ -388,4 +389,59 @@ TEST_F (PresetOperations, MarkSettersReportTheirOwnCall)
     // The same stars again: nothing to write.
     EXPECT_TRUE (processor->setFactoryPresetRating (0, 3));
     EXPECT_FALSE ((settings / "ratings.xml").exists());
+}
+
+// Host states and presets hand their values to the parameters by one rule: a value that is not finite
+// takes its default, one outside its range the nearer end. What is saved afterwards is what the
+// parameters hold.
+TEST_F (PresetOperations, StoredValuesFollowOneRuleAndSaveWhatTheParametersHold)
+{
+    const std::pair<const char*, const char*> stored[] = { { "decay", "1000" }, { "preDelay", "-5" }, { "mix", "nan" } };
+    const std::pair<const char*, float> held[] = { { "decay", 20.0f }, { "preDelay", 0.0f }, { "mix", 35.0f } };
+    auto expectHeld = [this, &held] (const juce::ValueTree& parameters, const char* where) {
+        for (const auto& [id, expected] : held)
+        {
+            EXPECT_FLOAT_EQ (value (id), expected) << where << " " << id;
+            if (parameters.isValid())
+                EXPECT_FLOAT_EQ ((float) parameters.getChildWithProperty ("id", id).getProperty ("value"), expected)
+                    << where << " " << id;
+        }
+    };
+    auto parametersOf = [] (const juce::XmlElement& xml) {
+        return juce::ValueTree::fromXml (xml).getChildWithName ("TarvelParameters");
+    };
+
+    // A host state: decay already at its end, so restoring the out-of-range text leaves it unchanged.
+    set ("decay", 20.0f);
+    set ("preDelay", 0.0f);
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    for (const auto& [id, text] : stored)
+        for (auto* param : xml->getChildByName ("TarvelParameters")->getChildIterator())
+            if (param->getStringAttribute ("id") == id)
+                param->setAttribute ("value", text);
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    const auto savedState = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (savedState, nullptr);
+    expectHeld (parametersOf (*savedState), "host state");
+
+    ASSERT_EQ (processor->saveUserPreset ("Saved"), "Saved");
+    const auto presetFile = userFolder.getChildFile ("Saved.tarvelpreset");
+    expectHeld (tarvel::loadTreeFromFile (presetFile).getChildWithName ("TarvelParameters"), "saved preset");
+    set ("decay", 3.0f);
+    ASSERT_TRUE (processor->loadUserPreset (processor->getUserPresetStore().indexOfPreset ("Saved")));
+    expectHeld ({}, "loaded preset");
+
+    // A preset file with the same values loads by the same rule.
+    set ("decay", 3.0f);
+    writeUserPreset ("hand.tarvelpreset", R"(<TarvelPreset presetVersion="1" name="Hand"><TarvelParameters>
+        <PARAM id="decay" value="1000"/><PARAM id="preDelay" value="-5"/><PARAM id="mix" value="nan"/></TarvelParameters></TarvelPreset>)");
+    ASSERT_TRUE (processor->loadUserPreset (processor->getUserPresetStore().indexOfPreset ("Hand")));
+    expectHeld (processor->getParameterState().copyState(), "preset file");
 }

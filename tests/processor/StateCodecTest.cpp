@@ -182,6 +182,18 @@ TEST (StateCodec, RestoresUiValuesByTheirRules)
     EXPECT_FALSE (restore ("not xml").has_value());
 }
 
+TEST (StateCodec, RestoredValuesOutsideTheirRangeTakeTheNearerEnd)
+{
+    const ParameterDefaults defaults { { "decay", 2.5f, 0.2f, 20.0f }, { "mix", 35.0f, 0.0f, 100.0f } };
+    const auto restored = restore ("<TarvelState stateVersion=\"2\"><TarvelParameters>"
+                                   "<PARAM id=\"decay\" value=\"1000\"/><PARAM id=\"mix\" value=\"-0.5\"/>"
+                                   "</TarvelParameters></TarvelState>",
+                                   defaults);
+    ASSERT_TRUE (restored.has_value());
+    EXPECT_EQ ((double) valueOf (restored->parameters, "decay"), 20.0);
+    EXPECT_EQ ((double) valueOf (restored->parameters, "mix"), 0.0);
+}
+
 TEST (StateCodec, RestoredParametersTakeDefaultsWhereMissingOrNotFinite)
 {
     const ParameterDefaults defaults { { "mix", 35.0f }, { "decay", 2.5f }, { "size", 50.0f }, { "tone", 0.5f } };
@@ -221,8 +233,8 @@ TEST (StateCodec, StateSurvivesTheBlobRoundTrip)
     EXPECT_TRUE (restored->ui.contextHelp);
     EXPECT_EQ (restored->lockedIds, locks);
     ASSERT_EQ (restored->parameters.getNumChildren(), numParameters);
-    for (const auto& [id, value] : defaults)
-        EXPECT_FLOAT_EQ ((float) valueOf (restored->parameters, id), value) << id;
+    for (const auto& d : defaults)
+        EXPECT_FLOAT_EQ ((float) valueOf (restored->parameters, d.id), d.value) << d.id;
 }
 
 // Flips, cuts, splices and plants hostile tokens in a valid blob: every readable result must hold

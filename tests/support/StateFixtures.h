@@ -57,11 +57,11 @@ inline ParameterDefaults makeStandInDefaults()
 inline juce::ValueTree makeParameterTree (const ParameterDefaults& values)
 {
     juce::ValueTree tree ("TarvelParameters");
-    for (const auto& [id, value] : values)
+    for (const auto& parameter : values)
     {
         juce::ValueTree child (ParameterTreeIDs::PARAM);
-        child.setProperty (ParameterTreeIDs::id, id, nullptr);
-        child.setProperty (ParameterTreeIDs::value, (double) value, nullptr);
+        child.setProperty (ParameterTreeIDs::id, parameter.id, nullptr);
+        child.setProperty (ParameterTreeIDs::value, (double) parameter.value, nullptr);
         tree.appendChild (child, nullptr);
     }
     return tree;
