@@ -111,6 +111,8 @@ TEST_F (HostedPlugin, DescribesItself)
     EXPECT_TRUE (plugin().acceptsMidi());
     EXPECT_FALSE (plugin().producesMidi());
     EXPECT_EQ (plugin().getName(), "Tarvel");
+    // One program, with a name a host can list.
+    EXPECT_EQ (tarvel::host::programNames (plugin()).joinIntoString (" | ").toStdString(), "0.0: Default");
 }
 
 TEST_F (HostedPlugin, BusesAndLayouts)

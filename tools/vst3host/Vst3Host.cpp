@@ -1,5 +1,9 @@
 #include "Vst3Host.h"
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+
 namespace tarvel::host
 {
 LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSize)
@@ -71,6 +75,42 @@ void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlo
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary (state, hostState);
     plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+juce::StringArray programNames (juce::AudioPluginInstance& plugin)
+{
+    using namespace Steinberg;
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions (visitor);
+    auto* component = visitor.component;
+
+    juce::StringArray names;
+    if (component == nullptr)
+        return names;
+
+    Vst::IUnitInfo* units = nullptr;
+    if (component->queryInterface (Vst::IUnitInfo::iid, (void**) &units) != kResultOk || units == nullptr)
+        return names;
+
+    for (int32 list = 0; list < units->getProgramListCount(); ++list)
+    {
+        Vst::ProgramListInfo info {};
+        if (units->getProgramListInfo (list, info) != kResultOk)
+            continue;
+        for (int32 program = 0; program < info.programCount; ++program)
+        {
+            Vst::String128 name {};
+            if (units->getProgramName (info.id, program, name) == kResultOk)
+                names.add (juce::String (list) + "." + juce::String (program) + ": "
+                           + juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) name)));
+        }
+    }
+    units->release();
+    return names;
 }
 
 void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text)

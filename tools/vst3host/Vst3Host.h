@@ -31,6 +31,10 @@ juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPl
 juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin);
 void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentState);
 
+// The programs of the plug-in's program lists as a host's program menu reads them (through the VST3
+// unit information, which JUCE's hosting leaves unread for a single program): "list.program: name".
+juce::StringArray programNames (juce::AudioPluginInstance& plugin);
+
 // Sets a parameter from a text as the plug-in parses it ("5", "35", "POST", "+12 st").
 void setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text);
 } // namespace tarvel::host
