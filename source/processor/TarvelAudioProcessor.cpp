@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -22,6 +23,18 @@ int engineIndexFor (std::string_view id)
 }
 
 const int phantomEngineIndex = engineIndexFor ("phantom");
+
+// How much each engine's definition lengthens the decay, in engine-table order.
+const auto engineDecayScales = [] {
+    std::array<double, tarvel::engineTable.size()> scales {};
+    for (size_t i = 0; i < scales.size(); ++i)
+    {
+        tarvel::EngineDefinition definition;
+        tarvel::engineTable[i].makeDefinition (definition);
+        scales[i] = std::max (definition.decayScale, 1.0); // the dedicated models ring no longer than the decay
+    }
+    return scales;
+}();
 
 // Truncation towards zero of a finite value, kept inside int range.
 int truncated (float v) noexcept
@@ -99,9 +112,27 @@ bool TarvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
         && layouts.getMainInputChannelSet() == output;
 }
 
+// The decay to -60 dB as the engine's definition scales it, after the pre-delay; while two engines hand
+// over, the longer of the two; endless while a freeze holds the sound (the wrapper reports an
+// infinite tail for infinity). JUCE 7.0.5 has no way to tell a host that the tail changed, so hosts
+// read it again when they next ask (on activation, as a rule).
 double TarvelAudioProcessor::getTailLengthSeconds() const
 {
-    return (double) params.decay.get();
+    if (isFreezeActive())
+        return std::numeric_limits<double>::infinity();
+
+    double decayScale = engineDecayScales[(size_t) getCurrentEngineIndex()];
+    if (handover.getState() != tarvel::HandoverState::Idle)
+        decayScale = std::max (decayScale, engineDecayScales[(size_t) installedEngineIndex.load()]);
+
+    // Inside the parameters' ranges: a value forced past them must not report a tail no host can hold.
+    auto inRange = [this] (const tarvel::ParameterRef& value, const juce::String& id) {
+        const auto* parameter = parameters.getParameter (id);
+        return (double) (parameter != nullptr ? parameter->getNormalisableRange().getRange().clipValue (value.get())
+                                              : value.get());
+    };
+    return inRange (params.decay, tarvel::ParamIDs::decay) * decayScale
+         + inRange (params.preDelay, tarvel::ParamIDs::preDelay) * 0.001;
 }
 
 //==============================================================================

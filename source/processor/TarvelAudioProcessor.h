@@ -201,7 +201,7 @@ private:
     // (prepareToPlay and releaseResources, setEngine, the hand-over timer).
     juce::CriticalSection switchLock;
     int queuedEngineIndex = -1;   // the latest request made while a switch ran
-    int installedEngineIndex = 0; // the engine whose definition the engine was last prepared with
+    std::atomic<int> installedEngineIndex { 0 }; // the engine whose definition the engine was last prepared with
     double preparedSampleRate = 48000.0;
     int preparedBlockSize = 512;
 

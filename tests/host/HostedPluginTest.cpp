@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 using tarvel::host::findParameter;
 using tarvel::host::hostedParameterId;
@@ -180,7 +181,7 @@ TEST_F (HostedPlugin, ParsesAndShowsValueTexts)
 TEST_F (HostedPlugin, AnImpulseGivesAFiniteDecayingTail)
 {
     plugin().prepareToPlay (rate, block);
-    EXPECT_NEAR (plugin().getTailLengthSeconds(), 2.5, 1e-6);
+    EXPECT_NEAR (plugin().getTailLengthSeconds(), 2.52, 1.0 / rate); // the decay after the pre-delay, in samples
 
     juce::AudioBuffer<float> input (2, (int) (3.0 * rate));
     input.clear();
@@ -198,6 +199,23 @@ TEST_F (HostedPlugin, AnImpulseGivesAFiniteDecayingTail)
     EXPECT_GT (early, 1e-4);
     EXPECT_LT (middle, early * 0.5);
     EXPECT_LT (late, middle * 0.5);
+    plugin().releaseResources();
+}
+
+TEST_F (HostedPlugin, ReportsTheEnginesTailAndAnEndlessOneWhileFrozen)
+{
+    auto component = tarvel::host::getComponentState (plugin());
+    auto xml = tarvel::readXmlFromStateBlob (component.getData(), (int) component.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("engine", "nimbus");
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    tarvel::host::setComponentState (plugin(), edited);
+    plugin().prepareToPlay (rate, block);
+    EXPECT_NEAR (plugin().getTailLengthSeconds(), 6 * 2.5 + 0.02, 1.0 / rate); // nimbus lengthens the decay six times
+
+    tarvel::host::setParameterFromText (*findParameter (plugin(), "freeze"), "1");
+    EXPECT_EQ (plugin().getTailLengthSeconds(), std::numeric_limits<double>::infinity());
     plugin().releaseResources();
 }
 

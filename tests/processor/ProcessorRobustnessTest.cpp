@@ -126,5 +126,5 @@ TEST (ProcessorRobustness, NonFiniteParametersNeverReachTheEngine)
     EXPECT_DOUBLE_EQ (engine.getHoldTarget(), 0.0);
     EXPECT_DOUBLE_EQ (engine.getShimmerAmountTarget(), 1.0);
     EXPECT_DOUBLE_EQ (engine.getShimmerRegenTarget(), 1.0);
-    EXPECT_NEAR (processor.getTailLengthSeconds(), 2.5, 1e-6);
+    EXPECT_NEAR (processor.getTailLengthSeconds(), 2.52, 1e-6); // the default decay after the default pre-delay
 }

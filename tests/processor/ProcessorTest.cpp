@@ -51,17 +51,23 @@ TEST (Processor, SmallOverrides)
     EXPECT_EQ (processor.getCurrentEngineId(), "basilica");
 }
 
-TEST (Processor, TailLengthIsTheDecayAndIgnoresValuesThatAreNotFinite)
+TEST (Processor, TailLengthIsTheDecayAfterThePreDelayAndIgnoresValuesThatAreNotFinite)
 {
     TarvelAudioProcessor processor;
-    EXPECT_NEAR (processor.getTailLengthSeconds(), 2.5, 1e-6);
+    EXPECT_NEAR (processor.getTailLengthSeconds(), 2.52, 1e-6);
     setParameter (processor, "decay", 7.0f);
-    EXPECT_NEAR (processor.getTailLengthSeconds(), 7.0, 1e-6);
+    setParameter (processor, "preDelay", 250.0f);
+    EXPECT_NEAR (processor.getTailLengthSeconds(), 7.25, 1e-6);
     for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
         forceRawValue (processor, "decay", bad);
-        EXPECT_NEAR (processor.getTailLengthSeconds(), 2.5, 1e-6);
+        forceRawValue (processor, "preDelay", bad);
+        EXPECT_NEAR (processor.getTailLengthSeconds(), 2.52, 1e-6);
     }
+    // Values forced past their ranges count as the ends.
+    forceRawValue (processor, "decay", 1.0e30f);
+    forceRawValue (processor, "preDelay", -1.0e30f);
+    EXPECT_NEAR (processor.getTailLengthSeconds(), 20.0, 1e-6);
 }
 
 TEST (Processor, FreezeHoldsTheEngineAndReleasesSlowlyOrQuickly)
