@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 
 using namespace tarvel;
@@ -51,6 +52,23 @@ const Pick extremes[] = {
     [] (const juce::NormalisableRange<float>&) { return -inf; },
 };
 } // namespace
+
+// The counter sees the C library's allocation functions as well as the allocation operators.
+TEST (ProcessorRobustness, TheAllocationCounterSeesEveryKindOfHeapAllocation)
+{
+    std::size_t counted = 0;
+    {
+        tarvel::test::AllocationScope scope;
+        void* volatile m = std::malloc (24);
+        void* volatile c = std::calloc (3, 8);
+        void* volatile r = std::realloc (m, 4096);
+        std::free (r);
+        std::free (c);
+        delete new volatile int (1);
+        counted = scope.count();
+    }
+    EXPECT_EQ (counted, 4u);
+}
 
 // Every engine, mono and stereo, awkward block sizes, hostile input and every parameter at and beyond
 // its ends: the output stays finite and the audio thread never allocates.

@@ -3,24 +3,53 @@
 #include <cstdlib>
 #include <new>
 
+// The C library's own allocator, under the names glibc exports for programs that replace malloc.
+// AddressSanitizer owns malloc in its builds, so there only the allocation operators are counted.
+#if ! defined(__SANITIZE_ADDRESS__)
+ #define TARVEL_COUNT_C_ALLOCATIONS 1
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void __libc_free (void*);
+}
+#else
+ #define TARVEL_COUNT_C_ALLOCATIONS 0
+#endif
+
 namespace
 {
 thread_local std::size_t allocations = 0;
 thread_local bool counting = false;
 
-void* allocate (std::size_t size)
+void noteAllocation() noexcept
 {
     if (counting)
         ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
+}
+
+// Not counted itself: the operators below count once per call.
+void* rawMalloc (std::size_t size) noexcept
+{
+#if TARVEL_COUNT_C_ALLOCATIONS
+    return __libc_malloc (size);
+#else
+    return std::malloc (size);
+#endif
+}
+
+void* allocate (std::size_t size)
+{
+    noteAllocation();
+    if (void* p = rawMalloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    if (counting)
-        ++allocations;
+    noteAllocation();
     const auto a = static_cast<std::size_t> (alignment);
     const std::size_t rounded = ((size == 0 ? 1 : size) + a - 1) / a * a;
     if (void* p = std::aligned_alloc (a, rounded))
@@ -28,6 +57,33 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 } // namespace
+
+#if TARVEL_COUNT_C_ALLOCATIONS
+// Every C allocation of the process comes through here and goes on to the C library's allocator
+// (aligned_alloc and the other memalign forms are left to it: they share that allocator and its free).
+extern "C"
+{
+void* malloc (std::size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t number, std::size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (number, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+
+void free (void* p) { __libc_free (p); }
+}
+#endif
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }

@@ -4,8 +4,9 @@
 
 namespace tarvel::test
 {
-// Counts heap allocations made by the calling thread while a scope is alive.
-// The test binary replaces the global allocation operators to feed it.
+// Counts heap allocations made by the calling thread while a scope is alive: the allocation operators
+// and the C library's malloc, calloc and realloc, which the test binary replaces to feed it (in a
+// sanitizer build, which owns malloc, the operators only).
 class AllocationScope
 {
 public:
