@@ -40,6 +40,27 @@ void setEveryParameter (TarvelAudioProcessor& processor, float (*pick) (const ju
     }
 }
 
+// Notes, pedal, controller resets, bends, system exclusive and events past the end of the block,
+// on all channels: what a host may send in one block.
+void fillMidi (juce::MidiBuffer& midi, int numSamples, int offset)
+{
+    midi.clear();
+    const int n = std::max (numSamples, 1);
+    const auto note = 36 + offset % 60;
+    const juce::uint8 sysex[] = { 0x7e, 0x7f, 0x09, 0x01 };
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (16, note + 7, (juce::uint8) 127), n / 3);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), n / 2);
+    midi.addEvent (juce::MidiMessage::noteOff (1, note), n / 2);
+    midi.addEvent (juce::MidiMessage::noteOn (2, note + 4, (juce::uint8) 0), n / 2);
+    midi.addEvent (juce::MidiMessage::pitchWheel (3, 16383), n / 2);
+    midi.addEvent (juce::MidiMessage::channelPressureChange (4, 90), n - 1);
+    midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, (int) sizeof (sysex)), n - 1);
+    midi.addEvent (juce::MidiMessage::controllerEvent (5, 121, 0), n - 1);
+    midi.addEvent (juce::MidiMessage::allNotesOff (6), n - 1);
+    midi.addEvent (juce::MidiMessage::noteOn (7, note + 12, (juce::uint8) 64), n + 100);
+}
+
 using Pick = float (*) (const juce::NormalisableRange<float>&);
 const Pick extremes[] = {
     [] (const juce::NormalisableRange<float>& r) { return r.start; },
@@ -50,6 +71,8 @@ const Pick extremes[] = {
     [] (const juce::NormalisableRange<float>&) { return nan; },
     [] (const juce::NormalisableRange<float>&) { return inf; },
     [] (const juce::NormalisableRange<float>&) { return -inf; },
+    // The middle: among others, scale follow with MIDI follow on, so held notes steer the harmonies.
+    [] (const juce::NormalisableRange<float>& r) { return 0.5f * (r.start + r.end); },
 };
 } // namespace
 
@@ -70,8 +93,9 @@ TEST (ProcessorRobustness, TheAllocationCounterSeesEveryKindOfHeapAllocation)
     EXPECT_EQ (counted, 4u);
 }
 
-// Every engine, mono and stereo, awkward block sizes, hostile input and every parameter at and beyond
-// its ends: the output stays finite and the audio thread never allocates.
+// Every engine, mono and stereo, awkward block sizes (and blocks larger than the prepared size),
+// hostile input, MIDI in every block and every parameter at and beyond its ends: the output stays
+// finite and the audio thread never allocates.
 TEST (ProcessorRobustness, EveryEngineSurvivesHostileBlocksWithoutAllocating)
 {
     for (const auto& row : engineTable)
@@ -85,11 +109,13 @@ TEST (ProcessorRobustness, EveryEngineSurvivesHostileBlocksWithoutAllocating)
             layout.outputBuses.add (set);
             ASSERT_TRUE (processor.setBusesLayout (layout));
             processor.setEngine (row.id);
-            processor.prepareToPlay (48000.0, 8192);
+            constexpr int prepared = 2048;
+            processor.prepareToPlay (48000.0, prepared);
 
-            juce::AudioBuffer<float> buffers[] = { { channels, 0 }, { channels, 1 }, { channels, 7 }, { channels, 8192 } };
+            juce::AudioBuffer<float> buffers[] = { { channels, 0 }, { channels, 1 }, { channels, 7 },
+                                                   { channels, prepared }, { channels, 3 * prepared - 144 } };
             juce::MidiBuffer midi;
-            midi.ensureSize (256);
+            midi.ensureSize (1024);
             int offset = 0;
             for (auto pick : extremes)
             {
@@ -97,6 +123,7 @@ TEST (ProcessorRobustness, EveryEngineSurvivesHostileBlocksWithoutAllocating)
                 for (auto& buffer : buffers)
                 {
                     fillHostile (buffer, offset);
+                    fillMidi (midi, buffer.getNumSamples(), offset);
                     offset += buffer.getNumSamples();
                     std::size_t allocations = 0;
                     {
@@ -108,7 +135,10 @@ TEST (ProcessorRobustness, EveryEngineSurvivesHostileBlocksWithoutAllocating)
                     ASSERT_TRUE (allFinite (buffer)) << "block of " << buffer.getNumSamples();
                 }
             }
-            EXPECT_TRUE (std::isfinite (processor.getTailLengthSeconds()));
+            // The middle values, set last, leave freeze on: an endless tail unless the engine refuses it.
+            const double tail = processor.getTailLengthSeconds();
+            EXPECT_GT (tail, 0.0);
+            EXPECT_EQ (std::isfinite (tail), ! processor.isFreezeActive()) << tail;
         }
 }
 
