@@ -465,6 +465,34 @@ TEST (TarvelSculptView, HostClosingTheEditorMidResetStopsTheView)
     EXPECT_TRUE (gainGestures.paired()) << "the view's destructor ended the gesture it still held";
 }
 
+TEST (TarvelSculptView, MenuButtonsIgnoreTheRightButton)
+{
+    // The framework's buttons click on any button; RESET BAND, PRE and POST open the reset menu on
+    // a right-click and must not act on it as well.
+    const auto clicksOf = [] (juce::TextButton& button, Mods mods) {
+        int clicks = 0;
+        button.setClickingTogglesState (true);
+        button.setToggleState (false, juce::dontSendNotification);
+        button.onClick = [&] { ++clicks; };
+        button.setSize (40, 20);
+        auto& component = static_cast<juce::Component&> (button); // the handlers, as the framework calls them
+        component.mouseDown (makeMouseEvent (button, { 5.0f, 5.0f }, mods));
+        component.mouseUp (makeMouseEvent (button, { 5.0f, 5.0f }, mods));
+        button.onClick = nullptr;
+        return std::pair { clicks, button.getToggleState() };
+    };
+    juce::TextButton plain ("PLAIN");
+    plain.setVisible (true);
+    EXPECT_EQ (clicksOf (plain, right), std::pair (1, true)) << "what the framework does";
+
+    SculptViewFixture f;
+    for (auto* button : { &f.view->preButton, &f.view->postButton, &f.view->resetBandButton })
+    {
+        EXPECT_EQ (clicksOf (*button, right), std::pair (0, false)) << button->getButtonText();
+        EXPECT_EQ (clicksOf (*button, left), std::pair (1, true)) << button->getButtonText();
+    }
+}
+
 TEST (TarvelSculptView, RightClicksOpenTheMenuWithoutClickingTheButtons)
 {
     if (! tarvel::test::hasDisplay())
