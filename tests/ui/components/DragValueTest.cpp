@@ -464,5 +464,22 @@ TEST (DragValueWindow, LosingTheKeyboardFocusEndsADrag)
     EXPECT_FALSE (w.f.field->isGestureActive());
     w.window->release (*w.f.field, { 10.0f, 5.0f });
 }
+
+TEST (DragValueWindow, EscapeFromTheKeyboardEndsADragWhereItIs)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    WindowField w;
+    w.window->press (*w.f.field, { 10.0f, 20.0f });
+    w.window->drag (*w.f.field, { 10.0f, 10.0f });
+    ASSERT_EQ (w.f.gestures->open(), 1);
+    const float reached = w.f.real();
+    EXPECT_TRUE (w.window->key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (w.f.gestures->paired());
+    w.window->drag (*w.f.field, { 10.0f, 0.0f });
+    w.window->release (*w.f.field, { 10.0f, 0.0f });
+    EXPECT_EQ (w.f.real(), reached);
+    EXPECT_EQ (w.f.gestures->begins, 1);
+}
 } // namespace
 } // namespace tarvel
