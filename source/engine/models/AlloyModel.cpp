@@ -1,5 +1,7 @@
 #include "engine/models/AlloyModel.h"
 
+#include "engine/dsp/SchroederAllpass.h"
+
 #include <cmath>
 
 namespace tarvel

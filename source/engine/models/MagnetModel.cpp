@@ -1,5 +1,7 @@
 #include "engine/models/MagnetModel.h"
 
+#include "engine/dsp/SchroederAllpass.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>

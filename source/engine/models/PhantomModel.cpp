@@ -1,5 +1,7 @@
 #include "engine/models/PhantomModel.h"
 
+#include "engine/dsp/SchroederAllpass.h"
+
 #include <algorithm>
 #include <cmath>
 

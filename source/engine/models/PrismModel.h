@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/DelayBanks.h"
 #include "engine/dsp/DelayBuffer.h"
 #include "engine/models/DedicatedModel.h"
 

@@ -1,4 +1,6 @@
+#include "engine/dsp/DelayBanks.h"
 #include "engine/dsp/DelayBuffer.h"
+#include "engine/dsp/SchroederAllpass.h"
 #include "engine/models/ModelHost.h"
 #include "engine/models/ModelMacros.h"
 
