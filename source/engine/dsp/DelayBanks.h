@@ -2,10 +2,9 @@
 
 #include "engine/dsp/DelayBuffer.h"
 #include "engine/dsp/DelayKernels.h"
+#include "engine/dsp/DelayStorage.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <vector>
 
 #if defined(__SSE2__)
     #include <emmintrin.h>
@@ -13,49 +12,10 @@
 
 namespace tarvel
 {
-namespace detail
-{
-// The storage of equal-length lines that share one write position, each sample kept twice as in
-// DelayBuffer.
-class BankStorage
-{
-public:
-    void clear() noexcept
-    {
-        std::fill (samples.begin(), samples.end(), 0.0);
-        writePosition = 0;
-    }
-
-    int getLength() const noexcept { return length; }
-    int getWritePosition() const noexcept { return writePosition; }
-
-protected:
-    // Lines of ceil(max(x, 4)) + 4 zeroed samples, `width` doubles for each of their positions.
-    void allocate (double lengthArgument, int width)
-    {
-        length = DelayBuffer::lengthFor (lengthArgument);
-        maxDelay = (double) (length - 2);
-        samples.assign ((std::size_t) (2 * length) * (std::size_t) width, 0.0);
-        writePosition = 0;
-    }
-
-    void advance() noexcept
-    {
-        if (++writePosition == length)
-            writePosition = 0;
-    }
-
-    std::vector<double> samples;
-    int length = 0;
-    int writePosition = 0;
-    double maxDelay = 0.0;
-};
-} // namespace detail
-
 // N equal-length lines that are written together and share one write position: each behaves as a
 // DelayBuffer of the same length.
 template <int N>
-class DelayBank : public detail::BankStorage
+class DelayBank : public detail::DelayStorage
 {
 public:
     DelayBank() { resize (0.0); }
@@ -154,7 +114,7 @@ private:
 // at one delay: line 2 q + j behaves as a DelayBuffer of the same length read at delays[q]. The two
 // lines of a pair sit side by side, so one load fetches a sample of both.
 template <int N>
-class DelayPairBank : public detail::BankStorage
+class DelayPairBank : public detail::DelayStorage
 {
 public:
     DelayPairBank() { resize (0.0); }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/dsp/DelayKernels.h"
+#include "engine/dsp/DelayStorage.h"
 
 #include <algorithm>
-#include <vector>
 
 #if defined(__SSE2__)
     #include <emmintrin.h>
@@ -12,20 +12,15 @@
 namespace tarvel
 {
 // A circular line of doubles with a linear-interpolated read. Delay 1 is the newest sample; reads
-// of a sample come before its write. Every sample is kept twice, at p and at p + length, so a read
-// of the newest length - 2 samples and its older neighbour never wraps (the banks in DelayBanks.h too).
-class DelayBuffer
+// of a sample come before its write.
+class DelayBuffer : public detail::DelayStorage
 {
 public:
-    DelayBuffer();
+    // Sized at construction, so reads and writes never test for an empty line.
+    DelayBuffer() { resize (0.0); }
 
     // Allocates ceil(max(x, 4)) + 4 zeroed samples and rewinds. Not for the audio thread.
-    void resize (double lengthArgument);
-    static int lengthFor (double lengthArgument) noexcept;
-    void clear() noexcept;
-
-    int getLength() const noexcept { return length; }
-    int getWritePosition() const noexcept { return writePosition; }
+    void resize (double lengthArgument) { allocate (lengthArgument, 1); }
 
     // A delay clamped to [1, maxDelay] (NaN takes 1), split into whole samples and a fraction.
     struct SplitDelay
@@ -195,6 +190,7 @@ public:
         double* s = samples.data() + writePosition;
         s[0] = x;
         s[length] = x;
+        // Spelled out: through advance() the compiler schedules the models' allpass loops differently.
         if (++writePosition == length)
             writePosition = 0;
     }
@@ -214,10 +210,5 @@ private:
 
     // Where delay 0 would be: delay i is at newest() - i for 1 <= i <= length - 1.
     const double* newest() const noexcept { return samples.data() + writePosition + length; }
-
-    std::vector<double> samples; // 2 length: sample p at p and at p + length
-    int length = 0;
-    int writePosition = 0;
-    double maxDelay = 0.0;
 };
 } // namespace tarvel
