@@ -59,16 +59,8 @@ void EarlyReflections::recomputeTaps() noexcept
         coefficients[i] = cutoff >= 0.49 * fs ? 1.0 : 1.0 - std::exp (-twoPi * cutoff / fs);
         delaysL[i] = std::clamp (e * 0.001 * fs, 1.0, maxL);
         delaysR[i] = std::clamp (rightLag * e * 0.001 * fs, 1.0, maxR);
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const auto r = DelayLine::fixedRead (channel == 0 ? delaysL[i] : delaysR[i], length);
-            const auto j = (std::size_t) (2 * k + channel);
-            wholeDelays[j] = r.whole;
-            weights0[j] = r.w0;
-            weights1[j] = r.w1;
-            weights2[j] = r.w2;
-            weights3[j] = r.w3;
-        }
+        reads[2 * i] = DelayLine::fixedRead (delaysL[i], length);
+        reads[2 * i + 1] = DelayLine::fixedRead (delaysR[i], length);
         const double angle = (tap.pan + 1.0) / 2.0 * (twoPi / 4.0);
         const double c = std::cos (angle), sn = std::sin (angle);
         directGains[2 * i] = tap.gain * c;           // left to left
@@ -117,16 +109,18 @@ void EarlyReflections::processBlock (const double* inL, const double* inR, doubl
             for (int q = 0; q < group; ++q)
             {
                 const auto j2 = (std::size_t) (2 * (k0 + q));
-                a[q] = historyL.data() + writeIndex - wholeDelays[j2] - 1;
-                b[q] = historyR.data() + writeIndex - wholeDelays[j2 + 1] - 1;
-                w[q][0] = _mm_set1_pd (weights0[j2]);
-                w[q][1] = _mm_set1_pd (weights1[j2]);
-                w[q][2] = _mm_set1_pd (weights2[j2]);
-                w[q][3] = _mm_set1_pd (weights3[j2]);
-                w[q][4] = _mm_set1_pd (weights0[j2 + 1]);
-                w[q][5] = _mm_set1_pd (weights1[j2 + 1]);
-                w[q][6] = _mm_set1_pd (weights2[j2 + 1]);
-                w[q][7] = _mm_set1_pd (weights3[j2 + 1]);
+                const auto& readL = reads[j2];
+                const auto& readR = reads[j2 + 1];
+                a[q] = historyL.data() + writeIndex - readL.whole - 1;
+                b[q] = historyR.data() + writeIndex - readR.whole - 1;
+                w[q][0] = _mm_set1_pd (readL.w0);
+                w[q][1] = _mm_set1_pd (readL.w1);
+                w[q][2] = _mm_set1_pd (readL.w2);
+                w[q][3] = _mm_set1_pd (readL.w3);
+                w[q][4] = _mm_set1_pd (readR.w0);
+                w[q][5] = _mm_set1_pd (readR.w1);
+                w[q][6] = _mm_set1_pd (readR.w2);
+                w[q][7] = _mm_set1_pd (readR.w3);
                 c[q] = _mm_set1_pd (coefficients[(std::size_t) (k0 + q)]);
                 direct[q] = _mm_loadu_pd (directGains.data() + j2);
                 cross[q] = _mm_loadu_pd (crossGains.data() + j2);

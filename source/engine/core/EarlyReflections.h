@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EngineDefinition.h"
+#include "engine/dsp/DelayLine.h"
 
 #include <array>
 #include <cstddef>
@@ -51,11 +52,10 @@ private:
     std::array<EarlyReflectionTap, numTaps> taps {};
     TapValues delaysL {}, delaysR {};
     TapValues coefficients {};
-    // Per tap k, the left channel's value at 2k and the right's at 2k + 1: the whole delays and
-    // Lagrange weights of the fixed reads, the low-pass states, and the gains (left to left, right
-    // to right) and (right to left, left to right).
-    std::array<int, 2 * numTaps> wholeDelays {};
-    TapPairs weights0 {}, weights1 {}, weights2 {}, weights3 {};
+    // Per tap k, the left channel's value at 2k and the right's at 2k + 1: the fixed reads (whole
+    // delay and Lagrange weights), the low-pass states, and the gains (left to left, right to right)
+    // and (right to left, left to right).
+    std::array<DelayLine::FixedRead, 2 * numTaps> reads {};
     TapPairs states {};
     TapPairs directGains {}, crossGains {};
 };
