@@ -31,6 +31,9 @@ public:
     // Line k read at delays[k], for every line: the DelayBuffer read, clamps included.
     void readAll (const double (&delays)[N], double (&out)[N]) const noexcept
     {
+        // Plainly, per line k: (i, f) = splitDelay (delays[k]); p = line k's delay-0 position - i;
+        // out[k] = p[0] + f (p[-1] - p[0]), as the last loop does. With SSE2, four lines and then two
+        // at a time: their delays split in lanes, the pairs (p[-1], p[0]) gathered, then interpolated.
         int k = 0;
 #if defined(__SSE2__)
         const __m128i position = _mm_set1_epi32 (writePosition);
@@ -71,6 +74,8 @@ public:
     // Line k read at tap k of `taps`, for every line, equal to readAll at their delays.
     void readTaps (const DelayBuffer::Taps<N>& taps, double (&out)[N]) const noexcept
     {
+        // Plainly, per line k: p = line k's delay-0 position - whole[k]; out[k] = p[0] + f (p[-1] - p[0])
+        // with f = fraction[k], as the last loop does; with SSE2, four lines and then two at a time.
         int k = 0;
 #if defined(__SSE2__)
         const __m128i position = _mm_set1_epi32 (writePosition);
@@ -130,6 +135,9 @@ public:
     // Both lines of pair q read at delays[q] into out[2 q] and out[2 q + 1], clamps included.
     void readAll (const double (&delays)[N], double (&out)[2 * N]) const noexcept
     {
+        // Plainly, per pair q: (i, f) = splitDelay (delays[q]); row = pair q's delay-0 row - i;
+        // out[2 q + j] = row[j] + f (row[j - 2] - row[j]) for both lines j, as the loop without SSE2
+        // does. With SSE2 a row is one load, and two pairs' delays are split at once.
         int q = 0;
         const double* s = samples.data();
 #if defined(__SSE2__)

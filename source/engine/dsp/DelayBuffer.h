@@ -103,6 +103,9 @@ public:
     double readWeightedScaled (const double (&positions)[N], PositionRange range, double stretch, double offset,
                                const double (&gains)[N]) const noexcept
     {
+        // Plainly: the sum over k of gains[k] read (stretch positions[k] + offset), as the first branch
+        // computes. The second, for delays known to lie inside the line, splits them all unclamped,
+        // then reads, interpolates and sums four at a time.
         static_assert (N % 4 == 0);
 #if defined(__SSE2__)
         // Rounding keeps order, so with stretch >= 0 every delay lies between those of the bounds.

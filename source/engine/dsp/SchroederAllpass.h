@@ -60,6 +60,9 @@ struct SchroederAllpass
     static void processSeries (DelayBank<N>& lines, double (&x)[2], const double (&delays)[N],
                                const double (&coefficients)[N]) noexcept
     {
+        // Plainly, for each step s and signal j: v = line (2 s + j) read at its delay; c = clamped
+        // coefficient; out = v - c x[j]; the line gets c out + x[j], x[j] becomes out (both sanitised),
+        // as the loop without SSE2 does; with SSE2 both signals go through a step in one pair.
         static_assert (N % 2 == 0);
         constexpr int S = N / 2;
         alignas (16) double v[N], written[N];

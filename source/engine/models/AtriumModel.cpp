@@ -182,6 +182,20 @@ void AtriumModel::updateControl (const ModelMacroValues& m, double sizeScale) no
 
 void AtriumModel::process (double inL, double inR, double& outL, double& outR) noexcept
 {
+    // Per sample, written plainly (every line is read before it is written; for node l, the five
+    // other nodes k in ascending order, the one at position l mod 5, node (l + 1) mod 6, weighted 1
+    // and the others x):
+    //   wave(j -> m) = line j -> m read at its length + mod[j] + mod[m], damped, times its gain,
+    //                  blended toward lossless by hold (whole-sample delays while frozen);
+    //   for each node l: G = v sum_k weight(k) wave(k -> l);
+    //                    P = a A.read (M) + (1 - a) B.read (1.013 M);
+    //                    line l -> k gets 2 v weight(k) G - wave(k -> l) + 0.15 open P;
+    //                    output line l gets 0.4 sum_k wave(k -> l), and is read at U and X for the late sums;
+    //                    two early taps from A and B, damped, go to the early sums;
+    //   A and B get open times the input.
+    // Lines j -> m and m -> j share a pair slot below, so every line out of node l is worked out as
+    // base[l] - wave(k -> l), base[l] = 2 v x G + 0.15 open P, plus extra[l] = 2 v (1 - x) G on the
+    // line to its weight-1 neighbour.
     const auto& m = macros.advance();
     const bool frozen = freeze.frozen();
     const double h = freeze.hold;

@@ -80,6 +80,14 @@ void CoilModel::updateControl (const ModelMacroValues& m, double lengthScale, do
 
 void CoilModel::process (double inL, double inR, double& outL, double& outR) noexcept
 {
+    // Per sample, written plainly, for each stage i (delays G_i and L_i, whole samples while frozen):
+    //   x = line A_i read at G_i;
+    //   48 allpass steps k: y = c x + s_k, s_k = x - c y (sanitised), x = y;
+    //   R = line B_i read at L_i, q = B_i read at 0.63 L_i, early = A_i read at 0.37 G_i; B_i gets -x;
+    //   R damped, blended toward lossless by hold and DC-blocked gives the stage's feedback, and
+    //   tap_i = (0.55 early - 0.25 q) erLevel + 0.65 R;
+    // then the rotated feedbacks plus the input go into lines A, and the taps mix into the outputs.
+    // The chains below take their steps four at a time.
     const auto& m = macros.advance();
     const bool frozen = freeze.frozen();
     const double h = freeze.hold;
