@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tarvel
+{
+// The tooltip window of context help: tips only for descendants of the editor, only while help
+// is on, except the follow-mode control in a legacy state, whose tip is always shown.
+class TarvelContextHelpWindow : public juce::TooltipWindow
+{
+public:
+    TarvelContextHelpWindow (juce::Component* parent, juce::Component* tipRoot);
+    ~TarvelContextHelpWindow() override;
+
+    juce::String getTipFor (juce::Component& c) override;
+
+    bool contextHelpEnabled = false;     // written by the editor
+    bool showingLegacyFollowTip = false; // the current tip belongs to a legacy follow control
+
+private:
+    juce::Component::SafePointer<juce::Component> tipRoot;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelContextHelpWindow)
+};
+
+// A follow-mode control whose state is legacy MIDI or legacy Auto.
+bool isLegacyFollowControl (juce::Component& c);
+} // namespace tarvel

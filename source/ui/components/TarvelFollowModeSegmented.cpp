@@ -1,0 +1,86 @@
+#include "ui/components/TarvelFollowModeSegmented.h"
+
+#include "ui/components/ChoiceValue.h"
+#include "ui/components/SegmentRow.h"
+#include "ui/components/ShimmerControlPainters.h"
+
+namespace tarvel
+{
+namespace
+{
+std::unique_ptr<juce::ParameterAttachment> attachTo (juce::RangedAudioParameter* parameter, std::function<void (float)> onChange)
+{
+    if (parameter == nullptr)
+        return nullptr;
+    return std::make_unique<juce::ParameterAttachment> (*parameter, std::move (onChange));
+}
+} // namespace
+
+TarvelFollowModeSegmented::TarvelFollowModeSegmented (juce::RangedAudioParameter* scaleFollow,
+                                                      juce::RangedAudioParameter* midiFollow)
+    : scaleFollowParameter (scaleFollow), midiFollowParameter (midiFollow)
+{
+    scaleFollowAttachment = attachTo (scaleFollowParameter, [this] (float) { updateFollowTooltip(); });
+    midiFollowAttachment = attachTo (midiFollowParameter, [this] (float) { updateFollowTooltip(); });
+    updateFollowTooltip();
+    if (scaleFollowAttachment != nullptr)
+        scaleFollowAttachment->sendInitialUpdate();
+    if (midiFollowAttachment != nullptr)
+        midiFollowAttachment->sendInitialUpdate();
+}
+
+TarvelFollowModeSegmented::~TarvelFollowModeSegmented() = default;
+
+FollowState TarvelFollowModeSegmented::getFollowState() const noexcept
+{
+    return followStateFor (scaleFollowParameter, midiFollowParameter);
+}
+
+void TarvelFollowModeSegmented::setFollowChoice (int choice)
+{
+    if (scaleFollowAttachment != nullptr)
+        scaleFollowAttachment->setValueAsCompleteGesture (choiceValue (*scaleFollowParameter, choice));
+}
+
+void TarvelFollowModeSegmented::clearMidiFollow()
+{
+    if (midiFollowAttachment != nullptr)
+        midiFollowAttachment->setValueAsCompleteGesture (midiFollowParameter->convertFrom0to1 (0.0f));
+}
+
+void TarvelFollowModeSegmented::updateFollowTooltip()
+{
+    switch (getFollowState())
+    {
+        case FollowState::LegacyMidi: setTooltip ("Legacy MIDI active; select OFF or SCALE to change."); break;
+        case FollowState::LegacyAuto: setTooltip ("Legacy Auto active; select OFF or SCALE to change."); break;
+        case FollowState::Off:
+        case FollowState::Scale: setTooltip ("Select OFF for fixed intervals, or SCALE for Scale Follow."); break;
+    }
+    repaint();
+}
+
+void TarvelFollowModeSegmented::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mods.isLeftButtonDown() || e.mouseWasDraggedSinceMouseDown()
+        || ! getLocalBounds().toFloat().contains (e.position))
+        return;
+
+    const auto choice = segmentIndexAt (e.position.x, getWidth(), 2);
+    const juce::Component::SafePointer<TarvelFollowModeSegmented> safeThis (this);
+    clearMidiFollow();
+    if (safeThis == nullptr)
+        return;
+    setFollowChoice (choice);
+}
+
+void TarvelFollowModeSegmented::paint (juce::Graphics& g)
+{
+    const auto row = makeSegmentRow (getWidth(), getHeight(), 2);
+    const auto state = getFollowState();
+    const auto selected = state == FollowState::Off ? 0 : state == FollowState::Scale ? 1 : -1;
+    drawSegmentFrame (g, row);
+    drawSegments (g, row, selected, [&] (int index, bool isSelected)
+                  { drawSegmentText (g, row, index, isSelected, index == 0 ? "OFF" : "SCALE"); });
+}
+} // namespace tarvel

@@ -1,0 +1,41 @@
+#include "ui/components/TarvelSegmented.h"
+
+#include "ui/components/ChoiceValue.h"
+#include "ui/components/SegmentRow.h"
+#include "ui/components/ShimmerControlPainters.h"
+
+namespace tarvel
+{
+TarvelSegmented::TarvelSegmented (juce::RangedAudioParameter* parameterToUse, juce::StringArray segmentLabels)
+    : parameter (parameterToUse), labels (std::move (segmentLabels))
+{
+    if (parameter == nullptr)
+        return;
+
+    attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float value)
+    {
+        selectedIndex = choiceIndexFor (*parameter, value);
+        repaint();
+    });
+    attachment->sendInitialUpdate();
+}
+
+TarvelSegmented::~TarvelSegmented() = default;
+
+void TarvelSegmented::mouseUp (const juce::MouseEvent& e)
+{
+    if (attachment == nullptr || e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    const auto segment = segmentIndexAt (e.position.x, getWidth(), getNumSegments());
+    const auto index = juce::jlimit (0, choiceStepCount (*parameter) - 1, segment);
+    attachment->setValueAsCompleteGesture (choiceValue (*parameter, index));
+}
+
+void TarvelSegmented::paint (juce::Graphics& g)
+{
+    const auto row = makeSegmentRow (getWidth(), getHeight(), getNumSegments());
+    drawSegmentFrame (g, row);
+    drawSegments (g, row, selectedIndex, [&] (int index, bool selected) { drawSegmentDots (g, row, index, selected); });
+}
+} // namespace tarvel

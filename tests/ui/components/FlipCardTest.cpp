@@ -1,0 +1,374 @@
+#include "ui/components/ComponentEvents.h"
+
+#include "support/UiHarness.h"
+#include "ui/components/TarvelCharacterCard.h"
+#include "ui/components/TarvelHarmonicsCard.h"
+#include "ui/components/TarvelLookAndFeel.h"
+#include "ui/components/TarvelSculptCard.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace
+{
+using namespace tarvel;
+using tarvel::test::leftButton;
+using tarvel::test::mouseEventFor;
+using tarvel::test::rightButton;
+
+constexpr juce::uint32 frontColour = 0xff2a6f97; // blue
+constexpr juce::uint32 backColour = 0xffa0522d;  // brown
+
+// Stands in for a knob: a filled circle in a cell.
+struct ControlStandIn : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        const auto r = getLocalBounds().toFloat().reduced (4.0f);
+        const auto side = juce::jmin (r.getWidth(), r.getHeight());
+        g.setColour (juce::Colour (currentTheme == 1 ? 0xff3f4b57 : 0xffa7b5b9));
+        g.fillEllipse (r.withSizeKeepingCentre (side, side));
+    }
+};
+
+// Stands in for the editor's section painter: a panel in the face's colour with its title.
+void paintTestFace (juce::Graphics& g, juce::Rectangle<float> bounds, bool back, const char* frontTitle, const char* backTitle)
+{
+    g.setColour (juce::Colour (back ? backColour : frontColour));
+    g.fillRoundedRectangle (bounds.reduced (1.0f), 8.0f);
+    g.setColour (juce::Colours::white);
+    g.setFont (makeHeadingFont (14.0f));
+    g.drawText (back ? backTitle : frontTitle, bounds.removeFromTop (30.0f), juce::Justification::centred, false);
+}
+
+struct FlipClockStub
+{
+    double now = 50'000.0;
+    FlipClock clock() { return [this] { return now; }; }
+};
+
+std::array<juce::Rectangle<int>, 3> threeCells (int width, int height)
+{
+    const auto cell = (width - 24) / 3;
+    return { { { 12, 40, cell, height - 56 }, { 12 + cell, 40, cell, height - 56 }, { 12 + 2 * cell, 40, cell, height - 56 } } };
+}
+
+// A CHARACTER / GRANULAR card with stand-in controls, laid out like the editor does, on a stub clock.
+struct CharacterCardFixture
+{
+    std::array<ControlStandIn, 6> controls;
+    FlipClockStub time;
+    std::vector<bool> faceChanges, headerClicks;
+    std::unique_ptr<TarvelCharacterCard> card;
+
+    explicit CharacterCardFixture (int width = 317, int height = 202)
+    {
+        card = std::make_unique<TarvelCharacterCard> (
+            TarvelCharacterCard::Children { &controls[0], &controls[1], &controls[2] },
+            TarvelCharacterCard::Children { &controls[3], &controls[4], nullptr },
+            [] (juce::Graphics& g, juce::Rectangle<float> r, bool back) { paintTestFace (g, r, back, "CHARACTER", "GRANULAR"); },
+            [this] (bool back) { headerClicks.push_back (back); },
+            "Double-click to turn over.");
+        card->setClock (time.clock());
+        card->setOnFaceChanged ([this] (bool back) { faceChanges.push_back (back); });
+        card->setSize (width, height);
+        card->setLayout (threeCells (width, height), { 100, 6, 117, 24 }, { 110, 6, 97, 24 });
+    }
+
+    TarvelFlipCard::Face& shownFace() { return card->showingBack ? card->backFace : card->frontFace; }
+
+    void doubleClick (juce::Point<float> at, juce::ModifierKeys mods = leftButton, bool dragged = false)
+    {
+        shownFace().mouseDoubleClick (mouseEventFor (shownFace(), at, mods, dragged, {}, 2));
+    }
+
+    void advanceTo (double milliseconds)
+    {
+        time.now = card->flipStartMs + milliseconds;
+        card->timerCallback();
+    }
+};
+
+// Blue for the front face, red for the back: which face a frame shows, at a point away from the controls.
+juce::Colour sampleBelowControls (const juce::Image& image, const TarvelFlipCard& card)
+{
+    const auto scale = (float) image.getWidth() / (float) card.getWidth();
+    return image.getPixelAt ((int) (card.getWidth() * 0.5f * scale), (int) ((float) (card.getHeight() - 8) * scale));
+}
+
+bool looksLikeFront (juce::Colour c) { return c.getBlue() > c.getRed(); }
+bool looksLikeBack (juce::Colour c) { return c.getRed() > c.getBlue(); }
+
+juce::String themeName() { return currentTheme == 1 ? "light" : "dark"; }
+
+struct ThemeScope
+{
+    explicit ThemeScope (int theme) { currentTheme = theme; }
+    ~ThemeScope() { currentTheme = 0; }
+};
+} // namespace
+
+TEST (FlipCard, StartsWithTheFrontAndItsControlsOnTheirFaces)
+{
+    CharacterCardFixture f;
+    EXPECT_TRUE (f.card->frontFace.isVisible());
+    EXPECT_FALSE (f.card->backFace.isVisible());
+    EXPECT_EQ (f.controls[0].getParentComponent(), &f.card->frontFace);
+    EXPECT_EQ (f.controls[3].getParentComponent(), &f.card->backFace);
+    EXPECT_TRUE (f.controls[3].isVisible());
+    EXPECT_EQ (f.controls[1].getBounds(), threeCells (317, 202)[1]);
+    EXPECT_EQ (f.controls[4].getBounds(), threeCells (317, 202)[1]); // both faces share the rectangles
+    EXPECT_EQ (f.card->frontFace.getBounds(), f.card->getLocalBounds());
+    EXPECT_EQ (f.card->frontFace.getTooltip(), "Double-click to turn over.");
+    EXPECT_EQ (f.card->backFace.getTooltip(), "Double-click to turn over.");
+}
+
+TEST (FlipCard, ProgressAngleAndShownFaceFollowTheClock)
+{
+    CharacterCardFixture f;
+    f.doubleClick ({ 6.0f, 100.0f });
+    ASSERT_TRUE (f.card->animating);
+    EXPECT_DOUBLE_EQ (f.card->flipStartMs, 50'000.0);
+    EXPECT_FALSE (f.card->frontFace.isVisible());
+    EXPECT_FALSE (f.card->backFace.isVisible());
+    EXPECT_TRUE (f.card->isTimerRunning());
+    ASSERT_EQ (f.faceChanges.size(), 1u); // reported at the start, with the face it turns to
+    EXPECT_TRUE (f.faceChanges[0]);
+
+    const auto start = tarvel::test::paintComponent (*f.card);
+    EXPECT_TRUE (looksLikeFront (sampleBelowControls (start, *f.card)));
+
+    f.advanceTo (75.0);
+    EXPECT_DOUBLE_EQ (f.card->flipProgress, 0.25);
+    const auto quarter = tarvel::test::paintComponent (*f.card);
+    EXPECT_TRUE (looksLikeFront (sampleBelowControls (quarter, *f.card)));
+    // The squeezed image leaves the card's edges clear.
+    const auto squeezed = tarvel::flipFrameAt (0.25, 317.0f);
+    EXPECT_EQ (quarter.getPixelAt ((int) squeezed.left - 2, 100).getAlpha(), 0);
+    EXPECT_GT (quarter.getPixelAt ((int) squeezed.left + 4, 100).getAlpha(), 200);
+
+    f.advanceTo (150.0); // exactly edge-on: a 1 px line at the centre and nothing else
+    EXPECT_DOUBLE_EQ (f.card->flipProgress, 0.5);
+    const auto middle = tarvel::test::paintComponent (*f.card);
+    const auto lineX = juce::roundToInt (317 * 0.5f);
+    EXPECT_EQ (middle.getPixelAt (lineX - 1, 100).getAlpha(), 0);
+    EXPECT_EQ (middle.getPixelAt (lineX + 1, 100).getAlpha(), 0);
+    EXPECT_EQ (middle.getPixelAt (20, 100).getAlpha(), 0);
+    EXPECT_NEAR (middle.getPixelAt (lineX, 100).getAlpha(), 0x59, 1);
+
+    f.advanceTo (225.0); // past the middle: the face it turns to
+    EXPECT_TRUE (looksLikeBack (sampleBelowControls (tarvel::test::paintComponent (*f.card), *f.card)));
+    EXPECT_FALSE (f.card->showingBack); // still the starting face until the end
+
+    f.advanceTo (300.0);
+    EXPECT_FALSE (f.card->animating);
+    EXPECT_FALSE (f.card->isTimerRunning());
+    EXPECT_TRUE (f.card->showingBack);
+    EXPECT_TRUE (f.card->backFace.isVisible());
+    EXPECT_FALSE (f.card->frontFace.isVisible());
+    EXPECT_FALSE (f.card->frontSnapshot.isValid());
+    EXPECT_FALSE (f.card->backSnapshot.isValid());
+    EXPECT_EQ (f.faceChanges.size(), 1u); // nothing more at the end
+
+    // The back face paints itself again once the flip is over.
+    EXPECT_TRUE (looksLikeBack (sampleBelowControls (tarvel::test::paintComponent (*f.card), *f.card)));
+}
+
+TEST (FlipCard, DoubleClickFlipsOnlyOnTheShownFacesEmptyBackground)
+{
+    struct Row
+    {
+        const char* what;
+        juce::Point<float> at;
+        juce::ModifierKeys mods;
+        bool dragged;
+        bool flips;
+    };
+    const Row rows[] = {
+        { "background", { 6.0f, 100.0f }, leftButton, false, true },
+        { "a control", { 50.0f, 100.0f }, leftButton, false, false },
+        { "the header stripe", { 150.0f, 12.0f }, leftButton, false, false },
+        { "after a drag", { 6.0f, 100.0f }, leftButton, true, false },
+        { "right button", { 6.0f, 100.0f }, rightButton, false, false },
+    };
+    for (const auto& row : rows)
+    {
+        CharacterCardFixture f;
+        f.doubleClick (row.at, row.mods, row.dragged);
+        EXPECT_EQ (f.card->animating, row.flips) << row.what;
+        EXPECT_EQ (f.faceChanges.size(), row.flips ? 1u : 0u) << row.what;
+    }
+
+    // On the back face its own header counts, not the front's, and an empty slot keeps its rectangle.
+    CharacterCardFixture back;
+    back.card->setShowingBack (true);
+    back.doubleClick ({ 250.0f, 100.0f });
+    EXPECT_FALSE (back.card->animating);
+    back.doubleClick ({ 105.0f, 12.0f }); // inside the front header only
+    EXPECT_TRUE (back.card->animating);
+
+    // During a flip a second double-click changes nothing.
+    CharacterCardFixture running;
+    running.doubleClick ({ 6.0f, 100.0f });
+    running.advanceTo (100.0);
+    running.card->frontFace.mouseDoubleClick (mouseEventFor (running.card->frontFace, { 6.0f, 100.0f }, leftButton, false, {}, 2));
+    EXPECT_EQ (running.faceChanges.size(), 1u);
+    EXPECT_DOUBLE_EQ (running.card->flipStartMs, 50'000.0);
+
+    CharacterCardFixture empty (0, 202);
+    empty.doubleClick ({ 0.0f, 100.0f });
+    EXPECT_FALSE (empty.card->animating);
+}
+
+TEST (FlipCard, SetShowingBackIsIdempotentAndCancelsAFlip)
+{
+    CharacterCardFixture f;
+    // Nothing happens when the face is already shown: not even the faces' visibility is touched.
+    f.card->frontFace.setVisible (false);
+    f.card->setShowingBack (false);
+    EXPECT_FALSE (f.card->frontFace.isVisible());
+    f.card->frontFace.setVisible (true);
+
+    f.card->setShowingBack (true);
+    EXPECT_TRUE (f.card->showingBack);
+    EXPECT_TRUE (f.card->backFace.isVisible());
+    EXPECT_FALSE (f.card->frontFace.isVisible());
+    f.card->setShowingBack (true);
+    EXPECT_TRUE (f.card->backFace.isVisible());
+
+    // During a flip towards the front, showing the back stops the flip at once.
+    f.doubleClick ({ 6.0f, 100.0f });
+    f.advanceTo (120.0);
+    ASSERT_TRUE (f.card->animating);
+    f.card->setShowingBack (true);
+    EXPECT_FALSE (f.card->animating);
+    EXPECT_FALSE (f.card->isTimerRunning());
+    EXPECT_DOUBLE_EQ (f.card->flipProgress, 0.0);
+    EXPECT_TRUE (f.card->showingBack);
+    EXPECT_TRUE (f.card->backFace.isVisible());
+    EXPECT_FALSE (f.card->frontFace.isVisible());
+    EXPECT_FALSE (f.card->frontSnapshot.isValid());
+    EXPECT_EQ (f.faceChanges.size(), 1u); // only the flip's own report
+    EXPECT_FALSE (f.faceChanges[0]);
+}
+
+TEST (FlipCard, HeaderClicksReportTheirFace)
+{
+    CharacterCardFixture f;
+    auto& front = f.card->frontFace;
+    tarvel::test::click (front, { 150.0f, 12.0f });
+    front.mouseUp (mouseEventFor (front, { 150.0f, 12.0f }, leftButton, true)); // dragged: no click
+    front.mouseUp (mouseEventFor (front, { 150.0f, 12.0f }, rightButton));
+    front.mouseUp (mouseEventFor (front, { 150.0f, 12.0f }, leftButton, false, juce::Point<float> { 20.0f, 12.0f }));
+    ASSERT_EQ (f.headerClicks.size(), 1u);
+    EXPECT_FALSE (f.headerClicks[0]);
+
+    f.card->setShowingBack (true);
+    tarvel::test::click (f.card->backFace, { 150.0f, 12.0f });
+    tarvel::test::click (f.card->backFace, { 105.0f, 12.0f }); // the front header only
+    ASSERT_EQ (f.headerClicks.size(), 2u);
+    EXPECT_TRUE (f.headerClicks[1]);
+
+    f.doubleClick ({ 6.0f, 100.0f }); // no header clicks while it turns
+    tarvel::test::click (f.card->backFace, { 150.0f, 12.0f });
+    EXPECT_EQ (f.headerClicks.size(), 2u);
+}
+
+TEST (FlipCard, SnapshotsAreTakenAtThePixelScaleTheyAreDrawnAt)
+{
+    CharacterCardFixture f;
+    tarvel::test::paintComponent (*f.card, 2.0f); // the faces were last drawn at twice the size
+    f.doubleClick ({ 6.0f, 100.0f });
+    EXPECT_EQ (f.card->frontSnapshot.getWidth(), 634);
+    EXPECT_EQ (f.card->backSnapshot.getHeight(), 404);
+
+    f.advanceTo (60.0);
+    tarvel::test::paintComponent (*f.card, 1.0f); // a smaller scale takes new, smaller snapshots
+    EXPECT_EQ (f.card->frontSnapshot.getWidth(), 317);
+    EXPECT_FLOAT_EQ (f.card->getSnapshotScale(), 1.0f);
+    const auto large = tarvel::test::paintComponent (*f.card, 1.5f); // and a larger one larger ones
+    EXPECT_EQ (f.card->frontSnapshot.getWidth(), juce::roundToInt (317 * 1.5f));
+    EXPECT_TRUE (looksLikeFront (sampleBelowControls (large, *f.card)));
+
+    // A new layout during the flip re-takes them too.
+    f.card->setLayout (threeCells (317, 202), { 90, 6, 137, 24 }, { 110, 6, 97, 24 });
+    EXPECT_TRUE (f.card->frontSnapshot.isValid());
+    f.card->refreshFaces();
+    EXPECT_TRUE (f.card->backSnapshot.isValid());
+}
+
+TEST (FlipCard, SculptCardGivesItsViewTheWholeBackAndFlipsOnRequest)
+{
+    std::array<ControlStandIn, 5> controls;
+    juce::Component sculptView;
+    FlipClockStub time;
+    TarvelSculptCard card ({ &controls[0], &controls[1], &controls[2], &controls[3], &controls[4] }, &sculptView,
+                           [] (juce::Graphics& g, juce::Rectangle<float> r, bool back) { paintTestFace (g, r, back, "SPACE", "SCULPT"); },
+                           nullptr, "Double-click the SPACE header stripes to switch SPACE / SCULPT.");
+    card.setClock (time.clock());
+    EXPECT_EQ (card.frontFace.getTooltip(), "Double-click the SPACE header stripes to switch SPACE / SCULPT.");
+    EXPECT_EQ (sculptView.getParentComponent(), &card.backFace);
+
+    card.flip(); // an empty card does not turn
+    EXPECT_FALSE (card.animating);
+
+    card.setSize (860, 251);
+    EXPECT_EQ (sculptView.getBounds(), juce::Rectangle<int> (0, 0, 860, 251));
+    card.flip();
+    EXPECT_TRUE (card.animating);
+    time.now += 300.0;
+    card.timerCallback();
+    EXPECT_TRUE (card.showingBack);
+    EXPECT_TRUE (card.backFace.isVisible());
+    EXPECT_TRUE (sculptView.isVisible());
+}
+
+TEST (FlipCard, HarmonicsCardTakesTheRectanglesItsOwnerWrites)
+{
+    std::array<ControlStandIn, 10> controls;
+    FlipClockStub time;
+    TarvelHarmonicsCard card ({ &controls[0], &controls[1], &controls[2], &controls[3], &controls[4] },
+                              { &controls[5], &controls[6], &controls[7], &controls[8], &controls[9] },
+                              nullptr, nullptr, {});
+    card.setClock (time.clock());
+    EXPECT_EQ (card.frontFace.getTooltip(), juce::String()); // the given tooltip replaces the default one
+    card.setSize (302, 162);
+    for (int i = 0; i < 5; ++i)
+        card.childBounds[(size_t) i] = { 12 + i * 56, 40, 54, 100 };
+
+    card.frontFace.mouseDoubleClick (mouseEventFor (card.frontFace, { 100.0f, 90.0f }, leftButton, false, {}, 2));
+    EXPECT_FALSE (card.animating); // on child 1
+    card.frontFace.mouseDoubleClick (mouseEventFor (card.frontFace, { 100.0f, 150.0f }, leftButton, false, {}, 2));
+    EXPECT_TRUE (card.animating); // below the controls
+}
+
+TEST (FlipCard, PaintsBothFacesAndMidFlipInEachTheme)
+{
+    for (const int theme : { 0, 1 })
+    {
+        ThemeScope scope (theme);
+        for (const auto [w, h] : { std::pair { 235, 141 }, std::pair { 566, 352 } }) // smallest and largest CHARACTER
+        {
+            CharacterCardFixture f (w, h);
+            const auto size = juce::String (w) + "x" + juce::String (h);
+            const auto front = tarvel::test::paintComponent (*f.card);
+            tarvel::test::saveSnapshot (front, "FlipCard_character_front_" + themeName() + "_" + size);
+            EXPECT_TRUE (looksLikeFront (sampleBelowControls (front, *f.card)));
+
+            f.card->setShowingBack (true);
+            const auto back = tarvel::test::paintComponent (*f.card);
+            tarvel::test::saveSnapshot (back, "FlipCard_character_back_" + themeName() + "_" + size);
+            EXPECT_TRUE (looksLikeBack (sampleBelowControls (back, *f.card)));
+
+            f.doubleClick ({ 4.0f, (float) h - 6.0f });
+            for (const double ms : { 90.0, 150.0, 210.0 })
+            {
+                f.advanceTo (ms);
+                const auto frame = tarvel::test::paintComponent (*f.card);
+                tarvel::test::saveSnapshot (frame, "FlipCard_character_flip" + juce::String ((int) ms) + "ms_" + themeName() + "_" + size);
+            }
+        }
+    }
+}
