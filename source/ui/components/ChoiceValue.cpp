@@ -23,4 +23,24 @@ int choiceIndexFor (const juce::RangedAudioParameter& parameter, float value)
     const auto position = range.convertTo0to1 (range.snapToLegalValue (value));
     return juce::jlimit (0, steps - 1, juce::roundToInt ((float) (steps - 1) * position));
 }
+
+std::unique_ptr<juce::ParameterAttachment> attachIfPresent (juce::RangedAudioParameter* parameter,
+                                                            std::function<void (float)> onChange)
+{
+    if (parameter == nullptr)
+        return nullptr;
+    auto attachment = std::make_unique<juce::ParameterAttachment> (*parameter, std::move (onChange));
+    attachment->sendInitialUpdate();
+    return attachment;
+}
+
+std::unique_ptr<juce::ParameterAttachment> attachChoiceIndex (juce::RangedAudioParameter* parameter, int& index,
+                                                              juce::Component& owner)
+{
+    return attachIfPresent (parameter, [parameter, &index, &owner] (float value)
+    {
+        index = choiceIndexFor (*parameter, value);
+        owner.repaint();
+    });
+}
 } // namespace tarvel

@@ -1,7 +1,8 @@
 #include "ui/components/ShimmerControlPainters.h"
 
 #include "ui/components/AutoReadoutStatus.h"
-#include "ui/components/TarvelLookAndFeel.h"
+#include "ui/components/TarvelFonts.h"
+#include "ui/components/TarvelTheme.h"
 
 #include <cmath>
 
@@ -9,22 +10,14 @@ namespace tarvel
 {
 namespace
 {
-constexpr juce::uint32 accent = 0xff78acd4;
-
-juce::Colour themed (juce::uint32 light, juce::uint32 dark)
-{
-    return juce::Colour (currentTheme == 1 ? light : dark);
-}
-
-juce::Colour strongText() { return themed (0xff23303b, 0xffedf6f7); }
-juce::Colour secondaryText() { return themed (0xff3f4b57, 0xffa7b5b9); }
-juce::Colour holdingKey() { return themed (0xff355e7c, 0xff8db7dc); }
+juce::Colour accentColour() { return juce::Colour (colours::accent); }
+juce::Colour holdingKey() { return themeColour (0xff355e7c, 0xff8db7dc); }
 
 // The shared frame fill: (0.5, 0.5, bw, bh) with a vertical gradient from the frame's top colour to its bottom colour.
 void fillFrame (juce::Graphics& g, float bw, float bh, float corner)
 {
-    g.setGradientFill (juce::ColourGradient (themed (0xffc3cad0, 0xff1c1f22), bw * 0.5f + 0.5f, 0.5f,
-                                             themed (0xff9ea9b3, 0xff090a0b), bw * 0.5f + 0.5f, bh + 0.5f, false));
+    g.setGradientFill (juce::ColourGradient (themeColour (0xffc3cad0, 0xff1c1f22), bw * 0.5f + 0.5f, 0.5f,
+                                             themeColour (0xff9ea9b3, 0xff090a0b), bw * 0.5f + 0.5f, bh + 0.5f, false));
     g.fillRoundedRectangle (0.5f, 0.5f, bw, bh, juce::jmax (corner, 0.0f));
 }
 
@@ -71,11 +64,11 @@ juce::Colour readoutColour (ReadoutTone tone)
 {
     switch (tone)
     {
-        case ReadoutTone::Accent: return juce::Colour (accent);
+        case ReadoutTone::Accent: return accentColour();
         case ReadoutTone::Holding: return holdingKey();
         case ReadoutTone::Secondary: break;
     }
-    return secondaryText();
+    return secondaryTextColour();
 }
 } // namespace
 
@@ -84,14 +77,14 @@ void drawSegmentFrame (juce::Graphics& g, const SegmentRow& row)
     const auto bw = row.frameWidth, bh = row.frameHeight, r = segmentCorner (row);
     fillFrame (g, bw, bh, r);
     outline (g, innerOutline (bw, bh, 1.0f), r, 1.0f, juce::Colour (0xb2000000));
-    outline (g, innerOutline (bw, bh, 2.0f), r - 1.0f, 0.8f, themed (0x73626d78, 0x737b8588));
+    outline (g, innerOutline (bw, bh, 2.0f), r - 1.0f, 0.8f, themeColour (0x73626d78, 0x737b8588));
 }
 
 void drawSegments (juce::Graphics& g, const SegmentRow& row, int selectedIndex,
                    const std::function<void (int, bool)>& drawContent)
 {
     const auto bh = row.frameHeight, r = segmentCorner (row);
-    const auto light = currentTheme == 1;
+    const auto light = isLightTheme();
 
     for (int i = 0; i < row.count; ++i)
     {
@@ -100,7 +93,7 @@ void drawSegments (juce::Graphics& g, const SegmentRow& row, int selectedIndex,
         if (selected)
         {
             const auto px = x + 2.5f, pw = juce::jmax (row.segmentWidth - 5.0f, 0.0f), ph = juce::jmax (bh - 5.0f, 0.0f);
-            g.setColour (themed (0x24355e7c, 0x298db7dc));
+            g.setColour (themeColour (0x24355e7c, 0x298db7dc));
             g.fillRoundedRectangle (px - 2.0f, 1.0f, juce::jmax (pw + 4.0f, 0.0f), juce::jmax (ph + 4.0f, 0.0f), juce::jmax (r, 0.0f));
 
             juce::ColourGradient pill (juce::Colour (light ? 0xffb6c4d0 : 0xff263236), px + pw * 0.5f, 3.0f,
@@ -110,7 +103,7 @@ void drawSegments (juce::Graphics& g, const SegmentRow& row, int selectedIndex,
             g.setGradientFill (pill);
             g.fillRoundedRectangle (px, 3.0f, pw, ph, juce::jmax (r - 1.5f, 0.0f));
             outline (g, { px + 0.5f, 3.5f, juce::jmax (pw - 1.0f, 0.0f), juce::jmax (ph - 1.0f, 0.0f) }, r - 1.5f, 1.0f,
-                     themed (0xc778acd4, 0xb878acd4));
+                     themeColour (0xc778acd4, 0xb878acd4));
         }
 
         if (drawContent)
@@ -118,7 +111,7 @@ void drawSegments (juce::Graphics& g, const SegmentRow& row, int selectedIndex,
 
         if (i > 0 && bh - 8.0f > 0.0f)
         {
-            g.setColour (themed (0x8c626d78, 0x8c596266));
+            g.setColour (themeColour (0x8c626d78, 0x8c596266));
             g.fillRect (x, 4.5f, 1.0f, bh - 8.0f);
         }
     }
@@ -134,7 +127,7 @@ void drawSegmentDots (juce::Graphics& g, const SegmentRow& row, int index, bool 
     auto x = juce::jmax (row.segmentWidth - 11.0f, 0.0f) * 0.5f + row.segmentLeft (index) + 5.5f
            - (n * d + (float) index * gap) * 0.5f;
 
-    g.setColour (selected ? juce::Colour (accent) : secondaryText());
+    g.setColour (selected ? accentColour() : secondaryTextColour());
     for (int dot = 0; dot <= index; ++dot, x += d + gap)
         g.fillEllipse (x, y, d, d);
 }
@@ -143,7 +136,7 @@ void drawSegmentText (juce::Graphics& g, const SegmentRow& row, int index, bool 
 {
     const auto bh = row.frameHeight;
     g.setFont (makeCaptionFont (juce::jlimit (9.0f, 12.0f, bh * 0.34f)));
-    g.setColour (selected ? themed (0xff304e65, 0xffedf6f7) : secondaryText());
+    g.setColour (selected ? themeColour (0xff304e65, 0xffedf6f7) : secondaryTextColour());
     g.drawText (text, juce::Rectangle<float> (row.segmentLeft (index), 0.5f, row.segmentWidth, bh),
                 juce::Justification::centred, false);
 }
@@ -174,17 +167,17 @@ void drawSelectField (juce::Graphics& g, int width, int height, bool hovered, co
         g.fillRect (r + 0.5f, 1.0f, bw - 2.0f * r, 1.0f);
     }
     outline (g, innerOutline (bw, bh, 1.0f), r, 1.0f,
-             hovered ? juce::Colour (0x9e78acd4) : themed (0xa3626d78, 0x997b8588));
+             hovered ? juce::Colour (0x9e78acd4) : themeColour (0xa3626d78, 0x997b8588));
 
     const auto c = selectColumns (bw, bh);
     g.setFont (makeValueFont (fontSize));
-    g.setColour (strongText());
+    g.setColour (strongTextColour());
     g.drawText (text, juce::Rectangle<float> (c.textLeft, 0.5f, c.textWidth, bh), juce::Justification::centredLeft, false);
 
     const auto cx = c.arrowLeft + c.arrowWidth * 0.5f, cy = bh * 0.5f + 0.5f, u = c.unit;
     juce::Path arrow;
     arrow.addTriangle (cx - 4.0f * u, cy - 2.0f * u, cx + 4.0f * u, cy - 2.0f * u, cx, cy + 3.0f * u);
-    g.setColour (themed (0xff355e7c, 0xff8db7dc));
+    g.setColour (themeColour (0xff355e7c, 0xff8db7dc));
     g.fillPath (arrow);
 }
 
@@ -202,10 +195,10 @@ void drawAutoReadout (juce::Graphics& g, int width, int height, const TarvelStat
     const auto dotBox = juce::jmin (textWidth, titleHeight);
 
     const auto dotTone = readoutDotToneFor (status);
-    g.setColour (dotTone == ReadoutTone::Secondary ? themed (0x993f4b57, 0x99a7b5b9) : readoutColour (dotTone));
+    g.setColour (dotTone == ReadoutTone::Secondary ? themeColour (0x993f4b57, 0x99a7b5b9) : readoutColour (dotTone));
     g.fillEllipse (10.5f + (dotBox - 5.0f) * 0.5f, 5.5f + (titleHeight - 5.0f) * 0.5f, 5.0f, 5.0f);
 
-    g.setColour (secondaryText());
+    g.setColour (secondaryTextColour());
     g.setFont (makeCaptionFont (juce::jlimit (8.5f, 10.5f, titleHeight * 0.8f)));
     g.drawText ("AUTO KEY", juce::Rectangle<float> (10.5f + dotBox, 5.5f, textWidth - dotBox, titleHeight),
                 juce::Justification::centredLeft, false);

@@ -1,7 +1,6 @@
 #include "ui/components/TarvelFlipCard.h"
 
 #include "ui/components/FlipCardRules.h"
-#include "ui/components/FlipFramePainter.h"
 
 #include <cmath>
 
@@ -117,6 +116,7 @@ void TarvelFlipCard::releaseSnapshots()
     frontSnapshot = {};
     backSnapshot = {};
     snapshotScale = 0.0f;
+    frameRenderer.release();
 }
 
 void TarvelFlipCard::showFaceFor (bool back)
@@ -196,6 +196,6 @@ void TarvelFlipCard::paint (juce::Graphics& g)
 
     const auto targetBack = ! showingBack;
     const auto showsBack = flipShowsTargetFace (flipProgress) ? targetBack : showingBack;
-    drawFlipFrame (g, showsBack ? backSnapshot : frontSnapshot, (float) getWidth(), (float) getHeight(), flipProgress);
+    frameRenderer.draw (g, showsBack ? backSnapshot : frontSnapshot, (float) getWidth(), (float) getHeight(), flipProgress);
 }
 } // namespace tarvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/components/FlipFramePainter.h"
 #include "ui/components/FlipMotion.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -95,6 +96,7 @@ private:
     float displayScale() const;
 
     FlipClock clock = highResolutionFlipClock();
+    FlipFrameRenderer frameRenderer;
     float paintScale = 0.0f;    // physical pixel scale of the last face or card paint
     float snapshotScale = 0.0f;
 

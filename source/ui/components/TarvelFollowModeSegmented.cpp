@@ -6,27 +6,13 @@
 
 namespace tarvel
 {
-namespace
-{
-std::unique_ptr<juce::ParameterAttachment> attachTo (juce::RangedAudioParameter* parameter, std::function<void (float)> onChange)
-{
-    if (parameter == nullptr)
-        return nullptr;
-    return std::make_unique<juce::ParameterAttachment> (*parameter, std::move (onChange));
-}
-} // namespace
-
 TarvelFollowModeSegmented::TarvelFollowModeSegmented (juce::RangedAudioParameter* scaleFollow,
                                                       juce::RangedAudioParameter* midiFollow)
     : scaleFollowParameter (scaleFollow), midiFollowParameter (midiFollow)
 {
-    scaleFollowAttachment = attachTo (scaleFollowParameter, [this] (float) { updateFollowTooltip(); });
-    midiFollowAttachment = attachTo (midiFollowParameter, [this] (float) { updateFollowTooltip(); });
     updateFollowTooltip();
-    if (scaleFollowAttachment != nullptr)
-        scaleFollowAttachment->sendInitialUpdate();
-    if (midiFollowAttachment != nullptr)
-        midiFollowAttachment->sendInitialUpdate();
+    scaleFollowAttachment = attachIfPresent (scaleFollowParameter, [this] (float) { updateFollowTooltip(); });
+    midiFollowAttachment = attachIfPresent (midiFollowParameter, [this] (float) { updateFollowTooltip(); });
 }
 
 TarvelFollowModeSegmented::~TarvelFollowModeSegmented() = default;

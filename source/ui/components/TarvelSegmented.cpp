@@ -9,15 +9,7 @@ namespace tarvel
 TarvelSegmented::TarvelSegmented (juce::RangedAudioParameter* parameterToUse, juce::StringArray segmentLabels)
     : parameter (parameterToUse), labels (std::move (segmentLabels))
 {
-    if (parameter == nullptr)
-        return;
-
-    attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float value)
-    {
-        selectedIndex = choiceIndexFor (*parameter, value);
-        repaint();
-    });
-    attachment->sendInitialUpdate();
+    attachment = attachChoiceIndex (parameter, selectedIndex, *this);
 }
 
 TarvelSegmented::~TarvelSegmented() = default;

@@ -9,15 +9,7 @@ TarvelSelect::TarvelSelect (juce::RangedAudioParameter* parameterToUse, juce::St
     : parameter (parameterToUse), choices (std::move (choiceNames))
 {
     fontSize = selectFontSizeFor (getWidth(), getHeight(), choices);
-    if (parameter == nullptr)
-        return;
-
-    attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float value)
-    {
-        selectedIndex = choiceIndexFor (*parameter, value);
-        repaint();
-    });
-    attachment->sendInitialUpdate();
+    attachment = attachChoiceIndex (parameter, selectedIndex, *this);
 }
 
 TarvelSelect::~TarvelSelect()

@@ -3,34 +3,18 @@
 #include "engine/shimmer/ScaleTable.h"
 #include "processor/ParameterIDs.h"
 #include "ui/components/AutoReadoutStatus.h"
+#include "ui/components/ChoiceValue.h"
 #include "ui/components/TarvelAutoReadout.h"
 #include "ui/components/TarvelFollowModeSegmented.h"
-#include "ui/components/TarvelLookAndFeel.h"
+#include "ui/components/TarvelFonts.h"
 #include "ui/components/TarvelSegmented.h"
 #include "ui/components/TarvelSelect.h"
+#include "ui/components/TarvelTheme.h"
 
 namespace tarvel
 {
 namespace
 {
-template <size_t n>
-juce::StringArray toStringArray (const std::array<const char*, n>& names)
-{
-    juce::StringArray list;
-    for (const auto* name : names)
-        list.add (name);
-    return list;
-}
-
-std::unique_ptr<juce::ParameterAttachment> attachPanel (juce::RangedAudioParameter* parameter, TarvelShimmerPanel& panel)
-{
-    if (parameter == nullptr)
-        return nullptr;
-    auto attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [&panel] (float) { panel.updateModeVisibility(); });
-    attachment->sendInitialUpdate();
-    return attachment;
-}
-
 const juce::String titleText { "SCALE" };
 } // namespace
 
@@ -47,8 +31,8 @@ juce::StringArray shimmerKeyChoiceNames()
     return names;
 }
 
-juce::StringArray shimmerScaleChoiceNames() { return toStringArray (scaleNames()); }
-juce::StringArray shimmerHarmonyChoiceNames() { return toStringArray (harmonyNames()); }
+juce::StringArray shimmerScaleChoiceNames() { return { scaleNames().data(), numScales }; }
+juce::StringArray shimmerHarmonyChoiceNames() { return { harmonyNames().data(), numHarmonies }; }
 
 TarvelShimmerPanel::TarvelShimmerPanel (juce::AudioProcessorValueTreeState& parameters,
                                         std::function<void()> titleClicked,
@@ -74,8 +58,8 @@ TarvelShimmerPanel::TarvelShimmerPanel (juce::AudioProcessorValueTreeState& para
     keyReadout = std::make_unique<TarvelAutoReadout> (std::move (getStatus));
     addChildComponent (*keyReadout);
 
-    scaleFollowAttachment = attachPanel (scaleFollow, *this);
-    midiFollowAttachment = attachPanel (midiFollow, *this);
+    scaleFollowAttachment = attachIfPresent (scaleFollow, [this] (float) { updateModeVisibility(); });
+    midiFollowAttachment = attachIfPresent (midiFollow, [this] (float) { updateModeVisibility(); });
     if (scaleFollowAttachment == nullptr && midiFollowAttachment == nullptr)
         updateModeVisibility();
 }
@@ -140,10 +124,9 @@ void TarvelShimmerPanel::moved()
 
 void TarvelShimmerPanel::paint (juce::Graphics& g)
 {
-    const auto light = currentTheme == 1;
     if (layout.titleColumn.getWidth() > 0 && layout.titleColumn.getHeight() > 0)
     {
-        g.setColour (juce::Colour (light ? 0xeb304e65 : 0xeb6f9cbd));
+        g.setColour (themeColour (0xeb304e65, 0xeb6f9cbd));
         g.setFont (makeHeadingFont (layout.titleFontSize));
         g.drawText (titleText, layout.titleBounds, juce::Justification::centredLeft, false);
     }
@@ -178,8 +161,7 @@ void TarvelShimmerPanel::drawLockableCaption (juce::Graphics& g, juce::Rectangle
     if (locked && parameterId == ParamIDs::shimmerScaleFollow)
         locked = queryParameterLocked (ParamIDs::shimmerMidiFollow);
 
-    const auto light = currentTheme == 1;
-    g.setColour (juce::Colour (light ? (locked ? 0xff304e65 : 0xfa23303b) : (locked ? 0xeba7b5b9 : 0xf5edf6f7)));
+    g.setColour (locked ? themeColour (0xff304e65, 0xeba7b5b9) : themeColour (0xfa23303b, 0xf5edf6f7));
     g.drawText (text, bounds, juce::Justification::centredLeft, false);
 }
 

@@ -1,9 +1,15 @@
-#include "ui/components/ComponentEvents.h"
+#include "ui/components/ComponentTestSupport.h"
 
+#include "support/ManualClock.h"
+#include "support/RecordingContext.h"
 #include "support/UiHarness.h"
 #include "ui/components/TarvelCharacterCard.h"
 #include "ui/components/TarvelHarmonicsCard.h"
+#include "ui/components/TarvelKnob.h"
 #include "ui/components/TarvelLookAndFeel.h"
+#include "ui/components/TarvelFonts.h"
+#include "ui/components/TarvelTheme.h"
+#include "ui/components/ThemeScope.h"
 #include "ui/components/TarvelSculptCard.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +21,9 @@ namespace
 {
 using namespace tarvel;
 using tarvel::test::leftButton;
-using tarvel::test::mouseEventFor;
+using tarvel::test::ManualClock;
+using tarvel::test::ThemeScope;
+using tarvel::test::makeMouseEvent;
 using tarvel::test::rightButton;
 
 constexpr juce::uint32 frontColour = 0xff2a6f97; // blue
@@ -28,7 +36,7 @@ struct ControlStandIn : juce::Component
     {
         const auto r = getLocalBounds().toFloat().reduced (4.0f);
         const auto side = juce::jmin (r.getWidth(), r.getHeight());
-        g.setColour (juce::Colour (currentTheme == 1 ? 0xff3f4b57 : 0xffa7b5b9));
+        g.setColour (secondaryTextColour());
         g.fillEllipse (r.withSizeKeepingCentre (side, side));
     }
 };
@@ -43,12 +51,6 @@ void paintTestFace (juce::Graphics& g, juce::Rectangle<float> bounds, bool back,
     g.drawText (back ? backTitle : frontTitle, bounds.removeFromTop (30.0f), juce::Justification::centred, false);
 }
 
-struct FlipClockStub
-{
-    double now = 50'000.0;
-    FlipClock clock() { return [this] { return now; }; }
-};
-
 std::array<juce::Rectangle<int>, 3> threeCells (int width, int height)
 {
     const auto cell = (width - 24) / 3;
@@ -59,7 +61,7 @@ std::array<juce::Rectangle<int>, 3> threeCells (int width, int height)
 struct CharacterCardFixture
 {
     std::array<ControlStandIn, 6> controls;
-    FlipClockStub time;
+    ManualClock time { 50'000.0 };
     std::vector<bool> faceChanges, headerClicks;
     std::unique_ptr<TarvelCharacterCard> card;
 
@@ -71,7 +73,7 @@ struct CharacterCardFixture
             [] (juce::Graphics& g, juce::Rectangle<float> r, bool back) { paintTestFace (g, r, back, "CHARACTER", "GRANULAR"); },
             [this] (bool back) { headerClicks.push_back (back); },
             "Double-click to turn over.");
-        card->setClock (time.clock());
+        card->setClock (time.function());
         card->setOnFaceChanged ([this] (bool back) { faceChanges.push_back (back); });
         card->setSize (width, height);
         card->setLayout (threeCells (width, height), { 100, 6, 117, 24 }, { 110, 6, 97, 24 });
@@ -81,12 +83,12 @@ struct CharacterCardFixture
 
     void doubleClick (juce::Point<float> at, juce::ModifierKeys mods = leftButton, bool dragged = false)
     {
-        shownFace().mouseDoubleClick (mouseEventFor (shownFace(), at, mods, dragged, {}, 2));
+        shownFace().mouseDoubleClick (makeMouseEvent (shownFace(), at, mods, 2, dragged));
     }
 
     void advanceTo (double milliseconds)
     {
-        time.now = card->flipStartMs + milliseconds;
+        time.advance (card->flipStartMs + milliseconds - time.get());
         card->timerCallback();
     }
 };
@@ -101,13 +103,7 @@ juce::Colour sampleBelowControls (const juce::Image& image, const TarvelFlipCard
 bool looksLikeFront (juce::Colour c) { return c.getBlue() > c.getRed(); }
 bool looksLikeBack (juce::Colour c) { return c.getRed() > c.getBlue(); }
 
-juce::String themeName() { return currentTheme == 1 ? "light" : "dark"; }
-
-struct ThemeScope
-{
-    explicit ThemeScope (int theme) { currentTheme = theme; }
-    ~ThemeScope() { currentTheme = 0; }
-};
+juce::String themeName() { return isLightTheme() ? "light" : "dark"; }
 } // namespace
 
 TEST (FlipCard, StartsWithTheFrontAndItsControlsOnTheirFaces)
@@ -213,7 +209,7 @@ TEST (FlipCard, DoubleClickFlipsOnlyOnTheShownFacesEmptyBackground)
     CharacterCardFixture running;
     running.doubleClick ({ 6.0f, 100.0f });
     running.advanceTo (100.0);
-    running.card->frontFace.mouseDoubleClick (mouseEventFor (running.card->frontFace, { 6.0f, 100.0f }, leftButton, false, {}, 2));
+    running.card->frontFace.mouseDoubleClick (makeMouseEvent (running.card->frontFace, { 6.0f, 100.0f }, leftButton, 2));
     EXPECT_EQ (running.faceChanges.size(), 1u);
     EXPECT_DOUBLE_EQ (running.card->flipStartMs, 50'000.0);
 
@@ -259,9 +255,9 @@ TEST (FlipCard, HeaderClicksReportTheirFace)
     CharacterCardFixture f;
     auto& front = f.card->frontFace;
     tarvel::test::click (front, { 150.0f, 12.0f });
-    front.mouseUp (mouseEventFor (front, { 150.0f, 12.0f }, leftButton, true)); // dragged: no click
-    front.mouseUp (mouseEventFor (front, { 150.0f, 12.0f }, rightButton));
-    front.mouseUp (mouseEventFor (front, { 150.0f, 12.0f }, leftButton, false, juce::Point<float> { 20.0f, 12.0f }));
+    front.mouseUp (makeMouseEvent (front, { 150.0f, 12.0f }, leftButton, 1, true)); // dragged: no click
+    front.mouseUp (makeMouseEvent (front, { 150.0f, 12.0f }, rightButton));
+    front.mouseUp (makeMouseEvent (front, { 150.0f, 12.0f }, leftButton, 1, false, juce::Point<float> { 20.0f, 12.0f }));
     ASSERT_EQ (f.headerClicks.size(), 1u);
     EXPECT_FALSE (f.headerClicks[0]);
 
@@ -292,6 +288,20 @@ TEST (FlipCard, SnapshotsAreTakenAtThePixelScaleTheyAreDrawnAt)
     EXPECT_EQ (f.card->frontSnapshot.getWidth(), juce::roundToInt (317 * 1.5f));
     EXPECT_TRUE (looksLikeFront (sampleBelowControls (large, *f.card)));
 
+    // Drawn on a display of twice the density, the frame is made from snapshots of that density
+    // and lands one image pixel per device pixel: never scaled up.
+    juce::Image target (juce::Image::ARGB, 634, 404, true);
+    tarvel::test::RecordingContext context (target);
+    {
+        juce::Graphics g (context);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        f.card->paintEntireComponent (g, true);
+    }
+    EXPECT_EQ (f.card->frontSnapshot.getWidth(), 634);
+    ASSERT_EQ (context.imageDraws.size(), 1u);
+    EXPECT_EQ (context.imageDraws[0].height, 404);
+    EXPECT_LE (context.imageDraws[0].devicePixelsPerImagePixel, 1.0001f);
+
     // A new layout during the flip re-takes them too.
     f.card->setLayout (threeCells (317, 202), { 90, 6, 137, 24 }, { 110, 6, 97, 24 });
     EXPECT_TRUE (f.card->frontSnapshot.isValid());
@@ -303,11 +313,11 @@ TEST (FlipCard, SculptCardGivesItsViewTheWholeBackAndFlipsOnRequest)
 {
     std::array<ControlStandIn, 5> controls;
     juce::Component sculptView;
-    FlipClockStub time;
+    ManualClock time;
     TarvelSculptCard card ({ &controls[0], &controls[1], &controls[2], &controls[3], &controls[4] }, &sculptView,
                            [] (juce::Graphics& g, juce::Rectangle<float> r, bool back) { paintTestFace (g, r, back, "SPACE", "SCULPT"); },
                            nullptr, "Double-click the SPACE header stripes to switch SPACE / SCULPT.");
-    card.setClock (time.clock());
+    card.setClock (time.function());
     EXPECT_EQ (card.frontFace.getTooltip(), "Double-click the SPACE header stripes to switch SPACE / SCULPT.");
     EXPECT_EQ (sculptView.getParentComponent(), &card.backFace);
 
@@ -318,7 +328,7 @@ TEST (FlipCard, SculptCardGivesItsViewTheWholeBackAndFlipsOnRequest)
     EXPECT_EQ (sculptView.getBounds(), juce::Rectangle<int> (0, 0, 860, 251));
     card.flip();
     EXPECT_TRUE (card.animating);
-    time.now += 300.0;
+    time.advance (300.0);
     card.timerCallback();
     EXPECT_TRUE (card.showingBack);
     EXPECT_TRUE (card.backFace.isVisible());
@@ -328,19 +338,19 @@ TEST (FlipCard, SculptCardGivesItsViewTheWholeBackAndFlipsOnRequest)
 TEST (FlipCard, HarmonicsCardTakesTheRectanglesItsOwnerWrites)
 {
     std::array<ControlStandIn, 10> controls;
-    FlipClockStub time;
+    ManualClock time;
     TarvelHarmonicsCard card ({ &controls[0], &controls[1], &controls[2], &controls[3], &controls[4] },
                               { &controls[5], &controls[6], &controls[7], &controls[8], &controls[9] },
                               nullptr, nullptr, {});
-    card.setClock (time.clock());
+    card.setClock (time.function());
     EXPECT_EQ (card.frontFace.getTooltip(), juce::String()); // the given tooltip replaces the default one
     card.setSize (302, 162);
     for (int i = 0; i < 5; ++i)
         card.childBounds[(size_t) i] = { 12 + i * 56, 40, 54, 100 };
 
-    card.frontFace.mouseDoubleClick (mouseEventFor (card.frontFace, { 100.0f, 90.0f }, leftButton, false, {}, 2));
+    card.frontFace.mouseDoubleClick (makeMouseEvent (card.frontFace, { 100.0f, 90.0f }, leftButton, 2));
     EXPECT_FALSE (card.animating); // on child 1
-    card.frontFace.mouseDoubleClick (mouseEventFor (card.frontFace, { 100.0f, 150.0f }, leftButton, false, {}, 2));
+    card.frontFace.mouseDoubleClick (makeMouseEvent (card.frontFace, { 100.0f, 150.0f }, leftButton, 2));
     EXPECT_TRUE (card.animating); // below the controls
 }
 
@@ -349,9 +359,29 @@ TEST (FlipCard, PaintsBothFacesAndMidFlipInEachTheme)
     for (const int theme : { 0, 1 })
     {
         ThemeScope scope (theme);
+        TarvelLookAndFeel lookAndFeel;
         for (const auto [w, h] : { std::pair { 235, 141 }, std::pair { 566, 352 } }) // smallest and largest CHARACTER
         {
             CharacterCardFixture f (w, h);
+            // Real knobs in the picture, as the editor puts them on the faces.
+            std::array<TarvelKnob, 5> knobs;
+            const char* const labels[] = { "SIZE", "DECAY", "DIFFUSION", "DENSITY", "SPREAD" };
+            TarvelCharacterCard::Children frontKnobs {}, backKnobs {};
+            for (size_t i = 0; i < knobs.size(); ++i)
+            {
+                knobs[i].applyLookAndFeel (&lookAndFeel);
+                knobs[i].setup (labels[i], " %", 1, false, false);
+                knobs[i].slider.setRange (0.0, 100.0);
+                knobs[i].slider.setValue (20.0 + 15.0 * (double) i, juce::dontSendNotification);
+                (i < 3 ? frontKnobs[i] : backKnobs[i - 3]) = &knobs[i];
+            }
+            f.card = std::make_unique<TarvelCharacterCard> (
+                frontKnobs, backKnobs,
+                [] (juce::Graphics& g, juce::Rectangle<float> r, bool isBack) { paintTestFace (g, r, isBack, "CHARACTER", "GRANULAR"); },
+                nullptr, "Double-click to turn over.");
+            f.card->setClock (f.time.function());
+            f.card->setSize (w, h);
+            f.card->setLayout (threeCells (w, h), { 100, 6, 117, 24 }, { 110, 6, 97, 24 });
             const auto size = juce::String (w) + "x" + juce::String (h);
             const auto front = tarvel::test::paintComponent (*f.card);
             tarvel::test::saveSnapshot (front, "FlipCard_character_front_" + themeName() + "_" + size);

@@ -1,11 +1,12 @@
-#include "ui/components/ComponentEvents.h"
+#include "ui/components/ComponentTestSupport.h"
 #include "ui/components/ParameterHost.h"
 
 #include "processor/ParameterIDs.h"
 #include "support/UiHarness.h"
 #include "ui/components/TarvelAutoReadout.h"
 #include "ui/components/TarvelFollowModeSegmented.h"
-#include "ui/components/TarvelLookAndFeel.h"
+#include "ui/components/TarvelTheme.h"
+#include "ui/components/ThemeScope.h"
 #include "ui/components/TarvelSegmented.h"
 #include "ui/components/TarvelSelect.h"
 #include "ui/components/TarvelShimmerPanel.h"
@@ -18,10 +19,11 @@ namespace
 {
 using namespace tarvel;
 using tarvel::test::leftButton;
-using tarvel::test::mouseEventFor;
+using tarvel::test::makeMouseEvent;
 using tarvel::test::ParameterHost;
 using tarvel::test::ParameterRecorder;
 using tarvel::test::rightButton;
+using tarvel::test::ThemeScope;
 namespace ids = tarvel::ParamIDs;
 
 juce::RangedAudioParameter* parameter (ParameterHost& host, const juce::String& id)
@@ -31,16 +33,11 @@ juce::RangedAudioParameter* parameter (ParameterHost& host, const juce::String& 
 
 void release (juce::Component& c, float x, juce::ModifierKeys mods = leftButton, bool dragged = false)
 {
-    c.mouseUp (mouseEventFor (c, { x, (float) c.getHeight() * 0.5f }, mods, dragged));
+    c.mouseUp (makeMouseEvent (c, { x, (float) c.getHeight() * 0.5f }, mods, 1, dragged));
 }
 
-struct ThemeScope
-{
-    explicit ThemeScope (int theme) { currentTheme = theme; }
-    ~ThemeScope() { currentTheme = 0; }
-};
 
-juce::String themeName() { return currentTheme == 1 ? "light" : "dark"; }
+juce::String themeName() { return isLightTheme() ? "light" : "dark"; }
 
 // How many opaque pixels are close to a colour.
 int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance = 8)
@@ -203,7 +200,7 @@ TEST (TarvelFollowModeSegmented, SurvivesBeingDeletedByItsFirstGesture)
     midi->addListener (&closer);
 
     auto* raw = control.get();
-    raw->mouseUp (mouseEventFor (*raw, { 70.0f, 20.0f }));
+    raw->mouseUp (makeMouseEvent (*raw, { 70.0f, 20.0f }, leftButton));
     midi->removeListener (&closer);
 
     EXPECT_EQ (control, nullptr);
@@ -313,7 +310,7 @@ TEST (ShimmerControls, PaintInEachTheme)
         TarvelSelect scale (parameter (host, ids::shimmerScale), shimmerScaleChoiceNames());
         scale.setSize (168, 27);
         tarvel::test::saveSnapshot (tarvel::test::paintComponent (scale, 2.0f), "ShimmerControls_select_" + themeName() + "_168x27@2x");
-        scale.mouseEnter (mouseEventFor (scale, { 5.0f, 5.0f }));
+        scale.mouseEnter (makeMouseEvent (scale, { 5.0f, 5.0f }, leftButton));
         tarvel::test::saveSnapshot (tarvel::test::paintComponent (scale, 2.0f), "ShimmerControls_select_hover_" + themeName() + "_168x27@2x");
 
         TarvelStatusView status;

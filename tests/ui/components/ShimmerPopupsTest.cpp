@@ -1,5 +1,4 @@
-#include "ui/components/ComponentEvents.h"
-#include "ui/components/DesktopFixture.h"
+#include "ui/components/ComponentTestSupport.h"
 #include "ui/components/ParameterHost.h"
 
 #include "processor/ParameterIDs.h"
@@ -12,7 +11,8 @@ namespace
 {
 using namespace tarvel;
 using tarvel::test::DesktopWindow;
-using tarvel::test::mouseEventFor;
+using tarvel::test::leftButton;
+using tarvel::test::makeMouseEvent;
 using tarvel::test::ParameterHost;
 using tarvel::test::pumpMessages;
 using tarvel::test::pumpUntil;
@@ -22,8 +22,26 @@ int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModa
 
 void openPopupOf (TarvelSelect& select)
 {
-    select.mouseUp (mouseEventFor (select, { 10.0f, 10.0f }));
+    select.mouseUp (makeMouseEvent (select, { 10.0f, 10.0f }, leftButton));
 }
+
+// A select of one shimmer parameter in a window of its own.
+struct SelectWindow
+{
+    ParameterHost host;
+    juce::Component root;
+    TarvelSelect select;
+    std::unique_ptr<DesktopWindow> window;
+
+    SelectWindow (const juce::String& parameterId, juce::StringArray choices, int width)
+        : select (host.state.getParameter (parameterId), std::move (choices))
+    {
+        root.setSize (400, 120);
+        root.addAndMakeVisible (select);
+        select.setBounds (20, 20, width, 27);
+        window = std::make_unique<DesktopWindow> (root);
+    }
+};
 } // namespace
 
 TEST (TarvelSelectPopup, PicksAChoiceFromTheMenu)
@@ -31,11 +49,8 @@ TEST (TarvelSelectPopup, PicksAChoiceFromTheMenu)
     if (! tarvel::test::hasDisplay())
         GTEST_SKIP() << "needs a display";
 
-    ParameterHost host;
-    DesktopWindow window (400, 120);
-    TarvelSelect select (host.state.getParameter (ids::shimmerKey), shimmerKeyChoiceNames());
-    window.addAndMakeVisible (select);
-    select.setBounds (20, 20, 120, 27);
+    SelectWindow f (ids::shimmerKey, shimmerKeyChoiceNames(), 120);
+    auto& select = f.select;
 
     openPopupOf (select);
     auto* popup = select.getOpenPopup();
@@ -49,7 +64,7 @@ TEST (TarvelSelectPopup, PicksAChoiceFromTheMenu)
     popup->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (pumpUntil ([&] { return modalCount() == 0; }));
     pumpUntil ([&] { return select.getSelectedIndex() == 1; }, 500);
-    EXPECT_FLOAT_EQ (host.get (ids::shimmerKey), 1.0f);
+    EXPECT_FLOAT_EQ (f.host.get (ids::shimmerKey), 1.0f);
     EXPECT_EQ (select.getOpenPopup(), nullptr);
 }
 
@@ -60,9 +75,11 @@ TEST (TarvelSelectPopup, ClosesWhenThePanelIsResizedAndIgnoresItsLateResult)
 
     ParameterHost host;
     host.set (ids::shimmerScaleFollow, 1.0f);
-    DesktopWindow window (900, 120);
+    juce::Component root;
+    root.setSize (900, 120);
     TarvelShimmerPanel panel (host.state, nullptr, nullptr, nullptr);
-    window.addAndMakeVisible (panel);
+    root.addAndMakeVisible (panel);
+    DesktopWindow window (root);
     panel.setBounds (10, 10, 836, 64);
 
     auto& scale = panel.getScaleSelect();
@@ -104,11 +121,8 @@ TEST (TarvelSelectPopup, ASecondOpeningReplacesTheFirst)
     if (! tarvel::test::hasDisplay())
         GTEST_SKIP() << "needs a display";
 
-    ParameterHost host;
-    DesktopWindow window (400, 120);
-    TarvelSelect select (host.state.getParameter (ids::shimmerHarmony), shimmerHarmonyChoiceNames());
-    window.addAndMakeVisible (select);
-    select.setBounds (20, 20, 160, 27);
+    SelectWindow f (ids::shimmerHarmony, shimmerHarmonyChoiceNames(), 160);
+    auto& select = f.select;
 
     openPopupOf (select);
     auto* first = select.getOpenPopup();

@@ -1,4 +1,4 @@
-#include "ui/components/DesktopFixture.h"
+#include "ui/components/ComponentTestSupport.h"
 #include "ui/components/ParameterHost.h"
 
 #include "processor/ParameterIDs.h"
@@ -26,21 +26,24 @@ const juce::String legacyMidiTip { "Legacy MIDI active; select OFF or SCALE to c
 struct HelpFixture
 {
     ParameterHost host;
-    DesktopWindow editor { 500, 200 };
+    juce::Component editor;
     juce::Component section;
     TarvelFollowModeSegmented follow { host.state.getParameter (ids::shimmerScaleFollow),
                                        host.state.getParameter (ids::shimmerMidiFollow) };
     HelpedControl knob;
     TarvelContextHelpWindow help { &editor, &editor };
+    std::unique_ptr<DesktopWindow> window;
 
     HelpFixture()
     {
+        editor.setSize (500, 200);
         editor.addAndMakeVisible (section);
         section.setBounds (0, 0, 500, 200);
         section.addAndMakeVisible (follow);
         section.addAndMakeVisible (knob);
         follow.setBounds (20, 20, 126, 27);
         knob.setBounds (200, 20, 100, 100);
+        window = std::make_unique<DesktopWindow> (editor);
     }
 
     void setFollow (float scaleFollow, float midiFollow)
@@ -116,20 +119,12 @@ TEST (TarvelContextHelpWindow, ShowsTheLegacyTipUnderTheMouseWithHelpOff)
     ASSERT_FALSE (f.help.contextHelpEnabled);
 
     // The pointer moves as the window system reports it: through the editor window's peer.
-    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    const auto moveTo = [&] (juce::Component& c)
-    {
-        const auto position = f.editor.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
-        f.editor.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
-                                              juce::MouseInputSource::defaultPressure,
-                                              juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-    };
-    moveTo (f.follow);
-    ASSERT_EQ (mouse.getComponentUnderMouse(), &f.follow);
+    f.window->move (f.follow, { 60.0f, 12.0f });
+    ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &f.follow);
     EXPECT_TRUE (pumpUntil ([&] { return f.help.isVisible(); }, 2500)); // after the 700 ms delay
     EXPECT_TRUE (f.help.showingLegacyFollowTip);
 
     // Over the knob, with help off, the tip goes away.
-    moveTo (f.knob);
+    f.window->move (f.knob, { 50.0f, 50.0f });
     EXPECT_TRUE (pumpUntil ([&] { return ! f.help.isVisible(); }, 2500));
 }

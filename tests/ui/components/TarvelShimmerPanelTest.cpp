@@ -1,11 +1,13 @@
-#include "ui/components/ComponentEvents.h"
+#include "ui/components/ComponentTestSupport.h"
+#include "ui/components/KnobFixtures.h"
 #include "ui/components/ParameterHost.h"
 
 #include "processor/ParameterIDs.h"
 #include "support/UiHarness.h"
 #include "ui/components/TarvelAutoReadout.h"
 #include "ui/components/TarvelFollowModeSegmented.h"
-#include "ui/components/TarvelLookAndFeel.h"
+#include "ui/components/TarvelTheme.h"
+#include "ui/components/ThemeScope.h"
 #include "ui/components/TarvelSegmented.h"
 #include "ui/components/TarvelSelect.h"
 #include "ui/components/TarvelShimmerPanel.h"
@@ -18,9 +20,10 @@ namespace
 {
 using namespace tarvel;
 using tarvel::test::leftButton;
-using tarvel::test::mouseEventFor;
+using tarvel::test::makeMouseEvent;
 using tarvel::test::ParameterHost;
 using tarvel::test::rightButton;
+using tarvel::test::ThemeScope;
 namespace ids = tarvel::ParamIDs;
 using R = juce::Rectangle<int>;
 
@@ -51,22 +54,7 @@ juce::Image captionRow (TarvelShimmerPanel& panel)
     return image.getClippedImage (caption);
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 
-struct ThemeScope
-{
-    explicit ThemeScope (int theme) { currentTheme = theme; }
-    ~ThemeScope() { currentTheme = 0; }
-};
 } // namespace
 
 TEST (TarvelShimmerPanel, LaysOutItsControlsInProportion)
@@ -146,15 +134,15 @@ TEST (TarvelShimmerPanel, ScaleFollowCaptionIsLockedOnlyWithBothFollowParameters
     const auto unlocked = captionRow (f.panel);
 
     f.locked = { ids::shimmerScaleFollow };
-    EXPECT_TRUE (samePixels (captionRow (f.panel), unlocked));
+    EXPECT_TRUE (tarvel::test::sameImage (captionRow (f.panel), unlocked));
     f.locked = { ids::shimmerMidiFollow };
-    EXPECT_TRUE (samePixels (captionRow (f.panel), unlocked));
+    EXPECT_TRUE (tarvel::test::sameImage (captionRow (f.panel), unlocked));
     f.locked = { ids::shimmerScaleFollow, ids::shimmerMidiFollow };
-    EXPECT_FALSE (samePixels (captionRow (f.panel), unlocked));
+    EXPECT_FALSE (tarvel::test::sameImage (captionRow (f.panel), unlocked));
 
     // Without a lock query every caption is drawn unlocked.
     f.panel.queryParameterLocked = nullptr;
-    EXPECT_TRUE (samePixels (captionRow (f.panel), unlocked));
+    EXPECT_TRUE (tarvel::test::sameImage (captionRow (f.panel), unlocked));
 }
 
 TEST (TarvelShimmerPanel, TitleClickNeedsALeftPressAndReleaseOnTheTitleWithoutDrag)
@@ -168,14 +156,14 @@ TEST (TarvelShimmerPanel, TitleClickNeedsALeftPressAndReleaseOnTheTitleWithoutDr
     tarvel::test::click (f.panel, on);
     EXPECT_EQ (f.titleClicks, 1);
 
-    f.panel.mouseDown (mouseEventFor (f.panel, on));
-    f.panel.mouseUp (mouseEventFor (f.panel, on, leftButton, true)); // dragged
+    f.panel.mouseDown (makeMouseEvent (f.panel, on, leftButton));
+    f.panel.mouseUp (makeMouseEvent (f.panel, on, leftButton, 1, true)); // dragged
     tarvel::test::click (f.panel, on, rightButton);
-    f.panel.mouseDown (mouseEventFor (f.panel, off));
-    f.panel.mouseUp (mouseEventFor (f.panel, on)); // pressed beside the title
-    f.panel.mouseDown (mouseEventFor (f.panel, on));
-    f.panel.mouseUp (mouseEventFor (f.panel, off)); // released beside it
-    f.panel.mouseUp (mouseEventFor (f.panel, on));  // a release with no press of its own
+    f.panel.mouseDown (makeMouseEvent (f.panel, off, leftButton));
+    f.panel.mouseUp (makeMouseEvent (f.panel, on, leftButton)); // pressed beside the title
+    f.panel.mouseDown (makeMouseEvent (f.panel, on, leftButton));
+    f.panel.mouseUp (makeMouseEvent (f.panel, off, leftButton)); // released beside it
+    f.panel.mouseUp (makeMouseEvent (f.panel, on, leftButton));  // a release with no press of its own
     EXPECT_EQ (f.titleClicks, 1);
 
     f.panel.onTitleClicked = nullptr;
@@ -193,7 +181,7 @@ TEST (TarvelShimmerPanel, ParametersMissingFromTheTreeLeaveTheirControlsUnbound)
     EXPECT_TRUE (panel.isIntervalMode()); // no follow parameters: follow reads as off
     EXPECT_EQ (panel.getVoicesControl().getSelectedIndex(), 1);
     EXPECT_EQ (panel.getKeySelect().getSelectedIndex(), 0);
-    panel.getFollowModeControl().mouseUp (mouseEventFor (panel.getFollowModeControl(), { 80.0f, 20.0f }));
+    panel.getFollowModeControl().mouseUp (makeMouseEvent (panel.getFollowModeControl(), { 80.0f, 20.0f }, leftButton));
     EXPECT_TRUE (panel.isIntervalMode());
     TarvelSelect::selectChoice (&panel.getKeySelect(), panel.getKeySelect().getPopupGeneration(), 4);
     EXPECT_EQ (panel.getKeySelect().getSelectedIndex(), 0);
