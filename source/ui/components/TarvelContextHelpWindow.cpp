@@ -18,13 +18,17 @@ TarvelContextHelpWindow::TarvelContextHelpWindow (juce::Component* parent, juce:
 
 TarvelContextHelpWindow::~TarvelContextHelpWindow() = default;
 
-juce::String TarvelContextHelpWindow::getTipFor (juce::Component& c)
+juce::String TarvelContextHelpWindow::contextHelpTipFor (juce::Component& c)
 {
     const auto legacy = isLegacyFollowControl (c);
-    if (contextHelpCandidate (c, tipRoot.getComponent(), contextHelpEnabled, legacy).isEmpty())
-        return {};
+    auto tip = contextHelpCandidate (c, tipRoot.getComponent(), contextHelpEnabled, legacy);
+    if (tip.isNotEmpty())
+        showingLegacyFollowTip = legacy;
+    return tip;
+}
 
-    showingLegacyFollowTip = legacy;
-    return juce::TooltipWindow::getTipFor (c);
+juce::String TarvelContextHelpWindow::getTipFor (juce::Component& c)
+{
+    return contextHelpTipFor (c).isEmpty() ? juce::String() : juce::TooltipWindow::getTipFor (c);
 }
 } // namespace tarvel

@@ -12,7 +12,12 @@ public:
     TarvelContextHelpWindow (juce::Component* parent, juce::Component* tipRoot);
     ~TarvelContextHelpWindow() override;
 
+    // The framework's own conditions (a foreground process, no button held, no modal component in
+    // the way) applied to contextHelpTipFor.
     juce::String getTipFor (juce::Component& c) override;
+
+    // The tip context help offers for c, before those conditions; a tip sets showingLegacyFollowTip.
+    juce::String contextHelpTipFor (juce::Component& c);
 
     bool contextHelpEnabled = false;     // written by the editor
     bool showingLegacyFollowTip = false; // the current tip belongs to a legacy follow control

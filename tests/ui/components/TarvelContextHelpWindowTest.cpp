@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 using namespace tarvel;
@@ -22,7 +24,7 @@ struct HelpedControl : juce::Component, juce::SettableTooltipClient
 
 const juce::String legacyMidiTip { "Legacy MIDI active; select OFF or SCALE to change." };
 
-// An editor stand-in on the desktop: a section holding the follow control and a knob with help text.
+// An editor stand-in: a section holding the follow control and a knob with help text.
 struct HelpFixture
 {
     ParameterHost host;
@@ -32,7 +34,6 @@ struct HelpFixture
                                        host.state.getParameter (ids::shimmerMidiFollow) };
     HelpedControl knob;
     TarvelContextHelpWindow help { &editor, &editor };
-    std::unique_ptr<DesktopWindow> window;
 
     HelpFixture()
     {
@@ -43,7 +44,6 @@ struct HelpFixture
         section.addAndMakeVisible (knob);
         follow.setBounds (20, 20, 126, 27);
         knob.setBounds (200, 20, 100, 100);
-        window = std::make_unique<DesktopWindow> (editor);
     }
 
     void setFollow (float scaleFollow, float midiFollow)
@@ -56,12 +56,7 @@ struct HelpFixture
 
 TEST (TarvelContextHelpWindow, TipsFollowTheHelpFlagExceptForALegacyFollowControl)
 {
-    if (! tarvel::test::hasDisplay())
-        GTEST_SKIP() << "needs a display (the framework shows tips only to a foreground process)";
-
     HelpFixture f;
-    ASSERT_TRUE (juce::Process::isForegroundProcess());
-
     struct Row
     {
         bool helpOn;
@@ -80,51 +75,52 @@ TEST (TarvelContextHelpWindow, TipsFollowTheHelpFlagExceptForALegacyFollowContro
         SCOPED_TRACE (testing::Message() << row.helpOn << " " << row.scaleFollow << " " << row.midiFollow);
         f.help.contextHelpEnabled = row.helpOn;
         f.setFollow (row.scaleFollow, row.midiFollow);
-        EXPECT_EQ (f.help.getTipFor (f.follow), row.followTip ? f.follow.getTooltip() : juce::String());
-        EXPECT_EQ (f.help.getTipFor (f.knob), row.knobTip ? f.knob.getTooltip() : juce::String());
+        EXPECT_EQ (f.help.contextHelpTipFor (f.follow), row.followTip ? f.follow.getTooltip() : juce::String());
+        EXPECT_EQ (f.help.contextHelpTipFor (f.knob), row.knobTip ? f.knob.getTooltip() : juce::String());
     }
 }
 
 TEST (TarvelContextHelpWindow, RecordsWhetherTheTipBelongsToALegacyFollowControl)
 {
-    if (! tarvel::test::hasDisplay())
-        GTEST_SKIP() << "needs a display";
-
     HelpFixture f;
     f.setFollow (1.0f, 1.0f);
-    EXPECT_EQ (f.help.getTipFor (f.follow), legacyMidiTip);
+    EXPECT_EQ (f.help.contextHelpTipFor (f.follow), legacyMidiTip);
     EXPECT_TRUE (f.help.showingLegacyFollowTip);
-    EXPECT_EQ (f.help.getTipFor (f.knob), juce::String()); // no tip: the flag keeps its value
+    EXPECT_EQ (f.help.contextHelpTipFor (f.knob), juce::String()); // no tip: the flag keeps its value
     EXPECT_TRUE (f.help.showingLegacyFollowTip);
 
     f.help.contextHelpEnabled = true;
-    EXPECT_EQ (f.help.getTipFor (f.knob), f.knob.getTooltip());
+    EXPECT_EQ (f.help.contextHelpTipFor (f.knob), f.knob.getTooltip());
     EXPECT_FALSE (f.help.showingLegacyFollowTip);
 
     // Outside the editor, or below a hidden section, nothing.
     HelpedControl stray;
-    EXPECT_EQ (f.help.getTipFor (stray), juce::String());
+    EXPECT_EQ (f.help.contextHelpTipFor (stray), juce::String());
     f.section.setVisible (false);
-    EXPECT_EQ (f.help.getTipFor (f.follow), juce::String());
-    EXPECT_EQ (f.help.getTipFor (f.knob), juce::String());
+    EXPECT_EQ (f.help.contextHelpTipFor (f.follow), juce::String());
+    EXPECT_EQ (f.help.contextHelpTipFor (f.knob), juce::String());
 }
 
 TEST (TarvelContextHelpWindow, ShowsTheLegacyTipUnderTheMouseWithHelpOff)
 {
     if (! tarvel::test::hasDisplay())
-        GTEST_SKIP() << "needs a display";
+        GTEST_SKIP() << "needs a display (the framework shows tips only to a foreground process)";
 
     HelpFixture f;
     f.setFollow (2.0f, 0.0f);
     ASSERT_FALSE (f.help.contextHelpEnabled);
+    DesktopWindow window (f.editor);
+    ASSERT_TRUE (pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 1000));
+    EXPECT_EQ (f.help.getTipFor (f.follow), f.follow.getTooltip());
+    EXPECT_EQ (f.help.getTipFor (f.knob), juce::String());
 
     // The pointer moves as the window system reports it: through the editor window's peer.
-    f.window->move (f.follow, { 60.0f, 12.0f });
+    window.move (f.follow, { 60.0f, 12.0f });
     ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &f.follow);
     EXPECT_TRUE (pumpUntil ([&] { return f.help.isVisible(); }, 2500)); // after the 700 ms delay
     EXPECT_TRUE (f.help.showingLegacyFollowTip);
 
     // Over the knob, with help off, the tip goes away.
-    f.window->move (f.knob, { 50.0f, 50.0f });
+    window.move (f.knob, { 50.0f, 50.0f });
     EXPECT_TRUE (pumpUntil ([&] { return ! f.help.isVisible(); }, 2500));
 }
