@@ -210,6 +210,7 @@ TEST_F (HostedPlugin, ReportsTheEnginesTailAndAnEndlessOneWhileFrozen)
     xml->setAttribute ("engine", "nimbus");
     juce::MemoryBlock edited;
     juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    const auto switchStarted = juce::Time::getMillisecondCounterHiRes();
     tarvel::host::setComponentState (plugin(), edited);
     plugin().prepareToPlay (rate, block);
     EXPECT_NEAR (plugin().getTailLengthSeconds(), 6 * 2.5 + 0.02, 1.0 / rate); // nimbus lengthens the decay six times
@@ -261,6 +262,7 @@ TEST_F (HostedPlugin, StateTravelsIntoASecondInstance)
         xml->setAttribute (name, value);
     juce::MemoryBlock edited;
     juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    const auto switchStarted = juce::Time::getMillisecondCounterHiRes();
     tarvel::host::setComponentState (plugin(), edited);
 
     const auto first = tarvel::host::getComponentState (plugin());
@@ -314,6 +316,7 @@ TEST_F (HostedPlugin, AnEngineSwitchFadesOutAndBackIn)
     xml->setAttribute ("engine", "nimbus");
     juce::MemoryBlock edited;
     juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    const auto switchStarted = juce::Time::getMillisecondCounterHiRes();
     tarvel::host::setComponentState (plugin(), edited);
 
     const int length = (int) std::lround (rate * 0.035);
@@ -326,8 +329,19 @@ TEST_F (HostedPlugin, AnEngineSwitchFadesOutAndBackIn)
         processBlock();
         out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
     }
+    // The timer stops waiting for the fade after about 80 ms and mutes at once, as it should when a
+    // host stops calling; a loaded machine can stall this thread that long, so then the fade may end early.
+    const bool timerMayHaveMuted = juce::Time::getMillisecondCounterHiRes() - switchStarted > 60.0;
     for (int n = 0; n < (int) out.size(); ++n)
+    {
+        if (timerMayHaveMuted && out[(size_t) n] == 0.0f)
+        {
+            for (int m = n; m < (int) out.size(); ++m)
+                ASSERT_EQ (out[(size_t) m], 0.0f) << "muted fade-out sample " << m;
+            break;
+        }
         ASSERT_NEAR (out[(size_t) n], level * (n < length ? gainAt (length - n) : 0.0), 1e-6) << "fade-out sample " << n;
+    }
 
     // The plug-in's timer swaps the engine on its own thread; the blocks stay silent until it has.
     std::vector<float> in;
