@@ -97,7 +97,7 @@ float TarvelFlipCard::displayScale() const
     if (paintScale > 0.0f)
         return paintScale;
 
-    auto scale = juce::Component::getApproximateScaleFactorForComponent (const_cast<TarvelFlipCard*> (this));
+    auto scale = juce::Component::getApproximateScaleFactorForComponent (this);
     if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
         scale *= (float) display->scale;
     return scale > 0.0f ? scale : 1.0f;

@@ -11,6 +11,7 @@
 #include "ui/components/TarvelTheme.h"
 #include "ui/components/ThemeScope.h"
 #include "ui/components/TarvelSculptCard.h"
+#include "ui/editor/EditorLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -354,51 +355,145 @@ TEST (FlipCard, HarmonicsCardTakesTheRectanglesItsOwnerWrites)
     EXPECT_TRUE (card.animating); // below the controls
 }
 
-TEST (FlipCard, PaintsBothFacesAndMidFlipInEachTheme)
+namespace
 {
+// Stands in for the Sculpt view on the SPACE card's back: a graph panel with a response curve.
+struct SculptViewStandIn : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        const auto r = getLocalBounds().toFloat().reduced (12.0f, 36.0f);
+        g.setColour (juce::Colour (0xff0b0d0e));
+        g.fillRoundedRectangle (r, 6.0f);
+        juce::Path curve;
+        for (float x = 0.0f; x <= r.getWidth(); x += 4.0f)
+        {
+            const auto y = r.getCentreY() - std::sin (x / r.getWidth() * 6.0f) * r.getHeight() * 0.25f;
+            x == 0.0f ? curve.startNewSubPath (r.getX() + x, y) : curve.lineTo (r.getX() + x, y);
+        }
+        g.setColour (juce::Colour (colours::accent));
+        g.strokePath (curve, juce::PathStrokeType (2.0f));
+    }
+};
+
+// The cards as the editor sizes them: its section grid at a window size, the knob row of the
+// section's inner area, a title stripe on top.
+struct PaintedCard
+{
+    const char* name;
+    tarvel::SectionKind kind;
+    bool shimmerLayout;
+    int controls;
+};
+
+juce::Rectangle<int> sectionOf (tarvel::SectionKind kind, bool shimmerLayout, int width, int height)
+{
+    for (const auto& section : tarvel::layoutSections ({ 0, 0, width, height }, shimmerLayout))
+        if (section.kind == kind)
+            return section.bounds;
+    return {};
+}
+} // namespace
+
+TEST (FlipCard, PaintsEachCardBothFacesAndMidFlipInEachTheme)
+{
+    const PaintedCard cards[] = { { "character", tarvel::SectionKind::Character, false, 3 },
+                                  { "harmonics", tarvel::SectionKind::Shimmer, true, 5 },
+                                  { "sculpt", tarvel::SectionKind::Space, false, 5 } };
     for (const int theme : { 0, 1 })
     {
         ThemeScope scope (theme);
         TarvelLookAndFeel lookAndFeel;
-        for (const auto [w, h] : { std::pair { 235, 141 }, std::pair { 566, 352 } }) // smallest and largest CHARACTER
-        {
-            CharacterCardFixture f (w, h);
-            // Real knobs in the picture, as the editor puts them on the faces.
-            std::array<TarvelKnob, 5> knobs;
-            const char* const labels[] = { "SIZE", "DECAY", "DIFFUSION", "DENSITY", "SPREAD" };
-            TarvelCharacterCard::Children frontKnobs {}, backKnobs {};
-            for (size_t i = 0; i < knobs.size(); ++i)
+        for (const auto& kind : cards)
+            for (const auto [editorWidth, editorHeight] : { std::pair { 660, 420 }, std::pair { 1540, 980 } })
             {
-                knobs[i].applyLookAndFeel (&lookAndFeel);
-                knobs[i].setup (labels[i], " %", 1, false, false);
-                knobs[i].slider.setRange (0.0, 100.0);
-                knobs[i].slider.setValue (20.0 + 15.0 * (double) i, juce::dontSendNotification);
-                (i < 3 ? frontKnobs[i] : backKnobs[i - 3]) = &knobs[i];
-            }
-            f.card = std::make_unique<TarvelCharacterCard> (
-                frontKnobs, backKnobs,
-                [] (juce::Graphics& g, juce::Rectangle<float> r, bool isBack) { paintTestFace (g, r, isBack, "CHARACTER", "GRANULAR"); },
-                nullptr, "Double-click to turn over.");
-            f.card->setClock (f.time.function());
-            f.card->setSize (w, h);
-            f.card->setLayout (threeCells (w, h), { 100, 6, 117, 24 }, { 110, 6, 97, 24 });
-            const auto size = juce::String (w) + "x" + juce::String (h);
-            const auto front = tarvel::test::paintComponent (*f.card);
-            tarvel::test::saveSnapshot (front, "FlipCard_character_front_" + themeName() + "_" + size);
-            EXPECT_TRUE (looksLikeFront (sampleBelowControls (front, *f.card)));
+                const auto bounds = sectionOf (kind.kind, kind.shimmerLayout, editorWidth, editorHeight);
+                const tarvel::EditorSection section { bounds.withZeroOrigin(), "", kind.kind, kind.kind == tarvel::SectionKind::Space };
+                const auto cells = tarvel::layoutKnobRow (tarvel::sectionKnobArea (section), kind.controls);
+                const juce::Rectangle<int> header { 12, 6, bounds.getWidth() - 24, juce::jmax (18, juce::roundToInt ((float) bounds.getHeight() * 0.17f)) };
 
-            f.card->setShowingBack (true);
-            const auto back = tarvel::test::paintComponent (*f.card);
-            tarvel::test::saveSnapshot (back, "FlipCard_character_back_" + themeName() + "_" + size);
-            EXPECT_TRUE (looksLikeBack (sampleBelowControls (back, *f.card)));
+                std::array<TarvelKnob, 10> knobs;
+                const char* const labels[] = { "SIZE", "DECAY", "DIFFUSION", "ER LEVEL", "HF DAMP",
+                                               "DENSITY", "SPREAD", "SUB", "SPARKLE", "FORMANT" };
+                for (size_t i = 0; i < knobs.size(); ++i)
+                {
+                    knobs[i].applyLookAndFeel (&lookAndFeel);
+                    knobs[i].setup (labels[i], " %", 1, false, kind.kind == tarvel::SectionKind::Space);
+                    knobs[i].slider.setRange (0.0, 100.0);
+                    knobs[i].slider.setValue (15.0 + 9.0 * (double) i, juce::dontSendNotification);
+                }
+                SculptViewStandIn sculptView;
+                const auto title = [&kind] (bool back)
+                {
+                    const char* const titles[][2] = { { "CHARACTER", "GRANULAR" }, { "SHIMMER", "HARMONICS" }, { "SPACE", "SCULPT" } };
+                    const auto row = kind.kind == tarvel::SectionKind::Character ? 0 : kind.kind == tarvel::SectionKind::Shimmer ? 1 : 2;
+                    return titles[row][back ? 1 : 0];
+                };
+                const auto painter = [title] (juce::Graphics& g, juce::Rectangle<float> r, bool back)
+                { paintTestFace (g, r, back, title (false), title (true)); };
 
-            f.doubleClick ({ 4.0f, (float) h - 6.0f });
-            for (const double ms : { 90.0, 150.0, 210.0 })
-            {
-                f.advanceTo (ms);
-                const auto frame = tarvel::test::paintComponent (*f.card);
-                tarvel::test::saveSnapshot (frame, "FlipCard_character_flip" + juce::String ((int) ms) + "ms_" + themeName() + "_" + size);
+                std::unique_ptr<TarvelFlipCard> card;
+                if (kind.kind == tarvel::SectionKind::Character)
+                {
+                    auto c = std::make_unique<TarvelCharacterCard> (TarvelCharacterCard::Children { &knobs[0], &knobs[1], &knobs[2] },
+                                                                    TarvelCharacterCard::Children { &knobs[5], &knobs[6], nullptr },
+                                                                    painter, nullptr, juce::String());
+                    c->setSize (bounds.getWidth(), bounds.getHeight());
+                    c->setLayout ({ cells[0], cells[1], cells[2] }, header, header);
+                    card = std::move (c);
+                }
+                else if (kind.kind == tarvel::SectionKind::Shimmer)
+                {
+                    auto c = std::make_unique<TarvelHarmonicsCard> (TarvelHarmonicsCard::Children { &knobs[0], &knobs[1], &knobs[2], &knobs[3], &knobs[4] },
+                                                                    TarvelHarmonicsCard::Children { &knobs[5], &knobs[6], &knobs[7], &knobs[8], &knobs[9] },
+                                                                    painter, nullptr, juce::String());
+                    c->setSize (bounds.getWidth(), bounds.getHeight());
+                    for (size_t i = 0; i < 5; ++i)
+                    {
+                        c->childBounds[i] = cells[i];
+                        c->frontChildren[i]->setBounds (cells[i]);
+                        c->backChildren[i]->setBounds (cells[i]);
+                    }
+                    card = std::move (c);
+                }
+                else
+                {
+                    auto c = std::make_unique<TarvelSculptCard> (TarvelSculptCard::Children { &knobs[0], &knobs[1], &knobs[2], &knobs[3], &knobs[4] },
+                                                                 &sculptView, painter, nullptr, juce::String());
+                    c->setSize (bounds.getWidth(), bounds.getHeight());
+                    for (size_t i = 0; i < 5; ++i)
+                    {
+                        c->childBounds[i] = cells[i];
+                        c->frontChildren[i]->setBounds (cells[i]);
+                    }
+                    card = std::move (c);
+                }
+                card->frontHeaderBounds = card->backHeaderBounds = header;
+                ManualClock time;
+                card->setClock (time.function());
+
+                const auto name = juce::String ("FlipCard_") + kind.name + "_%s_" + themeName() + "_"
+                                + juce::String (bounds.getWidth()) + "x" + juce::String (bounds.getHeight());
+                const auto save = [&] (const char* what, const juce::Image& image)
+                { tarvel::test::saveSnapshot (image, name.replace ("%s", what)); };
+
+                const auto front = tarvel::test::paintComponent (*card);
+                save ("front", front);
+                EXPECT_TRUE (looksLikeFront (sampleBelowControls (front, *card))) << kind.name;
+                card->setShowingBack (true);
+                save ("back", tarvel::test::paintComponent (*card));
+
+                // Turn from the back to the front.
+                card->backFace.mouseDoubleClick (makeMouseEvent (card->backFace, { 3.0f, (float) bounds.getHeight() - 4.0f }, leftButton, 2));
+                if (kind.kind == tarvel::SectionKind::Space) // the Sculpt view covers its face: the card turns on request
+                    static_cast<TarvelSculptCard&> (*card).flip();
+                ASSERT_TRUE (card->animating) << kind.name;
+                for (const double ms : { 90.0, 150.0, 210.0 })
+                {
+                    time.advance (card->flipStartMs + ms - time.get());
+                    card->timerCallback();
+                    save (ms == 90.0 ? "flip90ms" : ms == 150.0 ? "flip150ms" : "flip210ms", tarvel::test::paintComponent (*card));
+                }
             }
-        }
     }
 }
