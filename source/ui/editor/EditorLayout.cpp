@@ -1,5 +1,7 @@
 #include "ui/editor/EditorLayout.h"
 
+#include "ui/components/TarvelFonts.h"
+
 namespace tarvel
 {
 namespace
@@ -190,6 +192,90 @@ std::optional<PresetLockGroup> lockGroupForSection (SectionKind kind)
         case SectionKind::Shimmer:      return PresetLockGroup::Shimmer;
         case SectionKind::ShimmerPitch: break;
     }
+    return std::nullopt;
+}
+
+SectionTitleStyle sectionTitleStyle (SectionKind kind, bool shimmerLayout)
+{
+    if (shimmerLayout && kind == SectionKind::Character)
+        return { true, 0.0f, 18.0f };
+    return { kind == SectionKind::Modulation, 12.0f, 0.0f };
+}
+
+SectionTitleFit fitSectionTitle (juce::Rectangle<float> a, const juce::String& title, bool compact,
+                                 juce::Rectangle<float> panel, float leftPad, float rightPad)
+{
+    SectionTitleFit fit;
+    float size = a.getHeight() * 0.62f;
+    size = title == "SPACE" ? std::min (size * 1.15f, 18.5f) : std::min (size, 16.0f);
+    fit.font = makeHeadingFont ((float) juce::roundToInt (std::max (size, 10.0f)));
+
+    float pad, limit;
+    if (! compact)
+    {
+        pad = 28.0f;
+        fit.gap = 14.0f;
+        fit.spanStart = a.getX();
+        fit.spanEnd = a.getRight();
+        limit = std::max (20.0f, a.getWidth() - 28.0f);
+    }
+    else
+    {
+        pad = leftPad;
+        fit.gap = 4.0f;
+        if (panel.getWidth() > 0 && panel.getHeight() > 0)
+        {
+            // The lines stop at the screws' inner edges.
+            const float k = juce::jlimit (7.0f, 12.0f, 0.06f * std::min (panel.getWidth(), panel.getHeight()));
+            fit.spanEnd = panel.getRight() - 1.35f * k + 0.5f * k;
+            fit.spanStart = std::min (panel.getX() + 1.35f * k - 0.5f * k, fit.spanEnd);
+        }
+        else
+        {
+            const float inset = juce::jlimit (2.0f, 8.0f, 0.03f * a.getWidth());
+            fit.spanStart = a.getX() + inset;
+            fit.spanEnd = a.getRight() - inset;
+        }
+        limit = std::max (20.0f, a.getWidth() - 16.0f);
+        if (rightPad > 0)
+            limit = std::min (limit, std::max (20.0f, (fit.spanEnd - fit.spanStart) - 2.0f * (rightPad + 4.0f)));
+    }
+
+    while (fit.font.getHeight() > 9.0f && (float) textWidth (fit.font, title) + pad > limit)
+        fit.font = makeHeadingFont (fit.font.getHeight() - 1.0f);
+
+    fit.boxWidth = std::min ((float) textWidth (fit.font, title) + pad, limit);
+    fit.boxX = a.getX() + a.getWidth() / 2 - fit.boxWidth / 2;
+    return fit;
+}
+
+juce::Rectangle<int> sectionTitleArea (juce::Rectangle<int> b)
+{
+    return { b.getX() + 12, b.getY() + 6, std::max (0, b.getWidth() - 24),
+             std::max (0, std::max (18, juce::roundToInt ((float) b.getHeight() * 0.17f))) };
+}
+
+juce::Rectangle<int> sectionTitleHitArea (const EditorSection& section, bool shimmerLayout)
+{
+    const auto& b = section.bounds;
+    if (b.getWidth() <= 0 || b.getHeight() <= 0)
+        return {};
+    const auto area = sectionTitleArea (b);
+    if (area.isEmpty())
+        return {};
+
+    const auto style = sectionTitleStyle (section.kind, shimmerLayout);
+    const auto fit = fitSectionTitle (area.toFloat(), section.title, style.compact, b.toFloat(), style.leftPad, style.rightPad);
+    return juce::Rectangle<float> (fit.boxX, (float) area.getY(), fit.boxWidth, (float) area.getHeight())
+        .toNearestInt()
+        .expanded (3);
+}
+
+std::optional<PresetLockGroup> hitTestSectionTitle (const SectionLayout& layout, juce::Point<int> point)
+{
+    for (const auto& s : layout)
+        if (s.kind != SectionKind::ShimmerPitch && sectionTitleHitArea (s, layout.count == 6).contains (point))
+            return lockGroupForSection (s.kind);
     return std::nullopt;
 }
 

@@ -55,6 +55,39 @@ std::vector<juce::Rectangle<int>> layoutKnobRow (juce::Rectangle<int> area, int 
 // The lock group a click on the section's title toggles; none for the shimmer strip.
 std::optional<PresetLockGroup> lockGroupForSection (SectionKind kind);
 
+// How a section's title sits between its side lines: compact titles hug the panel, CHARACTER in the
+// shimmer layout keeps clear of the right-hand screws.
+struct SectionTitleStyle
+{
+    bool compact = false;
+    float leftPad = 12.0f, rightPad = 0.0f;
+};
+
+SectionTitleStyle sectionTitleStyle (SectionKind kind, bool shimmerLayout);
+
+// A title fitted into its title area: the heading font (shrunk one unit at a time while the text and its
+// pad overflow the limit), the box it is centred in, and the span of the side lines.
+struct SectionTitleFit
+{
+    juce::Font font;
+    float boxX = 0, boxWidth = 0;
+    float spanStart = 0, spanEnd = 0;
+    float gap = 0; // between a side line and the box
+};
+
+SectionTitleFit fitSectionTitle (juce::Rectangle<float> titleArea, const juce::String& title, bool compact,
+                                 juce::Rectangle<float> panel, float leftPad, float rightPad);
+
+// The title area of a section or card face: along its top, below the frame.
+juce::Rectangle<int> sectionTitleArea (juce::Rectangle<int> bounds);
+
+// The clickable rectangle around a section's title (3 px around its box); empty when there is none.
+juce::Rectangle<int> sectionTitleHitArea (const EditorSection& section, bool shimmerLayout);
+
+// The lock group whose section title lies under a point, for the sections of kind Space, Signal,
+// Character, Modulation and Shimmer.
+std::optional<PresetLockGroup> hitTestSectionTitle (const SectionLayout& layout, juce::Point<int> point);
+
 // The title of the back face of a section's card ("SCULPT" for SPACE, ...); empty for the strip.
 juce::String backFaceTitle (SectionKind kind);
 } // namespace tarvel

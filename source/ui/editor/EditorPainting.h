@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tarvel
+{
+// The editor's vector painters, in the theme of the moment.
+
+// Background, window face with its brushed texture and the three frame outlines of a W x H window.
+void drawEditorFrame (juce::Graphics& g, float width, float height);
+
+// The footer strip along the bottom of the window: a dark fade and an accent line.
+void drawEditorFooter (juce::Graphics& g, float width, float height);
+
+// A section panel. primary: the SPACE panel; flatStrip: the flatter shimmer strip; allCornerScrews:
+// screws in all four corners whatever the width.
+void drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize, bool primary,
+                       bool flatStrip, bool allCornerScrews);
+
+// A section title centred in its area between two side lines.
+void drawSectionTitle (juce::Graphics& g, juce::Rectangle<float> titleArea, const juce::String& title, bool primary,
+                       bool compact, juce::Rectangle<float> panelBounds, float leftPad, float rightPad);
+
+void drawBrushedTexture (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize, float strength);
+void drawFineGrain (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize, float strength);
+void drawScrew (juce::Graphics& g, juce::Point<float> centre, float size);
+} // namespace tarvel

@@ -1,0 +1,120 @@
+#include "ui/components/TarvelTheme.h"
+#include "ui/editor/EditorPainting.h"
+
+#include "support/UiHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Image paintPanel (int w, int h, bool primary, bool allCornerScrews)
+{
+    juce::Image image (juce::Image::ARGB, w + 20, h + 20, true);
+    juce::Graphics g (image);
+    tarvel::drawSectionPanel (g, { 10, 10, (float) w, (float) h }, 8, primary, false, allCornerScrews);
+    return image;
+}
+
+bool sameIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+struct ThemeScope
+{
+    explicit ThemeScope (int theme) : saved (tarvel::currentTheme) { tarvel::currentTheme = theme; }
+    ~ThemeScope() { tarvel::currentTheme = saved; }
+    int saved;
+};
+
+// Whether the panel image shows a screw head at the point: the head is opaque, so its centre pixel is
+// the same whatever lies below it.
+bool hasScrewAt (const juce::Image& panel, juce::Point<float> centre, float size)
+{
+    juce::Image screw (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (screw);
+        tarvel::drawScrew (g, centre, size);
+    }
+    const int x = (int) centre.x, y = (int) centre.y;
+    return screw.getPixelAt (x, y).getAlpha() == 255 && panel.getPixelAt (x, y) == screw.getPixelAt (x, y);
+}
+
+TEST (EditorPainting, ScrewsFollowThePanelSize)
+{
+    ThemeScope dark (0);
+    struct Case
+    {
+        int w, h;
+        bool primary, allCorners;
+        bool topLeft, topRight, midLeft;
+    };
+    // The screws sit 1.35 screw sizes in from the corners; size 0.06 x the shorter side within 7..12.
+    const Case cases[] {
+        { 140, 120, false, true, false, false, false },  // too narrow
+        { 200, 85, false, true, false, false, false },   // too low
+        { 200, 120, false, false, true, false, false },  // left corners only
+        { 200, 120, false, true, true, true, false },    // asked for all four
+        { 300, 120, false, false, true, true, false },   // wide: all four
+        { 300, 120, true, false, false, false, true },   // primary: at mid-height
+        { 300, 120, true, true, true, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.w) + "x" + juce::String (c.h) + (c.primary ? " primary" : "") + (c.allCorners ? " all" : ""));
+        const auto image = paintPanel (c.w, c.h, c.primary, c.allCorners);
+        const float s = juce::jlimit (7.0f, 12.0f, 0.06f * (float) std::min (c.w, c.h)), o = 1.35f * s;
+        const float x = 10, y = 10, w = (float) c.w, h = (float) c.h;
+        EXPECT_EQ (hasScrewAt (image, { x + o, y + o }, s), c.topLeft);
+        EXPECT_EQ (hasScrewAt (image, { x + o, y + h - o }, s), c.topLeft);
+        EXPECT_EQ (hasScrewAt (image, { x + w - o, y + o }, s), c.topRight);
+        EXPECT_EQ (hasScrewAt (image, { x + w - o, y + h - o }, s), c.topRight);
+        EXPECT_EQ (hasScrewAt (image, { x + o, y + h / 2 }, s), c.midLeft);
+        EXPECT_EQ (hasScrewAt (image, { x + w - o, y + h / 2 }, s), c.midLeft);
+    }
+}
+
+TEST (EditorPainting, ThemeTwoPaintsLikeDark)
+{
+    juce::Image dark, two;
+    {
+        ThemeScope scope (0);
+        dark = paintPanel (300, 160, true, true);
+    }
+    {
+        ThemeScope scope (2);
+        two = paintPanel (300, 160, true, true);
+    }
+    EXPECT_TRUE (sameIn (dark, two, dark.getBounds()));
+}
+
+// A sheet of the painters in both themes, for a person to look at.
+TEST (EditorPainting, PanelSheetSnapshots)
+{
+    for (const int theme : { 0, 1 })
+    {
+        ThemeScope scope (theme);
+        juce::Image image (juce::Image::ARGB, 760, 420, true);
+        {
+            juce::Graphics g (image);
+            tarvel::drawEditorFrame (g, 760, 420);
+            tarvel::drawSectionPanel (g, { 20, 20, 720, 150 }, 10, true, false, true);
+            tarvel::drawSectionTitle (g, { 32, 26, 696, 26 }, "SPACE", true, false, { 20, 20, 720, 150 }, 12, 0);
+            tarvel::drawSectionPanel (g, { 20, 185, 720, 70 }, 8, false, true, false);
+            tarvel::drawSectionPanel (g, { 20, 270, 260, 120 }, 8, false, false, true);
+            tarvel::drawSectionTitle (g, { 32, 276, 236, 20 }, "CHARACTER", false, true, { 20, 270, 260, 120 }, 0, 18);
+            tarvel::drawSectionPanel (g, { 290, 270, 200, 120 }, 8, false, false, false);
+            tarvel::drawSectionTitle (g, { 302, 276, 176, 20 }, "MODULATION", false, true, { 290, 270, 200, 120 }, 12, 0);
+            tarvel::drawSectionPanel (g, { 500, 270, 140, 120 }, 8, false, false, false);
+            tarvel::drawSectionTitle (g, { 512, 276, 116, 20 }, "SIGNAL", false, false, { 500, 270, 140, 120 }, 12, 0);
+            tarvel::drawScrew (g, { 700, 330 }, 24);
+            tarvel::drawEditorFooter (g, 760, 420);
+        }
+        tarvel::test::saveSnapshot (image, juce::String ("EditorPainting_PanelSheet_") + (theme == 1 ? "light" : "dark"));
+    }
+}
+} // namespace
