@@ -3,6 +3,7 @@
 #include "engine/keys/MidiSegmenter.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StatusWord.h"
+#include "ui/editor/TarvelAudioProcessorEditor.h"
 
 #include "engine/shimmer/ScaleTable.h"
 
@@ -110,6 +111,11 @@ bool TarvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     const auto& output = layouts.getMainOutputChannelSet();
     return (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo())
         && layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessorEditor* TarvelAudioProcessor::createEditor()
+{
+    return new TarvelAudioProcessorEditor (*this);
 }
 
 // The decay to -60 dB as the engine's definition scales it, after the pre-delay; while two engines hand

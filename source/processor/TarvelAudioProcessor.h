@@ -40,8 +40,8 @@ public:
     const juce::String getName() const override { return "Tarvel"; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
 
     // One program, named so that hosts list it (presets are the plug-in's own, not host programs).
     int getNumPrograms() override { return 1; }

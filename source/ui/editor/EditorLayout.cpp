@@ -8,9 +8,9 @@ namespace
 {
 constexpr int headerHeight = 64;
 
-EditorSection section (juce::Rectangle<int> bounds, const char* title, SectionKind kind, bool primary = false)
+EditorSection section (juce::Rectangle<int> bounds, SectionKind kind)
 {
-    return { bounds, title, kind, primary };
+    return { bounds, frontFaceTitle (kind), kind, kind == SectionKind::Space };
 }
 
 // Cuts widths from the left of a row: each width and gap takes at most what is left.
@@ -59,10 +59,10 @@ SectionLayout layoutSections (juce::Rectangle<int> area, bool withShimmer)
 
     if (gw == 0 || gh == 0)
     {
-        s[0] = section ({}, "SPACE", SectionKind::Space, true);
-        s[1] = section ({}, "CHARACTER", SectionKind::Character);
-        s[2] = section ({}, "MODULATION", SectionKind::Modulation);
-        s[3] = section ({}, "SIGNAL", SectionKind::Signal);
+        s[0] = section ({}, SectionKind::Space);
+        s[1] = section ({}, SectionKind::Character);
+        s[2] = section ({}, SectionKind::Modulation);
+        s[3] = section ({}, SectionKind::Signal);
         layout.count = 4;
         return layout;
     }
@@ -87,10 +87,10 @@ SectionLayout layoutSections (juce::Rectangle<int> area, bool withShimmer)
         const auto [x2, w2] = columns.next (c);
         const auto [x3, w3] = columns.rest();
 
-        s[0] = section ({ gx, gy, gw, top }, "SPACE", SectionKind::Space, true);
-        s[1] = section ({ x1, row2Y, w1, rest }, "CHARACTER", SectionKind::Character);
-        s[2] = section ({ x2, row2Y, w2, rest }, "MODULATION", SectionKind::Modulation);
-        s[3] = section ({ x3, row2Y, w3, rest }, "SIGNAL", SectionKind::Signal);
+        s[0] = section ({ gx, gy, gw, top }, SectionKind::Space);
+        s[1] = section ({ x1, row2Y, w1, rest }, SectionKind::Character);
+        s[2] = section ({ x2, row2Y, w2, rest }, SectionKind::Modulation);
+        s[3] = section ({ x3, row2Y, w3, rest }, SectionKind::Signal);
         layout.count = 4;
         return layout;
     }
@@ -120,12 +120,12 @@ SectionLayout layoutSections (juce::Rectangle<int> area, bool withShimmer)
     const auto [x3, w3] = columns.next (d);
     const auto [x4, w4] = columns.rest();
 
-    s[0] = section ({ gx, gy, gw, top }, "SPACE", SectionKind::Space, true);
-    s[1] = section ({ x1, row3Y, w1, rest }, "SHIMMER", SectionKind::Shimmer);
-    s[2] = section ({ x2, row3Y, w2, rest }, "CHARACTER", SectionKind::Character);
-    s[3] = section ({ x3, row3Y, w3, rest }, "MODULATION", SectionKind::Modulation);
-    s[4] = section ({ x4, row3Y, w4, rest }, "SIGNAL", SectionKind::Signal);
-    s[5] = section ({ gx, row2Y, gw, strip }, "SHIMMER", SectionKind::ShimmerPitch);
+    s[0] = section ({ gx, gy, gw, top }, SectionKind::Space);
+    s[1] = section ({ x1, row3Y, w1, rest }, SectionKind::Shimmer);
+    s[2] = section ({ x2, row3Y, w2, rest }, SectionKind::Character);
+    s[3] = section ({ x3, row3Y, w3, rest }, SectionKind::Modulation);
+    s[4] = section ({ x4, row3Y, w4, rest }, SectionKind::Signal);
+    s[5] = section ({ gx, row2Y, gw, strip }, SectionKind::ShimmerPitch);
     layout.count = 6;
     return layout;
 }
@@ -277,6 +277,20 @@ std::optional<PresetLockGroup> hitTestSectionTitle (const SectionLayout& layout,
         if (s.kind != SectionKind::ShimmerPitch && sectionTitleHitArea (s, layout.count == 6).contains (point))
             return lockGroupForSection (s.kind);
     return std::nullopt;
+}
+
+juce::String frontFaceTitle (SectionKind kind)
+{
+    switch (kind)
+    {
+        case SectionKind::Space:        return "SPACE";
+        case SectionKind::Signal:       return "SIGNAL";
+        case SectionKind::Character:    return "CHARACTER";
+        case SectionKind::Modulation:   return "MODULATION";
+        case SectionKind::Shimmer:
+        case SectionKind::ShimmerPitch: break;
+    }
+    return "SHIMMER";
 }
 
 juce::String backFaceTitle (SectionKind kind)

@@ -88,6 +88,8 @@ juce::Rectangle<int> sectionTitleHitArea (const EditorSection& section, bool shi
 // Character, Modulation and Shimmer.
 std::optional<PresetLockGroup> hitTestSectionTitle (const SectionLayout& layout, juce::Point<int> point);
 
-// The title of the back face of a section's card ("SCULPT" for SPACE, ...); empty for the strip.
+// The titles of the two faces of a section's card ("SPACE" and "SCULPT", ...); the strip has "SHIMMER"
+// on its front and no back.
+juce::String frontFaceTitle (SectionKind kind);
 juce::String backFaceTitle (SectionKind kind);
 } // namespace tarvel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "processor/TarvelAudioProcessor.h"
+#include "ui/editor/TarvelAudioProcessorEditor.h"
+
+#include "support/TempFolder.h"
+
+#include <memory>
+
+namespace tarvel::test
+{
+// A processor on a temporary settings folder and its editor, as a host would make them.
+struct EditorFixture
+{
+    TempFolder settings;
+    std::unique_ptr<TarvelAudioProcessor> processor = std::make_unique<TarvelAudioProcessor> (settings.get());
+    std::unique_ptr<TarvelAudioProcessorEditor> editor;
+
+    TarvelAudioProcessorEditor& open()
+    {
+        editor.reset (static_cast<TarvelAudioProcessorEditor*> (processor->createEditor()));
+        return *editor;
+    }
+
+    // Delivers the change messages the processor has posted.
+    void deliverChanges() { processor->dispatchPendingMessages(); }
+
+    ~EditorFixture()
+    {
+        editor.reset();
+        processor.reset();
+    }
+};
+} // namespace tarvel::test
