@@ -29,7 +29,6 @@ struct CardKnobSpec
     const char* label;
     const char* suffix;
     int decimals;
-    bool squeezeLabel;
     bool showPlusSign;
     const char* helpText; // empty for none
 };

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorPainting.h"
 
+#include "ui/components/TarvelFonts.h"
 #include "ui/components/TarvelTheme.h"
 #include "ui/editor/EditorLayout.h"
 
@@ -292,7 +293,11 @@ void drawSectionTitle (juce::Graphics& g, Rect a, const juce::String& title, boo
 
     const int alpha = isLightTheme() ? 255 : (primary ? 230 : 204);
     g.setColour (withAlphaByte (themeColour (0xff2b465b, 0xff6f9cbd), alpha));
-    g.setFont (fit.font);
+    // A title still too wide at the smallest font is narrowed into its box rather than cut short.
+    auto font = fit.font;
+    if (const float width = (float) textWidth (font, title); width > fit.boxWidth && fit.boxWidth > 0)
+        font.setHorizontalScale (fit.boxWidth / width);
+    g.setFont (font);
     g.drawText (title, Rect (fit.boxX, a.getY(), fit.boxWidth, a.getHeight()), juce::Justification::centred, false);
 }
 

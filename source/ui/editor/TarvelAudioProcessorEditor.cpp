@@ -138,6 +138,15 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
     harmonicsCard->onFaceChanged = [this] (bool back) { processorRef.setUiFlag (tarvel::ShimmerShowsHarmonics, back); };
     addAndMakeVisible (*harmonicsCard);
 
+    // In the smallest windows some captions do not fit even at the smallest font: every knob may
+    // narrow its caption then rather than cut it short.
+    const auto allowSqueeze = [] (auto& knobs) { for (auto& knob : knobs) knob.squeezeLabel = true; };
+    allowSqueeze (mainKnobs);
+    allowSqueeze (granularKnobs);
+    allowSqueeze (textureKnobs);
+    allowSqueeze (movementKnobs);
+    allowSqueeze (harmonicsKnobs);
+    allowSqueeze (shimmerKnobs);
     setResizable (true, true);
     setConstrainer (&constrainer);
 
@@ -215,7 +224,6 @@ void TarvelAudioProcessorEditor::setupCardKnobs (std::array<tarvel::TarvelKnob, 
         auto& knob = knobs[i];
         knob.applyLookAndFeel (&lookAndFeel);
         knob.setup (spec.label, spec.suffix, spec.decimals, spec.showPlusSign, false);
-        knob.squeezeLabel = spec.squeezeLabel;
         attach (holders[i], knob, spec.parameterId);
         knob.slider.setTooltip (spec.helpText);
         knob.setOnLockClicked (lockToggleFor (spec.parameterId));

@@ -2,11 +2,14 @@
 #include "ui/editor/EditorPainting.h"
 
 #include "support/UiHarness.h"
+#include "ui/components/ThemeScope.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using tarvel::test::ThemeScope;
+
 juce::Image paintPanel (int w, int h, bool primary, bool allCornerScrews)
 {
     juce::Image image (juce::Image::ARGB, w + 20, h + 20, true);
@@ -23,13 +26,6 @@ bool sameIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> ar
                 return false;
     return true;
 }
-
-struct ThemeScope
-{
-    explicit ThemeScope (int theme) : saved (tarvel::currentTheme) { tarvel::currentTheme = theme; }
-    ~ThemeScope() { tarvel::currentTheme = saved; }
-    int saved;
-};
 
 // Whether the panel image shows a screw head at the point: the head is opaque, so its centre pixel is
 // the same whatever lies below it.

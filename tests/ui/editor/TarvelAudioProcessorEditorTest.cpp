@@ -5,6 +5,8 @@
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/UiPreferences.h"
 
+#include "support/UiHarness.h"
+
 #include <gtest/gtest.h>
 
 using tarvel::PresetLockGroup;
@@ -15,9 +17,7 @@ namespace
 {
 juce::MouseEvent clickAt (juce::Component& c, juce::Point<int> down, juce::Point<int> up, bool dragged = false)
 {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, up.toFloat(), juce::ModifierKeys(), 0, 0, 0, 0, 0, &c, &c, now, down.toFloat(), now, 1, dragged);
+    return tarvel::test::makeMouseEvent (c, up.toFloat(), {}, 1, dragged, down.toFloat());
 }
 
 TEST (Editor, OpensAtTheRestoredSizeAndWritesItBack)
@@ -262,7 +262,10 @@ TEST (Editor, TitleClicksToggleTheirLockGroup)
     EXPECT_FALSE (f.processor->isParameterLocked (tarvel::ParamIDs::texturePitch));
 
     // A knob's caption toggles its one parameter.
-    editor.getMainKnob (0).onLockClicked();
+    auto& input = editor.getMainKnob (0);
+    const auto caption = input.getLabelBounds().getCentre().toFloat();
+    input.mouseDown (tarvel::test::makeMouseEvent (input, caption, juce::ModifierKeys::leftButtonModifier));
+    input.mouseUp (tarvel::test::makeMouseEvent (input, caption));
     EXPECT_TRUE (f.processor->isParameterLocked (tarvel::ParamIDs::inputGain));
     EXPECT_TRUE (editor.getMainKnob (0).locked);
 }
