@@ -181,8 +181,14 @@ void drawEditorFrame (juce::Graphics& g, float W, float H)
     const bool light = isLightTheme();
     const float w2 = std::max (0.0f, W - 2), h2 = std::max (0.0f, H - 2);
 
-    g.setGradientFill (vertical (themeColour (0xff9da6af, 0xff07090a), 0, 0, themeColour (0xff737f8a, 0xff010202), H));
-    g.fillRect (Rect (0, 0, W, H));
+    {
+        // The opaque window face covers all but its border and corners.
+        juce::Graphics::ScopedSaveState save (g);
+        for (const auto& covered : sectionPanelOpaqueArea ({ 1, 1, w2, h2 }, 12))
+            g.excludeClipRegion (covered);
+        g.setGradientFill (vertical (themeColour (0xff9da6af, 0xff07090a), 0, 0, themeColour (0xff737f8a, 0xff010202), H));
+        g.fillRect (Rect (0, 0, W, H));
+    }
 
     auto face = vertical (themeColour (0xffa2aab2, 0xff1c2225), w2 / 2 + 1, 1, themeColour (0xff727e89, 0xff010202), h2 + 1);
     face.addColour (0.12, themeColour (0xff919ba5, 0xff0b0e10));
@@ -233,7 +239,14 @@ void drawSectionPanel (juce::Graphics& g, Rect r, float c, bool primary, bool fl
     rim.addColour (0.56, themeColour (0xffa6b2be, 0xff080a0b));
     rim.addColour (0.9, themeColour (0xffc6cfd7, 0xff181c1f));
     g.setGradientFill (rim);
-    g.fillRoundedRectangle (r, c);
+    {
+        // The normal face is opaque: the rim shows only around it.
+        juce::Graphics::ScopedSaveState save (g);
+        if (! flatStrip)
+            for (const auto& covered : sectionPanelOpaqueArea (i, c - 1.5f))
+                g.excludeClipRegion (covered);
+        g.fillRoundedRectangle (r, c);
+    }
 
     if (flatStrip)
         drawFlatFace (g, i, c);
@@ -301,6 +314,17 @@ void drawSectionTitle (juce::Graphics& g, Rect a, const juce::String& title, boo
     g.drawText (title, Rect (fit.boxX, a.getY(), fit.boxWidth, a.getHeight()), juce::Justification::centred, false);
 }
 
+std::array<juce::Rectangle<int>, 2> sectionPanelOpaqueArea (Rect r, float c)
+{
+    // Whole pixels strictly inside the straight edges and clear of the corner arcs, one pixel in.
+    const int left = (int) std::ceil (r.getX()) + 1, right = (int) std::floor (r.getRight()) - 1;
+    const int top = (int) std::ceil (r.getY()) + 1, bottom = (int) std::floor (r.getBottom()) - 1;
+    const int arc = (int) std::ceil (std::max (0.0f, c));
+    const auto span = [] (int a, int b) { return std::max (0, b - a); };
+    return { { { left + arc, top, span (left + arc, right - arc), span (top, bottom) },
+               { left, top + arc, span (left, right), span (top + arc, bottom - arc) } } };
+}
+
 void drawBrushedTexture (juce::Graphics& g, Rect r, float c, float strength)
 {
     clippedToRounded (g, r, c, [&]
@@ -323,7 +347,9 @@ void drawBrushedTexture (juce::Graphics& g, Rect r, float c, float strength)
         auto sheen = horizontal (transparent, r.getX(), white (0.04f * strength), r.getX() + r.getWidth() / 2, r.getY());
         sheen.addColour (0.54, transparent);
         sheen.addColour (0.78, black (0.12f * strength));
-        fillWith (g, sheen, r);
+        // Up to the 0.54 stop the sheen is transparent: nothing to fill there.
+        const float clearWidth = 0.54f * r.getWidth() / 2;
+        fillWith (g, sheen, r.withTrimmedLeft (clearWidth));
     });
 }
 

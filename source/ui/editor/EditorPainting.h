@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 namespace tarvel
 {
 // The editor's vector painters, in the theme of the moment.
@@ -20,6 +22,10 @@ void drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> bounds, float c
 // A section title centred in its area between two side lines.
 void drawSectionTitle (juce::Graphics& g, juce::Rectangle<float> titleArea, const juce::String& title, bool primary,
                        bool compact, juce::Rectangle<float> panelBounds, float leftPad, float rightPad);
+
+// Where a section panel of these bounds covers everything below it (inside its rounded rim): the two
+// arms of a cross, so that painting beneath them can be skipped without changing a pixel.
+std::array<juce::Rectangle<int>, 2> sectionPanelOpaqueArea (juce::Rectangle<float> bounds, float cornerSize);
 
 void drawBrushedTexture (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize, float strength);
 void drawFineGrain (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize, float strength);

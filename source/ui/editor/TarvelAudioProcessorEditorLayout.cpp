@@ -134,6 +134,22 @@ void TarvelAudioProcessorEditor::placeSection (const EditorSection& section, boo
 void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
+
+    // A card showing a face paints an opaque panel over its whole inside: nothing below it is seen.
+    const auto skipBelow = [&g] (const juce::Component* card, bool animating, float corner)
+    {
+        if (card != nullptr && card->isVisible() && ! animating)
+            for (const auto& covered : tarvel::sectionPanelOpaqueArea (card->getBounds().toFloat(), corner))
+                g.excludeClipRegion (covered);
+    };
+    if (sculptCard != nullptr)
+        skipBelow (sculptCard.get(), sculptCard->animating, 10);
+    for (auto* card : { characterCard.get(), signalCard.get(), modulationCard.get() })
+        if (card != nullptr)
+            skipBelow (card, card->animating, 8);
+    if (harmonicsCard != nullptr)
+        skipBelow (harmonicsCard.get(), harmonicsCard->animating, 8);
+
     tarvel::drawEditorFrame (g, W, H);
 
     const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
