@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
 using tarvel::test::ThemeScope;
@@ -71,6 +73,42 @@ TEST (EditorPainting, ScrewsFollowThePanelSize)
         EXPECT_EQ (hasScrewAt (image, { x + w - o, y + h - o }, s), c.topRight);
         EXPECT_EQ (hasScrewAt (image, { x + o, y + h / 2 }, s), c.midLeft);
         EXPECT_EQ (hasScrewAt (image, { x + w - o, y + h / 2 }, s), c.midLeft);
+    }
+}
+
+// Painting below a panel is skipped where the panel covers it: there the result must not depend on
+// what lies below.
+TEST (EditorPainting, PanelsCoverTheirOpaqueArea)
+{
+    for (const int theme : { 0, 1 })
+    {
+        ThemeScope scope (theme);
+        for (const auto [bounds, corner, primary] : { std::tuple (juce::Rectangle<float> (10, 10, 300, 160), 10.0f, true),
+                                                     std::tuple (juce::Rectangle<float> (10, 10, 140, 95), 8.0f, false) })
+        {
+            juce::Image onWhite (juce::Image::ARGB, 330, 190, true), onBlack (juce::Image::ARGB, 330, 190, true);
+            for (auto* image : { &onWhite, &onBlack })
+            {
+                juce::Graphics g (*image);
+                g.fillAll (image == &onWhite ? juce::Colours::white : juce::Colours::black);
+                tarvel::drawSectionPanel (g, bounds, corner, primary, false, true);
+            }
+            for (const auto& area : tarvel::sectionPanelOpaqueArea (bounds, corner))
+            {
+                EXPECT_FALSE (area.isEmpty());
+                EXPECT_TRUE (sameIn (onWhite, onBlack, area)) << area.toString();
+            }
+        }
+
+        juce::Image onWhite (juce::Image::ARGB, 200, 120, true), onBlack (juce::Image::ARGB, 200, 120, true);
+        for (auto* image : { &onWhite, &onBlack })
+        {
+            juce::Graphics g (*image);
+            g.fillAll (image == &onWhite ? juce::Colours::white : juce::Colours::black);
+            tarvel::drawEditorFrame (g, 200, 120);
+        }
+        // The frame paints everything, the window's corners included.
+        EXPECT_TRUE (sameIn (onWhite, onBlack, onWhite.getBounds()));
     }
 }
 
