@@ -32,7 +32,7 @@ LogoLayout layoutLogo (int w, int h, float logoAspect)
 }
 
 TitleLayout layoutTitle (int w, int h, juce::Rectangle<int> logoHitBounds, juce::Rectangle<int> presetBoxBounds,
-                         const TitleWidthFunction& titleWidth)
+                         const HeaderTitleWidthFunction& titleWidth)
 {
     const auto fw = (float) w, fh = (float) h;
     TitleLayout layout;
@@ -65,7 +65,7 @@ TitleLayout layoutTitle (int w, int h, juce::Rectangle<int> logoHitBounds, juce:
     return layout;
 }
 
-HeaderLayout layoutHeader (int w, int h, float logoAspect, const TitleWidthFunction& titleWidth)
+HeaderLayout layoutHeader (int w, int h, float logoAspect, const HeaderTitleWidthFunction& titleWidth)
 {
     HeaderLayout layout;
     const auto fw = (float) w, fh = (float) h;

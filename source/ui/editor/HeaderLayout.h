@@ -32,13 +32,13 @@ struct HeaderLayout
 };
 
 // The width of the title text set in the title font of a given size.
-using TitleWidthFunction = std::function<float (int fontSize)>;
+using HeaderTitleWidthFunction = std::function<float (int fontSize)>;
 
 // An empty layout for a header without height.
 LogoLayout layoutLogo (int w, int h, float logoAspect);
 
 TitleLayout layoutTitle (int w, int h, juce::Rectangle<int> logoHitBounds, juce::Rectangle<int> presetBoxBounds,
-                         const TitleWidthFunction& titleWidth);
+                         const HeaderTitleWidthFunction& titleWidth);
 
-HeaderLayout layoutHeader (int w, int h, float logoAspect, const TitleWidthFunction& titleWidth);
+HeaderLayout layoutHeader (int w, int h, float logoAspect, const HeaderTitleWidthFunction& titleWidth);
 } // namespace tarvel

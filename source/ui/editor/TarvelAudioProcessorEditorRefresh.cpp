@@ -2,6 +2,7 @@
 
 #include "processor/ParameterIDs.h"
 #include "ui/components/FollowState.h"
+#include "ui/components/TarvelFollowModeSegmented.h"
 #include "ui/components/TarvelFonts.h"
 #include "ui/components/TarvelTheme.h"
 #include "ui/editor/MakerLink.h"
@@ -105,7 +106,7 @@ void TarvelAudioProcessorEditor::syncFromProcessor()
         if (sculptView->sculptLocked != locked)
         {
             sculptView->sculptLocked = locked;
-            sculptView->repaint (sculptView->titleBounds);
+            sculptView->repaint (sculptView->getLayout().titleBounds);
         }
         sculptView->refresh (false);
     }
@@ -152,7 +153,7 @@ void TarvelAudioProcessorEditor::updateContextHelpWindow()
 
     if (contextHelpWindow == nullptr)
     {
-        contextHelpWindow = std::make_unique<tarvel::TarvelContextHelpWindow> (this, this, 700);
+        contextHelpWindow = std::make_unique<tarvel::TarvelContextHelpWindow> (this, this);
         contextHelpWindow->contextHelpEnabled = on;
         contextHelpWindow->showingLegacyFollowTip = false;
         contextHelpWindow->setName ("tarvelContextHelpTooltip");

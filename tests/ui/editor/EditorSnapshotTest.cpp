@@ -38,4 +38,30 @@ TEST (EditorSnapshot, WholeWindowInBothThemesAtThreeSizes)
             editor.toggleTheme();
     }
 }
+// Every card turned to its other face (SCULPT, GRANULAR, TEXTURE, MOVEMENT, HARMONICS).
+TEST (EditorSnapshot, BackFacesInBothThemes)
+{
+    tarvel::test::EditorFixture f;
+    f.processor->setEngine ("shimmer");
+    for (const auto flag : { tarvel::SpaceShowsSculpt, tarvel::CharacterShowsGranular, tarvel::SignalShowsTexture,
+                             tarvel::ModulationShowsMovement, tarvel::ShimmerShowsHarmonics })
+        f.processor->setUiFlag (flag, true);
+    auto& editor = f.open();
+    EXPECT_TRUE (editor.getSculptCard()->showingBack);
+    EXPECT_TRUE (editor.getHarmonicsCard()->showingBack);
+    for (const auto [w, h] : { std::pair (660, 420), std::pair (1540, 980) })
+    {
+        editor.setSize (w, h);
+        for (const bool light : { false, true })
+        {
+            if ((tarvel::currentTheme == 1) != light)
+                editor.toggleTheme();
+            tarvel::test::saveSnapshot (tarvel::test::paintComponent (editor),
+                                        juce::String ("Editor_backfaces_") + (light ? "light_" : "dark_") + juce::String (w) + "x"
+                                            + juce::String (h));
+        }
+    }
+    if (tarvel::currentTheme == 1)
+        editor.toggleTheme();
+}
 } // namespace

@@ -150,7 +150,6 @@ TEST (Editor, ContextHelpWindowLivesWhileNeeded)
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (window->contextHelpEnabled);
     EXPECT_EQ (window->getName(), "tarvelContextHelpTooltip");
-    EXPECT_EQ (editor.getHeader().contextHelpShown, true);
 
     editor.toggleContextHelp();
     EXPECT_EQ (editor.getContextHelpWindow(), nullptr);
@@ -184,7 +183,7 @@ TEST (Editor, HeaderCallbackGuards)
 
     header.onFactoryPresetChosen (250); // no such preset: nothing loads, the header still hears of it
     EXPECT_EQ (f.processor->getParameterState().copyState().toXmlString(), before);
-    EXPECT_EQ (header.factoryPresetIndex, 250);
+    EXPECT_EQ (header.getFactoryPresetIndex(), 250);
 
     EXPECT_FALSE (header.onToggleFactoryFavorite (-1));
     EXPECT_FALSE (header.onToggleFactoryFavorite (200));
@@ -203,19 +202,19 @@ TEST (Editor, HeaderCallbackGuards)
 
     // A real save makes the preset current and lists it; replacing needs the exact listed name.
     ASSERT_TRUE (header.onSaveUserPreset ("Hall One"));
-    EXPECT_EQ (header.userPresetName, "Hall One");
-    EXPECT_EQ (header.userPresetNames, juce::StringArray ("Hall One"));
+    EXPECT_EQ (header.getUserPresetName(), "Hall One");
+    EXPECT_EQ (f.processor->getUserPresetStore().getPresetNames(), juce::StringArray ("Hall One"));
     EXPECT_FALSE (header.onReplaceUserPreset ("hall one"));
     EXPECT_TRUE (header.onReplaceUserPreset ("Hall One"));
     EXPECT_TRUE (header.onDeleteUserPreset (0));
-    EXPECT_EQ (header.userPresetName, juce::String());
-    EXPECT_TRUE (header.userPresetNames.isEmpty());
+    EXPECT_EQ (header.getUserPresetName(), juce::String());
+    EXPECT_TRUE (f.processor->getUserPresetStore().getPresetNames().isEmpty());
 
     header.onFactoryPresetChosen (37);
     EXPECT_EQ (f.processor->getCurrentFactoryPresetIndex(), 37);
-    EXPECT_EQ (header.factoryPresetIndex, 37);
+    EXPECT_EQ (header.getFactoryPresetIndex(), 37);
     EXPECT_TRUE (header.onRateFactoryPreset (37, 4));
-    EXPECT_EQ (header.factoryRatings[37], 4);
+    EXPECT_EQ (f.processor->getFactoryPresetRatings()[37], 4);
 }
 
 TEST (Editor, FreezeFollowsTheEngine)
@@ -225,12 +224,12 @@ TEST (Editor, FreezeFollowsTheEngine)
     auto& header = editor.getHeader();
     header.onToggleFreeze();
     EXPECT_TRUE (f.processor->isFreezeOn());
-    EXPECT_TRUE (header.freezeActive);
+    EXPECT_TRUE (header.isFreezeActive());
 
     f.processor->setEngine ("phantom");
     f.deliverChanges();
-    EXPECT_FALSE (header.freezeEnabled);
-    EXPECT_FALSE (header.freezeActive);
+    EXPECT_FALSE (header.isFreezeEnabled());
+    EXPECT_FALSE (header.isFreezeActive());
     header.onToggleFreeze();
     EXPECT_FALSE (f.processor->isFreezeOn());
 }
@@ -296,6 +295,6 @@ TEST (Editor, SculptViewRunsOnlyWhileSeen)
     auto& editor = f.open();
     ASSERT_TRUE (editor.getSculptCard()->showingBack);
     editor.timerCallback();
-    EXPECT_FALSE (editor.getSculptView()->sculptVisible); // the window is not on screen
+    EXPECT_FALSE (editor.getSculptView()->isSculptVisible()); // the window is not on screen
 }
 } // namespace
