@@ -45,6 +45,10 @@ public:
     void toggleContextHelp();
     juce::Rectangle<int> footerLinkBounds() const;
 
+    // Opens the maker's web address, from the footer link and the header's logo (the default browser
+    // unless replaced).
+    void setWebAddressOpener (std::function<void (const juce::URL&)> opener);
+
     // What the window is made of, for tests and for the host's accessibility tree.
     tarvel::TarvelHeader& getHeader() noexcept { return header; }
     tarvel::TarvelContextHelpWindow* getContextHelpWindow() const noexcept { return contextHelpWindow.get(); }
@@ -105,6 +109,7 @@ private:
 
     juce::Rectangle<int> footerLinkArea;
     bool linkCursorShown = false;
+    std::function<void (const juce::URL&)> webAddressOpener { [] (const juce::URL& url) { url.launchInDefaultBrowser(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelAudioProcessorEditor)
 };

@@ -255,6 +255,12 @@ void TarvelAudioProcessorEditor::mouseUp (const juce::MouseEvent& e)
     }
 
     footerLinkArea = footerLinkBounds();
-    if (footerLinkArea.contains (e.getPosition()))
-        juce::URL (tarvel::makerWebAddress).launchInDefaultBrowser();
+    if (footerLinkArea.contains (e.getPosition()) && webAddressOpener)
+        webAddressOpener (juce::URL (tarvel::makerWebAddress));
+}
+
+void TarvelAudioProcessorEditor::setWebAddressOpener (std::function<void (const juce::URL&)> opener)
+{
+    webAddressOpener = opener;
+    header.setWebAddressOpener (std::move (opener));
 }

@@ -3,6 +3,7 @@
 #include "processor/ParameterIDs.h"
 #include "ui/components/TarvelTheme.h"
 #include "ui/editor/EditorLayout.h"
+#include "ui/editor/MakerLink.h"
 #include "ui/editor/UiPreferences.h"
 
 #include "support/UiHarness.h"
@@ -267,6 +268,32 @@ TEST (Editor, TitleClicksToggleTheirLockGroup)
     input.mouseUp (tarvel::test::makeMouseEvent (input, caption));
     EXPECT_TRUE (f.processor->isParameterLocked (tarvel::ParamIDs::inputGain));
     EXPECT_TRUE (editor.getMainKnob (0).locked);
+}
+
+TEST (Editor, FooterLinkOpensTheMakersSiteOnAClickOnly)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    juce::StringArray opened;
+    editor.setWebAddressOpener ([&opened] (const juce::URL& url) { opened.add (url.toString (false)); });
+
+    // At the right end of the footer strip (17 px high at 880 x 560), 4 px into the side margin.
+    const auto link = editor.footerLinkBounds();
+    EXPECT_EQ (link.getBottom(), 560 - 17 / 6);
+    EXPECT_EQ (link.getRight(), 880 - 10 + 4);
+    EXPECT_GT (link.getWidth(), 20);
+
+    editor.mouseUp (clickAt (editor, { 100, 555 }, { 100, 555 })); // footer, outside the link
+    editor.mouseUp (clickAt (editor, link.getCentre().translated (-100, 0), link.getCentre(), true)); // a drag onto it
+    EXPECT_TRUE (opened.isEmpty());
+    editor.mouseUp (clickAt (editor, link.getCentre(), link.getCentre()));
+    EXPECT_EQ (opened, juce::StringArray (tarvel::makerWebAddress));
+
+    // The pointer turns into a hand over the link and over section titles, and back elsewhere.
+    editor.mouseMove (clickAt (editor, link.getCentre(), link.getCentre()));
+    EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    editor.mouseMove (clickAt (editor, { 5, 300 }, { 5, 300 }));
+    EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 
 TEST (Editor, CardFacesFollowTheStoredFlags)
