@@ -323,5 +323,34 @@ TEST (Editor, SculptViewRunsOnlyWhileSeen)
     ASSERT_TRUE (editor.getSculptCard()->showingBack);
     editor.timerCallback();
     EXPECT_FALSE (editor.getSculptView()->isSculptVisible()); // the window is not on screen
+    if (! tarvel::test::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    {
+        tarvel::test::DesktopWindow window (editor);
+        editor.timerCallback();
+        EXPECT_TRUE (editor.getSculptView()->isSculptVisible());
+        EXPECT_TRUE (f.processor->getSculptSnapshot().isEnabled());
+
+        // The host hides the window: the analyser stops.
+        editor.setVisible (false);
+        editor.timerCallback();
+        EXPECT_FALSE (editor.getSculptView()->isSculptVisible());
+        EXPECT_FALSE (f.processor->getSculptSnapshot().isEnabled());
+        editor.setVisible (true);
+        editor.timerCallback();
+        EXPECT_TRUE (editor.getSculptView()->isSculptVisible());
+
+        // Back on the SPACE face: not in use either.
+        editor.getSculptCard()->setShowingBack (false);
+        editor.timerCallback();
+        EXPECT_FALSE (editor.getSculptView()->isSculptVisible());
+        editor.getSculptCard()->setShowingBack (true);
+        editor.timerCallback();
+    }
+    // Closing the window ends the analyser's run.
+    EXPECT_TRUE (editor.getSculptView()->isSculptVisible());
+    f.editor.reset();
+    EXPECT_FALSE (f.processor->getSculptSnapshot().isEnabled());
 }
 } // namespace
