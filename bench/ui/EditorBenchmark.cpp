@@ -67,16 +67,18 @@ double processCpuSeconds()
 }
 } // namespace
 
-// One full paint of the window and everything in it at the largest size, with the software renderer.
+// One full paint of the window and everything in it, with the software renderer: at the largest size
+// (the target), and at the default size for comparison.
 static void BM_EditorFullPaint (benchmark::State& state)
 {
-    OpenEditor open (1540, 980);
-    if (state.range (0) == 1)
+    const int width = (int) state.range (0), height = width == 1540 ? 980 : 560;
+    OpenEditor open (width, height);
+    if (state.range (1) == 1)
     {
         open.processor->setEngine ("shimmer");
         open.processor->dispatchPendingMessages();
     }
-    juce::Image image (juce::Image::ARGB, 1540, 980, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     for (auto _ : state)
     {
         juce::Graphics g (image);
@@ -84,7 +86,8 @@ static void BM_EditorFullPaint (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (BM_EditorFullPaint)->ArgName ("shimmer")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFullPaint)->ArgNames ({ "width", "shimmer" })->Args ({ 1540, 0 })->Args ({ 1540, 1 })
+    ->Args ({ 880, 0 })->Args ({ 880, 1 })->Unit (benchmark::kMillisecond);
 
 // One tick of the window's 33 ms timer while nothing changes.
 static void BM_EditorIdleTimerTick (benchmark::State& state)
