@@ -322,34 +322,17 @@ void TarvelAudioProcessorEditor::wireHeader()
         processorRef.toggleCurrentPresetFavorite();
         refreshPresetLists (false);
     };
-    header.onToggleFactoryFavorite = [this] (int index)
+    // Favourites and ratings: the lists are refreshed only when the store took the change.
+    const auto refreshedIf = [this] (bool done)
     {
-        const bool done = processorRef.toggleFactoryPresetFavorite (index);
         if (done)
             refreshPresetLists (false);
         return done;
     };
-    header.onToggleUserFavorite = [this] (int index)
-    {
-        const bool done = processorRef.toggleUserPresetFavorite (index);
-        if (done)
-            refreshPresetLists (false);
-        return done;
-    };
-    header.onRateFactoryPreset = [this] (int index, int stars)
-    {
-        const bool done = processorRef.setFactoryPresetRating (index, stars);
-        if (done)
-            refreshPresetLists (false);
-        return done;
-    };
-    header.onRateUserPreset = [this] (int index, int stars)
-    {
-        const bool done = processorRef.setUserPresetRating (index, stars);
-        if (done)
-            refreshPresetLists (false);
-        return done;
-    };
+    header.onToggleFactoryFavorite = [this, refreshedIf] (int index) { return refreshedIf (processorRef.toggleFactoryPresetFavorite (index)); };
+    header.onToggleUserFavorite = [this, refreshedIf] (int index) { return refreshedIf (processorRef.toggleUserPresetFavorite (index)); };
+    header.onRateFactoryPreset = [this, refreshedIf] (int index, int stars) { return refreshedIf (processorRef.setFactoryPresetRating (index, stars)); };
+    header.onRateUserPreset = [this, refreshedIf] (int index, int stars) { return refreshedIf (processorRef.setUserPresetRating (index, stars)); };
     header.onToggleFreeze = [this]
     {
         const SafeEditor safe (this);
