@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -87,7 +88,9 @@ static void BM_EditorFullPaint (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorFullPaint)->ArgNames ({ "width", "shimmer" })->Args ({ 1540, 0 })->Args ({ 1540, 1 })
-    ->Args ({ 880, 0 })->Args ({ 880, 1 })->Unit (benchmark::kMillisecond);
+    ->Args ({ 880, 0 })->Args ({ 880, 1 })->Unit (benchmark::kMillisecond)
+    // On a shared machine the fastest of several repetitions is the figure least disturbed by others.
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
 
 // One tick of the window's 33 ms timer while nothing changes.
 static void BM_EditorIdleTimerTick (benchmark::State& state)
@@ -97,7 +100,8 @@ static void BM_EditorIdleTimerTick (benchmark::State& state)
     for (auto _ : state)
         open.editor->timerCallback();
 }
-BENCHMARK (BM_EditorIdleTimerTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorIdleTimerTick)->Unit (benchmark::kMicrosecond)
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
 
 // The process's CPU use over 10 s with the window open on the desktop and left alone (analyser off),
 // as a percentage of one core (all of the process's threads). Needs a display (xvfb-run).
