@@ -16,6 +16,17 @@ namespace
 constexpr double defaultSampleRate = 48000.0;
 constexpr double maxPreDelayMs = 250.0;
 constexpr double earlyReflectionSpanMs = 160.0;
+// The largest gain of the main shimmer voice times its feedback.
+constexpr double maxShimmerLoopGain = 0.12;
+// The shimmer engine treats an output beyond this (+100 dBFS, far above what input clamped to +-32
+// and both gains at +24 dB can give) as a runaway loop, as it does a non-finite one. Any double
+// within it is a finite float too, so a sample that passes reaches the host finite.
+constexpr double maxSaneOutput = 1.0e5;
+
+bool isSaneOutput (double x) noexcept
+{
+    return std::abs (x) <= maxSaneOutput; // false for NaN and infinity
+}
 
 double valueOr (float v, double fallback) noexcept
 {
@@ -103,7 +114,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     previousTankOutput = {};
 
     const double p = builtInShimmerAmount * shimmerFeedbackBase;
-    shimmerAmountCeiling = p > 0.0 ? std::max (1.0, std::sqrt (0.12 / p)) : 1.0;
+    shimmerAmountCeiling = p > 0.0 ? std::max (1.0, std::sqrt (maxShimmerLoopGain / p)) : 1.0;
     shimmerDampingHz = shimmerColorFactor * definition.shimmerDamping;
 
     inputGainRamp.reset (rampSteps (0.02, fs));
@@ -335,10 +346,20 @@ void ReverbEngine::addShimmerVoices (double pL, double pR, double u, double& tL,
     const double feedback = std::min (regen * shimmerFeedbackBase, 0.35);
 
     double zL, zR;
-    mainVoice.process (pL + feedback * previousTankOutput[0], pR + feedback * previousTankOutput[1], width, zL, zR);
+    // The voice's width stage lifts the side signal by the width. What the loop feeds back has its
+    // side taken down by a width above 1 first, so that a pass round the loop keeps the side level
+    // as a width of 1 does (and the loop gain under its 0.12 cap); what the input brings is widened.
+    double backL = feedback * previousTankOutput[0], backR = feedback * previousTankOutput[1];
+    if (width > 1.0)
+    {
+        const double mid = (backL + backR) * 0.5, side = (backL - backR) * 0.5 / width;
+        backL = mid + side;
+        backR = mid - side;
+    }
+    mainVoice.process (pL + backL, pR + backR, width, zL, zR);
     double gain = amount * builtInShimmerAmount;
-    if (gain * feedback > 0.12)
-        gain = 0.12 / feedback;
+    if (gain * feedback > maxShimmerLoopGain)
+        gain = maxShimmerLoopGain / feedback;
     tL += (1.0 - u) * gain * zL;
     tR += (1.0 - u) * gain * zR;
 
@@ -573,9 +594,11 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 if (sculpt.getAnalyserTap() == AnalyserTap::post)
                     sculpt.pushAnalyser (duck * wL, duck * wR);
 
+                // A finite double beyond the float range would land at the host as infinity: the
+                // guard bounds the level, not just finiteness.
                 const double oL = (wetGain * wL + dryGain * dL) * go;
                 const double oR = (wetGain * wR + dryGain * dR) * go;
-                if (builtInShimmerOn && ! (std::isfinite (oL) && std::isfinite (oR)))
+                if (builtInShimmerOn && ! (isSaneOutput (oL) && isSaneOutput (oR)))
                 {
                     silenced = true;
                     if (! modelActive)
@@ -588,6 +611,15 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 outLeft[j] = (float) oL;
                 if (outRight != nullptr)
                     outRight[j] = (float) oR;
+            }
+            if (silenced)
+            {
+                // Nothing runs past the guard: the rest of the run is silent, and the block ends here.
+                const int end = start + i0 + sub;
+                std::fill (outLeft + end, outLeft + start + count, 0.0f);
+                if (outRight != nullptr)
+                    std::fill (outRight + end, outRight + start + count, 0.0f);
+                break;
             }
         }
     }

@@ -233,6 +233,89 @@ TEST (ReverbEngine, NonFiniteAndHugeInputNeverReachesTheOutput)
     }
 }
 
+// A shimmer tank that gives out ten times its usual level runs its loop away. The guard must catch
+// it long before the float range ends (a double beyond it would land at the host as infinity), reset
+// the engine, and leave the rest of the block untouched: an engine that stopped exactly at the
+// guarded sample then goes on identically.
+TEST (ReverbEngine, ShimmerGuardCatchesARunawayLoopAndStopsThere)
+{
+    auto definition = tarvel::engineDefinitionFor ("shimmer");
+    definition.tankOutputGain *= 10.0;
+    ReverbParameters p;
+    p.size = 0.0f;
+    p.decay = 20.0f;
+    auto makeEngine = [&] (ReverbEngine& engine) {
+        engine.setDefinition (definition);
+        engine.prepare (fs, 512);
+        engine.setParameters (p);
+        engine.setShimmerInputs ({});
+        engine.reset();
+    };
+    ReverbEngine whole, stopped;
+    makeEngine (whole);
+    makeEngine (stopped);
+
+    const auto burst = stereoNoise ((int) fs);
+    juce::AudioBuffer<float> a (2, 512), b (2, 512);
+    auto fill = [&] (int start) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto& x = ch == 0 ? burst.left : burst.right;
+                const auto at = (size_t) (start + i) % x.size();
+                const float v = start < (int) fs || start >= (int) (60.0 * fs) ? (float) x[at] : 0.0f;
+                a.setSample (ch, i, v);
+                b.setSample (ch, i, v);
+            }
+    };
+
+    // Until the guard fires: its sample and the rest of the block are silent, the loud samples
+    // before it are the last the host gets.
+    int start = 0, guarded = -1;
+    float loudest = 0.0f;
+    for (; start < (int) (60.0 * fs) && guarded < 0; start += 512)
+    {
+        fill (start);
+        whole.process (a, 0, 512);
+        int last = -1;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                const float v = a.getSample (ch, i);
+                ASSERT_TRUE (std::isfinite (v)) << "sample " << start + i;
+                loudest = std::max (loudest, std::abs (v));
+                if (v != 0.0f)
+                    last = std::max (last, i);
+            }
+        if (last >= 0 && last < 511 && std::abs (a.getSample (0, last)) > 1000.0f)
+            guarded = last + 1;
+        else
+            stopped.process (b, 0, 512);
+    }
+    ASSERT_GE (guarded, 0) << "the loop never ran away";
+    EXPECT_LE (loudest, 1.0e5f);
+    EXPECT_GT (loudest, 1.0e4f);
+    stopped.process (b, 0, guarded + 1);
+    for (int i = 0; i <= guarded; ++i)
+        ASSERT_EQ (b.getSample (0, i), a.getSample (0, i)) << i;
+
+    // Noise again, a minute later: both start from cleared lines and the same modulation.
+    double energy = 0.0;
+    for (start = (int) (60.0 * fs); start < (int) (60.5 * fs); start += 512)
+    {
+        fill (start);
+        whole.process (a, 0, 512);
+        stopped.process (b, 0, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "sample " << start + i;
+                energy += a.getSample (ch, i) * a.getSample (ch, i);
+            }
+    }
+    EXPECT_GT (energy, 1.0);
+}
+
 TEST (ReverbEngine, ProcessesNothingButSilenceBeforePrepare)
 {
     ReverbEngine engine;
