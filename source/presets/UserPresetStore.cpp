@@ -149,6 +149,7 @@ void UserPresetStore::rescan()
     names.clear();
     files.clear();
     unreadableFiles.clear();
+    engines.clear();
     scanOk = false;
 
     ensureFolder();
@@ -170,7 +171,8 @@ void UserPresetStore::rescan()
         auto name = tree.getProperty (PresetFileIDs::name).toString();
         if (name.isEmpty())
             name = file.getFileNameWithoutExtension();
-        entries.push_back ({ name, file });
+        const auto parsed = parsePresetTree (tree, ParameterTreeIDs::TarvelParameters);
+        entries.push_back ({ name, file, parsed.valid && parsed.hasEngine ? parsed.engineId : juce::String() });
     }
 
     std::sort (entries.begin(), entries.end(),
@@ -183,6 +185,7 @@ void UserPresetStore::rescan()
             name = entry.name + " (" + juce::String (n) + ")";
         names.add (name);
         files.add (entry.file);
+        engines.add (entry.engineId);
     }
 }
 

@@ -21,6 +21,7 @@ struct PresetEntry
 {
     juce::String name;
     juce::File file;
+    juce::String engineId; // the engine the file names; empty when it names none
 };
 
 // List order: names without regard to case, then file names the same way, then file names exactly.
@@ -66,6 +67,9 @@ public:
     const juce::StringArray& getPresetNames() const noexcept { return names; }
     juce::String getPresetName (int index) const;
     juce::File getPresetFile (int index) const;
+    // The engine id each listed preset names, read from its file by the last rescan (so nothing is
+    // parsed again to list them): empty where the file names none, "basilica" for an unknown id.
+    const juce::StringArray& getPresetEngines() const noexcept { return engines; }
     int indexOfPreset (const juce::String& name) const { return names.indexOf (name); }
 
     juce::String getPresetKey (const juce::String& name) const;
@@ -88,6 +92,7 @@ private:
     juce::StringArray names;
     juce::Array<juce::File> files;
     juce::Array<juce::File> unreadableFiles;
+    juce::StringArray engines;
     bool scanOk = false;
 };
 } // namespace tarvel

@@ -202,15 +202,10 @@ bool TarvelAudioProcessor::setFactoryPresetRating (int index, int stars)
 //==============================================================================
 juce::StringArray TarvelAudioProcessor::getUserPresetInfos() const
 {
+    // The store read each file's engine when it scanned the folder: listing them parses nothing.
     juce::StringArray engines;
-    for (int i = 0; i < userPresets.getNumPresets(); ++i)
-    {
-        const auto parsed = tarvel::parsePresetTree (tarvel::loadTreeFromFile (userPresets.getPresetFile (i)),
-                                                     parameters.state.getType());
-        const bool known = parsed.valid && parsed.hasEngine && parsed.engineId.isNotEmpty()
-                        && tarvel::findEngine (parsed.engineId.toStdString()) != nullptr;
-        engines.add (known ? parsed.engineId : juce::String ("basilica"));
-    }
+    for (const auto& id : userPresets.getPresetEngines())
+        engines.add (id.isNotEmpty() && tarvel::findEngine (id.toStdString()) != nullptr ? id : juce::String ("basilica"));
     return engines;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/keys/MidiSegmenter.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StatusWord.h"
+#include "processor/XmlIdentifiers.h"
 #include "ui/editor/TarvelAudioProcessorEditor.h"
 
 #include "engine/shimmer/ScaleTable.h"
@@ -48,7 +49,7 @@ TarvelAudioProcessor::TarvelAudioProcessor (const juce::File& settingsFolder)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier ("TarvelParameters"), tarvel::createParameterLayout()),
+      parameters (*this, nullptr, tarvel::ParameterTreeIDs::TarvelParameters, tarvel::createParameterLayout()),
       userPresets (settingsFolder),
       favorites (settingsFolder),
       ratings (settingsFolder),

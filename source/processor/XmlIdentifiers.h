@@ -6,6 +6,7 @@
 // A word two groups share is a separate constant in each.
 namespace tarvel::ParameterTreeIDs
 {
+inline const juce::Identifier TarvelParameters { "TarvelParameters" };
 inline const juce::Identifier PARAM { "PARAM" };
 inline const juce::Identifier id { "id" };
 inline const juce::Identifier value { "value" };

@@ -143,6 +143,20 @@ TEST_F (PresetOperations, UserPresetsSaveLoadAndFillWhatTheirFileLacks)
     EXPECT_EQ (processor->getUserPresetInfos(), juce::StringArray ({ "basilica", "basilica", "drift" }));
 }
 
+TEST_F (PresetOperations, UserPresetEnginesComeFromTheLastScanNotFromTheFiles)
+{
+    const auto file = writeUserPreset ("a.tarvelpreset", R"(<TarvelPreset presetVersion="1" name="A" engine="coil"><TarvelParameters/></TarvelPreset>)");
+    writeUserPreset ("b.tarvelpreset", R"(<TarvelPreset presetVersion="1" name="B"><TarvelParameters/></TarvelPreset>)");
+    EXPECT_EQ (processor->getUserPresetInfos(), juce::StringArray ({ "coil", "basilica" }));
+    EXPECT_EQ (processor->getUserPresetStore().getPresetEngines(), juce::StringArray ({ "coil", "" }));
+
+    // Listing them again reads no file: a change on disk shows with the next scan, names and engines alike.
+    file.replaceWithText (R"(<TarvelPreset presetVersion="1" name="A" engine="prism"><TarvelParameters/></TarvelPreset>)");
+    EXPECT_EQ (processor->getUserPresetInfos(), juce::StringArray ({ "coil", "basilica" }));
+    processor->getUserPresetStore().rescan();
+    EXPECT_EQ (processor->getUserPresetInfos(), juce::StringArray ({ "prism", "basilica" }));
+}
+
 TEST_F (PresetOperations, FailuresChangeNothing)
 {
     ASSERT_EQ (processor->saveUserPreset ("Keep"), "Keep");
