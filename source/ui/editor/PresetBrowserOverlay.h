@@ -44,6 +44,8 @@ public:
     virtual void rebuildRows() = 0;
     // Covers its parent (the editor) and floats the panel near the anchor, given in the owner's coordinates.
     virtual void showAnchoredTo (juce::Component& anchorOwner, juce::Rectangle<int> anchor) = 0;
+    // The parent or the anchor was laid out anew while open: cover the parent again, keeping the focus.
+    virtual void anchorMoved (juce::Component& anchorOwner, juce::Rectangle<int> anchor) { juce::ignoreUnused (anchorOwner, anchor); }
     // Clears the callbacks, hides and leaves the parent; quietly means without moving the keyboard focus.
     virtual void dismiss (bool quietly) = 0;
 };

@@ -6,6 +6,7 @@
 #include "ui/components/TarvelTheme.h"
 #include "ui/editor/HeaderPainting.h"
 #include "ui/editor/MakerLink.h"
+#include "ui/editor/TarvelPresetBrowser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -53,7 +54,8 @@ juce::Image imageFor (DownscaledImageCache& cache, const juce::Image& source, ju
 } // namespace
 
 TarvelHeader::TarvelHeader()
-    : webAddressOpener ([] (const juce::URL& url) { url.launchInDefaultBrowser(); })
+    : browserFactory ([] { return std::make_unique<TarvelPresetBrowser>(); }),
+      webAddressOpener ([] (const juce::URL& url) { url.launchInDefaultBrowser(); })
 {
     for (auto* button : { &shuffleButton, &previousButton, &nextButton, &actionsButton, &favoriteButton })
         addAndMakeVisible (*button);
@@ -452,6 +454,10 @@ void TarvelHeader::resized()
     nextButton.setBounds (layout.nextButton);
     actionsButton.setBounds (layout.actionsButton);
     favoriteButton.setBounds (layout.favoriteButton);
+
+    // The editor lays the header out again when its window changes size: an open browser follows it.
+    if (presetBrowser != nullptr && presetBrowser->getParentComponent() != nullptr)
+        presetBrowser->anchorMoved (*this, layout.presetBox);
 }
 
 void TarvelHeader::paint (juce::Graphics& g)

@@ -66,7 +66,8 @@ public:
     // Closes and deletes an open preset browser and action menu.
     void closeOverlays();
 
-    // Makes the preset browser when the preset name asks for it; without one the name opens nothing.
+    // Makes the preset browser when the preset name asks for it (the plug-in's own unless replaced);
+    // without one the name opens nothing.
     void setPresetBrowserFactory (PresetBrowserFactory factory) { browserFactory = std::move (factory); }
     // Opens the maker's web address (the default browser unless replaced).
     void setWebAddressOpener (std::function<void (const juce::URL&)> opener) { webAddressOpener = std::move (opener); }

@@ -122,11 +122,41 @@ public:
             header.setUserPreset ({}, {});
             return true;
         };
+        header.onReplaceUserPreset = [this] (juce::String name)
+        {
+            if (name.trim().isEmpty() || ! processor.getUserPresetStore().getPresetNames().contains (name)
+                || ! processor.overwriteUserPreset (name))
+                return false;
+            refreshPresetLists (false);
+            header.setUserPreset (name, processor.getCurrentEngineId());
+            return true;
+        };
+        header.onDeleteUserPreset = [this] (int index)
+        {
+            const auto name = processor.getUserPresetStore().getPresetName (index);
+            if (name.isEmpty() || ! processor.deleteUserPreset (index))
+                return false;
+            refreshPresetLists (true);
+            if (header.getUserPresetName() == name)
+                header.setUserPreset ({}, {});
+            return true;
+        };
         header.onToggleCurrentFavorite = [this]
         {
             processor.toggleCurrentPresetFavorite();
             refreshPresetLists (false);
         };
+        // The browser's marks: on success the lists go back into the header, which refreshes the browser.
+        auto refreshedOn = [this] (bool ok)
+        {
+            if (ok)
+                refreshPresetLists (false);
+            return ok;
+        };
+        header.onToggleFactoryFavorite = [this, refreshedOn] (int i) { return refreshedOn (processor.toggleFactoryPresetFavorite (i)); };
+        header.onToggleUserFavorite = [this, refreshedOn] (int i) { return refreshedOn (processor.toggleUserPresetFavorite (i)); };
+        header.onRateFactoryPreset = [this, refreshedOn] (int i, int stars) { return refreshedOn (processor.setFactoryPresetRating (i, stars)); };
+        header.onRateUserPreset = [this, refreshedOn] (int i, int stars) { return refreshedOn (processor.setUserPresetRating (i, stars)); };
         header.onToggleFreeze = [this]
         {
             processor.toggleFreeze();
