@@ -32,6 +32,15 @@ inline PresetBrowserData sampleData()
     return d;
 }
 
+// The shuffle's keys of the rows, in their order.
+inline juce::StringArray keysOf (const juce::Array<PresetRow>& rows)
+{
+    juce::StringArray keys;
+    for (const auto& row : rows)
+        keys.add (presetRowKey (row));
+    return keys;
+}
+
 // A browser opened over an editor-sized component, anchored where the header puts its preset box.
 struct BrowserHost
 {

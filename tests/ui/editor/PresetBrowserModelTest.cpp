@@ -7,6 +7,7 @@
 
 using namespace tarvel;
 using tarvel::test::factoryName;
+using tarvel::test::keysOf;
 using tarvel::test::sampleData;
 
 namespace
@@ -25,13 +26,6 @@ juce::StringArray namesOf (const juce::Array<PresetRow>& rows)
     return names;
 }
 
-juce::StringArray keysOf (const juce::Array<PresetRow>& rows)
-{
-    juce::StringArray keys;
-    for (const auto& row : rows)
-        keys.add (presetRowKey (row));
-    return keys;
-}
 } // namespace
 
 TEST (PresetBrowserRows, SectionsHoldTheirPresetsInTableAndListOrder)

@@ -12,18 +12,11 @@ using namespace tarvel;
 using tarvel::test::BrowserHost;
 using tarvel::test::factoryName;
 using tarvel::test::pumpMessages;
+using tarvel::test::keysOf;
 using tarvel::test::sampleData;
 
 namespace
 {
-juce::StringArray keysOf (const juce::Array<PresetRow>& rows)
-{
-    juce::StringArray keys;
-    for (const auto& row : rows)
-        keys.add (presetRowKey (row));
-    return keys;
-}
-
 // A sample whose current preset is given, or none.
 PresetBrowserData withCurrent (int factoryIndex, const juce::String& userName = {}, const juce::String& engine = "basilica")
 {
