@@ -1,11 +1,10 @@
 #include "ui/editor/BrowserFixture.h"
+#include "ui/editor/EditorFixture.h"
 
 #include "support/UiHarness.h"
-#include "ui/components/TarvelLookAndFeel.h"
 #include "ui/components/TarvelTheme.h"
-#include "ui/components/ThemeScope.h"
 #include "ui/editor/PresetBrowserPainting.h"
-#include "ui/editor/TarvelHeader.h"
+#include "ui/editor/TarvelAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,57 +15,6 @@ using tarvel::test::saveSnapshot;
 namespace
 {
 const char* themeName (int theme) { return theme == 1 ? "light" : "dark"; }
-
-// A window of the editor's size with the real header on top and a few section panels under it, for
-// the browser to open over as it does in the plug-in.
-struct EditorFace : juce::Component
-{
-    TarvelLookAndFeel lookAndFeel;
-    TarvelHeader header;
-
-    EditorFace (int w, int h)
-    {
-        lookAndFeel.applyTheme();
-        setLookAndFeel (&lookAndFeel);
-        header.applyLookAndFeel (&lookAndFeel);
-        addAndMakeVisible (header);
-        setSize (w, h);
-        header.setBounds (0, 0, w, 64);
-    }
-
-    ~EditorFace() override
-    {
-        header.closeOverlays();
-        header.applyLookAndFeel (nullptr);
-        setLookAndFeel (nullptr);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (surfaceColour());
-        const float w = (float) getWidth(), h = (float) getHeight();
-        g.setColour (sectionHighlightColour());
-        for (int i = 0; i < 3; ++i)
-            g.fillRoundedRectangle (12.0f + (float) i * (w - 24.0f) / 3.0f, 76.0f, (w - 48.0f) / 3.0f, h - 100.0f, 10.0f);
-    }
-
-    TarvelPresetBrowser* openBrowser()
-    {
-        header.mouseUp (tarvel::test::makeMouseEvent (header, header.getLayout().presetName.getCentre().toFloat()));
-        return dynamic_cast<TarvelPresetBrowser*> (header.getPresetBrowser());
-    }
-
-    void setData (const PresetBrowserData& d)
-    {
-        header.setUserPresetNames (d.userPresetNames);
-        header.setUserPresetEngines (d.userPresetEngines);
-        header.setFavoriteFactoryPresetNames (d.favoriteFactoryPresetNames);
-        header.setFavoriteUserPresetNames (d.favoriteUserPresetNames);
-        header.setFactoryPresetRatings (d.factoryPresetRatings);
-        header.setUserPresetRatings (d.userPresetRatings);
-        header.setFactoryPresetIndex (d.factoryPresetIndex);
-    }
-};
 
 float brightnessAt (const juce::Image& image, juce::Point<int> p) { return image.getPixelAt (p.x, p.y).getBrightness(); }
 
@@ -80,70 +28,104 @@ int contrastingPixels (const juce::Image& image, juce::Rectangle<int> r, float s
             n += std::abs (image.getPixelAt (x, y).getBrightness() - ground) > step ? 1 : 0;
     return n;
 }
+
+// The plug-in's editor on a processor with user presets, favourites and ratings (or none), sized and
+// themed, with the browser opened from the header's preset name.
+struct OpenEditor
+{
+    tarvel::test::EditorFixture fixture;
+    TarvelPresetBrowser* browser = nullptr;
+
+    OpenEditor (bool withPresets, int theme, juce::Point<int> size)
+    {
+        auto& p = *fixture.processor;
+        if (withPresets)
+        {
+            for (const auto* name : { "Air", "Bloom", "Cave" })
+                p.saveUserPreset (name);
+            p.saveUserPreset (juce::String::fromUTF8 ("A user preset with a name much too long for its row \xe2\x80\x94 cut"));
+            const int bloom = p.getUserPresetStore().indexOfPreset ("Bloom");
+            p.setUserPresetRating (bloom, 5);
+            p.toggleUserPresetFavorite (bloom);
+            for (const auto& [index, stars] : { std::pair (2, 4), std::pair (5, 3), std::pair (7, 2) })
+                p.setFactoryPresetRating (index, stars);
+            for (const int index : { 2, 6, 12 })
+                p.toggleFactoryPresetFavorite (index);
+            p.loadFactoryPreset (3);
+        }
+
+        auto& editor = fixture.open();
+        editor.setSize (size.x, size.y);
+        if (theme == 1)
+            editor.getHeader().onToggleTheme();
+        auto& header = editor.getHeader();
+        header.mouseUp (tarvel::test::makeMouseEvent (header, header.getLayout().presetName.getCentre().toFloat()));
+        browser = dynamic_cast<TarvelPresetBrowser*> (header.getPresetBrowser());
+    }
+
+    ~OpenEditor() { currentTheme = 0; }
+
+    juce::Component& editor() { return *fixture.editor; }
+    void press (juce::Point<int> at) { browser->mouseDown (tarvel::test::makeMouseEvent (*browser, at.toFloat())); }
+    void move (juce::Point<int> at) { browser->mouseMove (tarvel::test::makeMouseEvent (*browser, at.toFloat())); }
+};
 } // namespace
 
-TEST (PresetBrowserPaint, BothThemesEmptyAndFullAtTheSmallestAndLargestEditor)
+TEST (PresetBrowserPaint, BothThemesEmptyAndFullOverTheSmallestAndLargestEditor)
 {
-    auto full = tarvel::test::sampleData();
-    full.factoryPresetIndex = 3;
-    full.factoryPresetRatings.set (5, 3);
-    full.favoriteFactoryPresetNames.add (tarvel::test::factoryName (6));
-    full.userPresetNames.add (juce::String::fromUTF8 ("A user preset with a name much too long for its row \xe2\x80\x94 cut"));
-
     for (int theme : { 0, 1 })
         for (const auto size : { juce::Point<int> (660, 420), juce::Point<int> (1540, 980) })
         {
             const auto name = juce::String ("preset-browser-") + themeName (theme) + "-" + juce::String (size.x) + "x" + juce::String (size.y);
             SCOPED_TRACE (name);
-            tarvel::test::ThemeScope scope (theme);
-            EditorFace face (size.x, size.y);
-            face.setData (full);
-            auto* browser = face.openBrowser();
-            ASSERT_NE (browser, nullptr);
-            EXPECT_EQ (browser->getParentComponent(), &face);
-            EXPECT_EQ (browser->getSection(), BrowserSection::Engine);
-            const auto& l = browser->getLayout();
+            OpenEditor open (true, theme, size);
+            ASSERT_NE (open.browser, nullptr);
+            auto& browser = *open.browser;
+            EXPECT_EQ (browser.getParentComponent(), &open.editor());
+            EXPECT_EQ (browser.getBounds(), open.editor().getLocalBounds());
+            EXPECT_EQ (browser.getSectionEngineId(), "basilica");
+            const auto& l = browser.getLayout();
 
             // Full: BASILICA's twenty presets, one hovered with a star preview, the current one lit.
-            browser->mouseMove (tarvel::test::makeMouseEvent (*browser, browser->rowLayout (5).stars.getCentre().toFloat()));
-            auto image = paintComponent (face);
+            open.move (browser.rowLayout (5).stars.getCentre());
+            auto image = paintComponent (open.editor());
             saveSnapshot (image, name + "-full");
-            EXPECT_EQ (browser->getHoveredStarRow(), 5);
+            EXPECT_EQ (browser.getHoveredStarRow(), 5);
             // The panel and the list follow the theme; the sidebar's items stay dark.
-            const auto inPanel = juce::Point<int> (l.panel.getX() + 8, l.panel.getCentreY());
-            EXPECT_EQ (brightnessAt (image, inPanel) > 0.5f, theme == 1);
+            EXPECT_EQ (brightnessAt (image, { l.panel.getX() + 8, l.panel.getCentreY() }) > 0.5f, theme == 1);
             EXPECT_LT (brightnessAt (image, sidebarItemBounds (l.sidebar, 0).getCentre()), 0.3f);
-            EXPECT_GT (contrastingPixels (image, browser->rowLayout (3).name), 20); // the current row's name
+            EXPECT_GT (contrastingPixels (image, browser.rowLayout (3).name), 20); // the current row's name
             // The engine badges were drawn from images of the size they cover.
-            EXPECT_EQ (browser->getBadgeImageCache().getSize(), juce::Point<int> (162, 26));
+            EXPECT_EQ (browser.getBadgeImageCache().getSize(), juce::Point<int> (162, 26));
             if (size.x == 660) // a close-up of the panel at twice the size, for the details
-                saveSnapshot (paintComponent (face, 2.0f).getClippedImage (l.panel * 2), name + "-full-panel-x2");
-
-            // Empty: FAVORITES without favourites shows its two lines.
-            face.setData ({});
-            browser->mouseDown (tarvel::test::makeMouseEvent (*browser, sidebarItemBounds (l.sidebar, 11).getCentre().toFloat()));
-            ASSERT_TRUE (browser->getRows().isEmpty());
-            image = paintComponent (face);
-            saveSnapshot (image, name + "-empty");
-            const juce::Rectangle<int> emptyTitle (l.list.getX() + 20, l.list.getY() + 20, l.list.getWidth() - 40, 46);
-            EXPECT_GT (contrastingPixels (image, emptyTitle, 0.15f), 100);
+                saveSnapshot (paintComponent (open.editor(), 2.0f).getClippedImage (l.panel * 2), name + "-full-panel-x2");
 
             // USER with its presets, a row hovered (its delete glyph shows) and the save button.
-            face.setData (full);
-            browser->mouseDown (tarvel::test::makeMouseEvent (*browser, sidebarItemBounds (l.sidebar, 12).getCentre().toFloat()));
-            browser->mouseMove (tarvel::test::makeMouseEvent (*browser, browser->rowLayout (1).name.getCentre().toFloat()));
-            saveSnapshot (paintComponent (face), name + "-user");
+            open.press (sidebarItemBounds (l.sidebar, 12).getCentre());
+            ASSERT_EQ (browser.getRows().size(), 4);
+            open.move (browser.rowLayout (1).name.getCentre());
+            saveSnapshot (paintComponent (open.editor()), name + "-user");
 
             // The dialogs, with a message.
-            browser->mouseDown (tarvel::test::makeMouseEvent (*browser, browser->getLayout().saveCurrent.getCentre().toFloat()));
-            ASSERT_EQ (browser->getDialog(), BrowserDialog::Save);
-            browser->getNameEditor().setText ("a/b", false);
-            browser->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-            saveSnapshot (paintComponent (face), name + "-save-dialog");
-            browser->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-            browser->mouseDown (tarvel::test::makeMouseEvent (*browser, browser->rowLayout (3).deleteGlyph.getCentre().toFloat()));
-            ASSERT_EQ (browser->getDialog(), BrowserDialog::Delete);
-            saveSnapshot (paintComponent (face), name + "-delete-dialog");
+            open.press (browser.getLayout().saveCurrent.getCentre());
+            ASSERT_EQ (browser.getDialog(), BrowserDialog::Save);
+            browser.getNameEditor().setText ("a/b", false);
+            browser.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            saveSnapshot (paintComponent (open.editor()), name + "-save-dialog");
+            browser.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            open.press (browser.rowLayout (0).deleteGlyph.getCentre());
+            ASSERT_EQ (browser.getDialog(), BrowserDialog::Delete);
+            saveSnapshot (paintComponent (open.editor()), name + "-delete-dialog");
+
+            // Empty: FAVORITES of a processor with no favourites shows its two lines.
+            OpenEditor empty (false, theme, size);
+            ASSERT_NE (empty.browser, nullptr);
+            empty.press (sidebarItemBounds (empty.browser->getLayout().sidebar, 11).getCentre());
+            ASSERT_TRUE (empty.browser->getRows().isEmpty());
+            image = paintComponent (empty.editor());
+            saveSnapshot (image, name + "-empty");
+            const auto& list = empty.browser->getLayout().list;
+            EXPECT_GT (contrastingPixels (image, { list.getX() + 20, list.getY() + 20, list.getWidth() - 40, 46 }, 0.15f), 100);
         }
 }
 
