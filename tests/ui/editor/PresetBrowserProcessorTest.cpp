@@ -8,6 +8,8 @@
 #include "support/ProcessorHarness.h"
 #include "support/TempFolder.h"
 #include "ui/editor/BrowserFixture.h"
+#include "ui/editor/EditorFixture.h"
+#include "ui/editor/TarvelAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +154,32 @@ TEST_F (BrowserOnProcessor, SavedFromTheBrowserThenDeletedFromIt)
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (processor->getCurrentUserPresetName().isEmpty());
     EXPECT_TRUE (header().getUserPresetName().isEmpty());
+}
+
+TEST (BrowserInTheEditor, FollowsTheWindowItCoversAndGoesWithIt)
+{
+    tarvel::test::EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (880, 560);
+    auto& header = editor.getHeader();
+    header.mouseUp (tarvel::test::makeMouseEvent (header, header.getLayout().presetName.getCentre().toFloat()));
+    auto* browser = dynamic_cast<TarvelPresetBrowser*> (header.getPresetBrowser());
+    ASSERT_NE (browser, nullptr);
+    browser->mouseDown (tarvel::test::makeMouseEvent (*browser, sidebarItemBounds (browser->getLayout().sidebar, 12).getCentre().toFloat()));
+    browser->mouseDown (tarvel::test::makeMouseEvent (*browser, browser->getLayout().saveCurrent.getCentre().toFloat()));
+    ASSERT_EQ (browser->getDialog(), BrowserDialog::Save);
+
+    // The window grows: the browser covers it again, its panel under the moved preset box, the dialog kept.
+    editor.setSize (1540, 980);
+    EXPECT_EQ (browser->getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (browser->getLayout().panel, placeBrowserPanel (1540, 980, header.getLayout().presetBox));
+    EXPECT_EQ (browser->getDialog(), BrowserDialog::Save);
+    EXPECT_EQ (browser->getNameEditor().getBounds(), browser->getDialogLayout().nameField);
+
+    // Closed with Escape, and the editor gone before the posted close runs: nothing is left behind.
+    browser->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    browser->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (browser->isVisible());
+    f.editor.reset();
+    pumpMessages();
 }
