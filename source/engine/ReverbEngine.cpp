@@ -61,7 +61,7 @@ ReverbEngine::ReverbEngine()
 {
     makeBasilicaDefinition (definition);
     for (auto* r : { &shimmerAmountRamp, &shimmerRegenRamp, &shimmerWidthRamp, &inputGainRamp, &outputGainRamp,
-                     &mixRamp, &preDelayRamp, &inputMuteRamp, &holdRamp })
+                     &mixRamp, &inputMuteRamp, &holdRamp })
         r->setCurrentAndTargetValue (0.0);
     for (auto& r : harmonyGainRamps)
         r.setCurrentAndTargetValue (0.0);
@@ -95,6 +95,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     toneTilt.split = std::clamp (1.0 - std::exp (-twoPi * std::min (0.45 * toneTilt.sampleRate, 700.0) / toneTilt.sampleRate),
                                  1e-6, 0.999999);
     toneTilt.lowpass = {};
+    toneTilt.rampSamples = std::max (rampSteps (0.02, fs), 1);
 
     widthSmoother.sampleRate = fs > 0.0 ? fs : 192000.0;
     widthSmoother.coefficient = std::exp (-1.0 / std::max (0.005 * widthSmoother.sampleRate, 1e-6));
@@ -120,7 +121,7 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
     inputGainRamp.reset (rampSteps (0.02, fs));
     outputGainRamp.reset (rampSteps (0.02, fs));
     mixRamp.reset (rampSteps (0.02, fs));
-    preDelayRamp.reset (rampSteps (0.02, fs));
+    preDelayFade.setFadeLength (rampSteps (0.03, fs));
     inputMuteRamp.reset (rampSteps (0.03, fs));
     holdRampLength = rampSteps (0.03, fs);
     holdRamp.reset (holdRampLength);
@@ -152,6 +153,8 @@ void ReverbEngine::reset() noexcept
     tank.reset();
     widthSmoother.value = widthSmoother.target;
     toneTilt.lowpass = {};
+    toneTilt.lowGain.jumpTo (toneTilt.lowGain.target);
+    toneTilt.highGain.jumpTo (toneTilt.highGain.target);
     cascade.reset();
     mainVoice.reset();
     for (auto& voice : harmonyVoices)
@@ -160,7 +163,7 @@ void ReverbEngine::reset() noexcept
     inputGainRamp.setCurrentAndTargetValue (inputGainTarget);
     outputGainRamp.setCurrentAndTargetValue (outputGainTarget);
     mixRamp.setCurrentAndTargetValue (mixTarget);
-    preDelayRamp.setCurrentAndTargetValue (preDelayTarget);
+    preDelayFade.jumpTo (preDelayTarget);
     inputMuteRamp.setCurrentAndTargetValue (inputMuteTarget);
     holdRamp.setCurrentAndTargetValue (holdTarget);
     previousTankOutput = {};
@@ -212,7 +215,7 @@ void ReverbEngine::setParameters (const ReverbParameters& p) noexcept
     inputGainRamp.setTargetValue (inputGainTarget);
     outputGainRamp.setTargetValue (outputGainTarget);
     mixRamp.setTargetValue (mixTarget);
-    preDelayRamp.setTargetValue (preDelayTarget);
+    preDelayFade.setTarget (preDelayTarget);
 
     const double size = unitFromPercent (p.size, defaults.size / 100.0);
     const double diffusion = unitFromPercent (p.diffusion, defaults.diffusion / 100.0);
@@ -237,8 +240,8 @@ void ReverbEngine::setParameters (const ReverbParameters& p) noexcept
     tank.setModulation (modRate, modDepth);
 
     const double t = std::clamp (valueOr (p.tone, defaults.tone) / 100.0, -1.0, 1.0);
-    toneTilt.highGain = std::pow (10.0, 9.0 * t / 20.0);
-    toneTilt.lowGain = std::pow (10.0, -9.0 * t / 20.0);
+    toneTilt.highGain.setTarget (std::pow (10.0, 9.0 * t / 20.0), toneTilt.rampSamples);
+    toneTilt.lowGain.setTarget (std::pow (10.0, -9.0 * t / 20.0), toneTilt.rampSamples);
 
     widthSmoother.target = std::clamp (valueOr (p.width, defaults.width) / 100.0, 0.0, 2.0);
 }
@@ -460,7 +463,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
             r.m[i] = mixRamp.getNextValue();
             const double u = r.u[i] = inputMuteRamp.getNextValue();
             r.h[i] = holdRamp.getNextValue();
-            const double preDelay = preDelayRamp.getNextValue();
+            const double fadeWeight = preDelayFade.nextWeight();
 
             const double xL = sanitizeSample ((double) outLeft[j]);
             const double xR = outRight != nullptr ? sanitizeSample ((double) outRight[j]) : xL;
@@ -474,7 +477,12 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
             r.sR[i] = sR;
 
             preDelayLine.write (sL * (1.0 - u), sR * (1.0 - u));
-            const __m128d raw = preDelayLine.read (std::clamp (preDelay, 3.0, preDelayMax));
+            __m128d raw = preDelayLine.read (std::clamp (preDelayFade.getDelay(), 3.0, preDelayMax));
+            if (fadeWeight < 1.0)
+            {
+                const __m128d old = preDelayLine.read (std::clamp (preDelayFade.getFadingDelay(), 3.0, preDelayMax));
+                raw = _mm_add_pd (old, _mm_mul_pd (_mm_set1_pd (fadeWeight), _mm_sub_pd (raw, old)));
+            }
             const double rawL = _mm_cvtsd_f64 (raw);
             const double rawR = _mm_cvtsd_f64 (_mm_unpackhi_pd (raw, raw));
 
@@ -552,10 +560,13 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 }
 
                 auto& lp = toneTilt.lowpass;
+                toneTilt.highGain.advance();
+                toneTilt.lowGain.advance();
+                const double highGain = toneTilt.highGain.level, lowGain = toneTilt.lowGain.level;
                 lp[0] += split * (wL - lp[0]);
                 lp[1] += split * (wR - lp[1]);
-                wL = toneTilt.highGain * (wL - lp[0]) + toneTilt.lowGain * lp[0];
-                wR = toneTilt.highGain * (wR - lp[1]) + toneTilt.lowGain * lp[1];
+                wL = highGain * (wL - lp[0]) + lowGain * lp[0];
+                wR = highGain * (wR - lp[1]) + lowGain * lp[1];
 
                 widthSmoother.value = widthSmoother.target + widthCoefficient * (widthSmoother.value - widthSmoother.target);
                 const double mid = (wL + wR) * 0.5;

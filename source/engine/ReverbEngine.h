@@ -5,6 +5,8 @@
 #include "engine/core/EarlyReflections.h"
 #include "engine/core/EngineDefinition.h"
 #include "engine/core/FdnTank.h"
+#include "engine/dsp/DelayCrossfade.h"
+#include "engine/dsp/LinearRamp.h"
 #include "engine/dsp/StereoDelayLine.h"
 #include "engine/models/ModelHost.h"
 #include "engine/movement/MovementProcessor.h"
@@ -135,7 +137,9 @@ private:
     {
         double sampleRate = 48000.0;
         double split = 0.0;
-        double lowGain = 1.0, highGain = 1.0;
+        // The gains glide to a new tone over rampSamples.
+        LinearRamp lowGain { 1.0, 1.0 }, highGain { 1.0, 1.0 };
+        int rampSamples = 1;
         std::array<double, 2> lowpass {};
     } toneTilt;
 
@@ -147,7 +151,9 @@ private:
         double value = 1.0;
     } widthSmoother;
 
-    Ramp inputGainRamp, outputGainRamp, mixRamp, preDelayRamp, inputMuteRamp, holdRamp;
+    Ramp inputGainRamp, outputGainRamp, mixRamp, inputMuteRamp, holdRamp;
+    // A new pre-delay takes over through a crossfade of the two reads.
+    DelayCrossfade preDelayFade;
     double inputGainTarget = 1.0, outputGainTarget = 1.0, mixTarget = 0.35, preDelayTarget = 0.0, preDelayMs = 0.0;
     double inputMuteTarget = 0.0, holdTarget = 0.0;
     int holdRampLength = 0;

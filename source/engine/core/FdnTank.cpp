@@ -10,9 +10,19 @@
 
 namespace tarvel
 {
+namespace
+{
+// Glides of the line delays move them by at most this many samples per sample (a pitch change of
+// about three semitones while they move), and last at least the short glide.
+constexpr double delaySpeedLimit = 0.2;
+constexpr double shortGlideSeconds = 0.05;
+constexpr double modulationGlideSeconds = 0.1;
+} // namespace
+
 void FdnTank::prepare (double fs, const EngineDefinition& d)
 {
     sampleRate = std::max (fs, 1.0);
+    shortGlideSamples = std::max ((int) std::round (shortGlideSeconds * sampleRate), 1);
     sizeScaleMin = d.sizeScaleMin;
     sizeScaleMax = d.sizeScaleMax;
     outputGain = d.tankOutputGain;
@@ -47,7 +57,7 @@ void FdnTank::prepare (double fs, const EngineDefinition& d)
     diffuser.prepare (sampleRate, d.diffuserMs, d.diffuserCoefficient);
 
     setSize (lastSize);
-    setDecay (lastDecay);
+    setDecayGainTargets();
     setDamping (lastDamping);
     setDiffusion (lastDiffusion);
     setModulation (lastModRate, lastModDepth);
@@ -63,45 +73,121 @@ void FdnTank::reset() noexcept
     rotation.reset();
     diffuser.reset();
     controlCountdown = 0;
+    settleGlides();
+}
+
+void FdnTank::settleGlides() noexcept
+{
+    glideCount = dampingCount = 0;
+    currentDelays = targetDelays;
+    decayGains = targetDecayGains;
+    dampingCoefficients = targetDamping;
+    for (int i = 0; i < numLines; ++i)
+        oneMinusDamping[(std::size_t) i] = 1.0 - dampingCoefficients[(std::size_t) i];
+    diffuser.settleAmount();
+    lfo.settleAmplitude();
+}
+
+void FdnTank::advanceGlides() noexcept
+{
+    if (glideCount > 0)
+    {
+        if (--glideCount == 0)
+        {
+            currentDelays = targetDelays;
+            decayGains = targetDecayGains;
+        }
+        else
+        {
+            for (int i = 0; i < numLines; ++i)
+            {
+                currentDelays[(std::size_t) i] += delaySteps[(std::size_t) i];
+                decayGains[(std::size_t) i] += decayGainSteps[(std::size_t) i];
+            }
+        }
+    }
+    if (dampingCount > 0)
+    {
+        if (--dampingCount == 0)
+            dampingCoefficients = targetDamping;
+        else
+            for (int i = 0; i < numLines; ++i)
+                dampingCoefficients[(std::size_t) i] += dampingSteps[(std::size_t) i];
+        for (int i = 0; i < numLines; ++i)
+            oneMinusDamping[(std::size_t) i] = 1.0 - dampingCoefficients[(std::size_t) i];
+    }
 }
 
 void FdnTank::setSize (double x) noexcept
 {
     lastSize = std::clamp (x, 0.0, 1.0);
     const double scale = sizeScaleMin + (sizeScaleMax - sizeScaleMin) * lastSize;
+    std::array<double, numLines> wanted;
+    double largestMove = 0.0;
     for (int i = 0; i < numLines; ++i)
     {
         const double delay = scale * baseDelays[(std::size_t) i];
         const double limit = std::max ((double) lines.getLength (i) - 6.0, 1.0);
-        currentDelays[(std::size_t) i] = delay < 1.0 ? 1.0 : std::min (delay, limit);
+        wanted[(std::size_t) i] = delay < 1.0 ? 1.0 : std::min (delay, limit);
+        largestMove = std::max (largestMove, std::abs (wanted[(std::size_t) i] - currentDelays[(std::size_t) i]));
     }
-    setDecay (lastDecay);
+    if (wanted == targetDelays)
+        return;
+    targetDelays = wanted;
+    glideCount = std::max (shortGlideSamples, (int) std::ceil (largestMove / delaySpeedLimit));
+    for (int i = 0; i < numLines; ++i)
+        delaySteps[(std::size_t) i] = (targetDelays[(std::size_t) i] - currentDelays[(std::size_t) i]) / glideCount;
+    setDecayGainTargets();
 }
 
 void FdnTank::setDecay (double x) noexcept
 {
-    lastDecay = std::max (x, 0.0001);
+    const double decay = std::max (x, 0.0001);
+    if (decay == lastDecay)
+        return;
+    lastDecay = decay;
+    setDecayGainTargets();
+}
+
+// The gains for the target delays, reached with the delays' glide or, when none runs, over the short glide.
+void FdnTank::setDecayGainTargets() noexcept
+{
     const double samplesTo60dB = std::max (lastDecay * decayScale, 1e-6) * sampleRate;
     for (int i = 0; i < numLines; ++i)
-        decayGains[(std::size_t) i] = std::pow (10.0, -3.0 * currentDelays[(std::size_t) i] / samplesTo60dB);
+        targetDecayGains[(std::size_t) i] = std::pow (10.0, -3.0 * targetDelays[(std::size_t) i] / samplesTo60dB);
+    if (glideCount == 0)
+    {
+        if (targetDecayGains == decayGains)
+            return;
+        glideCount = shortGlideSamples;
+        delaySteps.fill (0.0);
+    }
+    for (int i = 0; i < numLines; ++i)
+        decayGainSteps[(std::size_t) i] = (targetDecayGains[(std::size_t) i] - decayGains[(std::size_t) i]) / glideCount;
 }
 
 void FdnTank::setDamping (double x) noexcept
 {
     lastDamping = std::clamp (x, 0.0, 1.0);
     const double c = dampingFloor + (1.0 - dampingFloor) * lastDamping;
+    std::array<double, numLines> wanted;
     for (int i = 0; i < numLines; ++i)
     {
         const double k = std::clamp (c * lineFactors[(std::size_t) i], 0.0, 1.0);
-        dampingCoefficients[(std::size_t) i] = 0.97 * k * k;
-        oneMinusDamping[(std::size_t) i] = 1.0 - dampingCoefficients[(std::size_t) i];
+        wanted[(std::size_t) i] = 0.97 * k * k;
     }
+    if (wanted == targetDamping)
+        return;
+    targetDamping = wanted;
+    dampingCount = shortGlideSamples;
+    for (int i = 0; i < numLines; ++i)
+        dampingSteps[(std::size_t) i] = (targetDamping[(std::size_t) i] - dampingCoefficients[(std::size_t) i]) / dampingCount;
 }
 
 void FdnTank::setDiffusion (double x) noexcept
 {
     lastDiffusion = std::clamp (x, 0.0, 1.0);
-    diffuser.setAmount (lastDiffusion);
+    diffuser.glideAmount (lastDiffusion, shortGlideSamples);
 }
 
 void FdnTank::setModulation (double rateHz, double depth) noexcept
@@ -109,7 +195,8 @@ void FdnTank::setModulation (double rateHz, double depth) noexcept
     lastModRate = rateHz;
     lastModDepth = std::clamp (depth, 0.0, 1.0);
     lfo.setRate (rateHz);
-    lfo.setAmplitude (lastModDepth * lfo.getDepthMs() * lfo.getSampleRate() * 0.001);
+    const int ticks = std::max ((int) std::round (modulationGlideSeconds * sampleRate / controlPeriodSamples), 1);
+    lfo.glideAmplitude (lastModDepth * lfo.getDepthMs() * lfo.getSampleRate() * 0.001, ticks);
 }
 
 int FdnTank::getMaxRun() const noexcept
@@ -119,7 +206,8 @@ int FdnTank::getMaxRun() const noexcept
     const double peak = lfo.getPeak() + 1.0;
     double shortest = maxRun + 1.0;
     for (int i = 0; i < numLines; ++i)
-        shortest = std::min (shortest, std::min (maxReadDelays[(std::size_t) i], currentDelays[(std::size_t) i] - peak));
+        shortest = std::min ({ shortest, maxReadDelays[(std::size_t) i],
+                               std::min (currentDelays[(std::size_t) i], targetDelays[(std::size_t) i]) - peak });
     return std::clamp ((int) shortest - 1, 1, maxRun);
 }
 
@@ -174,6 +262,7 @@ void FdnTank::readRun (const double* holdValues, int n, double* outL, double* ou
     {
         const double h = std::clamp (holdValues[s], 0.0, 1.0);
         advanceModulation (h);
+        advanceGlides();
 
         // Two lines at a time, lines 2m and 2m + 1 in pair m: the delay, its clamp and Lagrange
         // weights, the read, the damping and low cut, with the same operations in the same order

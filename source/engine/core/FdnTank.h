@@ -55,8 +55,13 @@ public:
     Modulation saveModulation() const noexcept { return { lfo, rotation, controlCountdown }; }
     void restoreModulation (const Modulation& saved, const double* hold, int samples) noexcept;
 
+    // Where the line delays and gains stand now; after a change they glide to their targets
+    // (the delays at a limited speed), which reset reaches at once.
     double getCurrentDelay (int line) const noexcept { return currentDelays[(std::size_t) line]; }
     double getDecayGain (int line) const noexcept { return decayGains[(std::size_t) line]; }
+    double getTargetDelay (int line) const noexcept { return targetDelays[(std::size_t) line]; }
+    double getTargetDecayGain (int line) const noexcept { return targetDecayGains[(std::size_t) line]; }
+    bool isGliding() const noexcept { return glideCount > 0 || dampingCount > 0; }
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
@@ -75,6 +80,13 @@ private:
     double lowCutCoefficient = 0.0, lowCutAmount = 0.0;
     std::array<double, numLines> baseDelays {};
     std::array<double, numLines> currentDelays {};
+    // The delays and decay gains glide together, and the damping on its own, each linearly.
+    std::array<double, numLines> targetDelays {}, delaySteps {};
+    std::array<double, numLines> targetDecayGains {}, decayGainSteps {};
+    int glideCount = 0;
+    std::array<double, numLines> targetDamping {}, dampingSteps {};
+    int dampingCount = 0;
+    int shortGlideSamples = 960;
     std::array<double, numLines> maxReadDelays {};
     LfoBank lfo;
     RotationLfo rotation;
@@ -90,5 +102,8 @@ private:
     std::array<double, maxRun * numLines> runValues {};
 
     void advanceModulation (double h) noexcept;
+    void advanceGlides() noexcept;
+    void settleGlides() noexcept;
+    void setDecayGainTargets() noexcept;
 };
 } // namespace tarvel

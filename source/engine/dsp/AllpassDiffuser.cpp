@@ -45,14 +45,55 @@ void AllpassDiffuser::reset() noexcept
         s.next = s.start;
 }
 
+void AllpassDiffuser::setCoefficient (double c) noexcept
+{
+    for (auto& s : stages)
+        s.coefficient = c;
+}
+
 void AllpassDiffuser::setAmount (double a) noexcept
 {
     amount = std::clamp (a, 0.0, 1.0);
-    for (auto& s : stages)
-        s.coefficient = std::clamp (amount * coefficientBase, -0.999, 0.999);
+    coefficientTarget = std::clamp (amount * coefficientBase, -0.999, 0.999);
+    glideSamples = 0;
+    setCoefficient (coefficientTarget);
+}
+
+void AllpassDiffuser::glideAmount (double a, int samples) noexcept
+{
+    const double wanted = std::clamp (std::clamp (a, 0.0, 1.0) * coefficientBase, -0.999, 0.999);
+    if (wanted == coefficientTarget && std::clamp (a, 0.0, 1.0) == amount)
+        return;
+    if (samples <= 1)
+    {
+        setAmount (a);
+        return;
+    }
+    amount = std::clamp (a, 0.0, 1.0);
+    coefficientTarget = wanted;
+    glideSamples = samples;
+    coefficientStep = (coefficientTarget - stages[0].coefficient) / samples;
+}
+
+void AllpassDiffuser::settleAmount() noexcept
+{
+    glideSamples = 0;
+    setCoefficient (coefficientTarget);
+}
+
+void AllpassDiffuser::advanceGlide() noexcept
+{
+    if (glideSamples > 0)
+        setCoefficient (--glideSamples == 0 ? coefficientTarget : stages[0].coefficient + coefficientStep);
 }
 
 void AllpassDiffuser::process (double& left, double& right) noexcept
+{
+    advanceGlide();
+    processOne (left, right);
+}
+
+void AllpassDiffuser::processOne (double& left, double& right) noexcept
 {
     if (frames.empty())
         return;
@@ -94,6 +135,16 @@ void AllpassDiffuser::processFrames (double* x, int n) noexcept
 {
     if (frames.empty())
         return;
+    if (glideSamples > 0)
+    {
+        // While the coefficient glides, one frame at a time.
+        for (int k = 0; k < n; ++k)
+        {
+            advanceGlide();
+            processOne (x[2 * k], x[2 * k + 1]);
+        }
+        return;
+    }
 
     double* ring = frames.data();
     for (auto& s : stages)

@@ -14,7 +14,11 @@ public:
 
     void prepare (double sampleRate, const std::array<double, numStages>& stageMs, double coefficient);
     void reset() noexcept;
+    // At once, or gliding linearly over `samples` samples (one counts as at once).
     void setAmount (double amount) noexcept;
+    void glideAmount (double amount, int samples) noexcept;
+    // A glide still running lands on its target now.
+    void settleAmount() noexcept;
     double getAmount() const noexcept { return amount; }
     double getStageDelay (int stage) const noexcept { return stages[(std::size_t) stage].delay; }
 
@@ -52,5 +56,12 @@ private:
     std::vector<double> frames;
     double sampleRate = 48000.0;
     double amount = 0.7;
+    // The shared coefficient's glide: per-sample step and samples left.
+    double coefficientTarget = 0.0, coefficientStep = 0.0;
+    int glideSamples = 0;
+
+    void setCoefficient (double c) noexcept;
+    void advanceGlide() noexcept;
+    void processOne (double& left, double& right) noexcept;
 };
 } // namespace tarvel

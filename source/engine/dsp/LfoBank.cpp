@@ -39,8 +39,24 @@ void LfoBank::setRate (double hz) noexcept
         increments[(std::size_t) i] = perTick * rateFactors[(std::size_t) i];
 }
 
+void LfoBank::glideAmplitude (double samples, int ticks) noexcept
+{
+    if (samples == amplitudeTarget)
+        return;
+    if (ticks < 1)
+    {
+        setAmplitude (samples);
+        return;
+    }
+    amplitudeTarget = samples;
+    amplitudeTicks = ticks;
+    amplitudeStep = (amplitudeTarget - amplitude) / ticks;
+}
+
 void LfoBank::tick() noexcept
 {
+    if (amplitudeTicks > 0)
+        amplitude = --amplitudeTicks == 0 ? amplitudeTarget : amplitude + amplitudeStep;
     for (int i = 0; i < active; ++i)
     {
         double p = phases[(std::size_t) i] + increments[(std::size_t) i];

@@ -32,7 +32,7 @@ public:
     // The largest magnitude an output can take before the amplitude changes again.
     double getPeak() const noexcept
     {
-        double peak = amplitude;
+        double peak = std::max (amplitude, amplitudeTarget);
         for (int i = 0; i < count; ++i)
             peak = std::max ({ peak, std::abs (raw[(std::size_t) i]), std::abs (smoothed[(std::size_t) i]) });
         return peak;
@@ -44,7 +44,15 @@ public:
     void setSpread (double s) noexcept { spread = s; }
     void setDepthMs (double ms) noexcept { depthMs = ms; }
     double getDepthMs() const noexcept { return depthMs; }
-    void setAmplitude (double samples) noexcept { amplitude = samples; }
+    void setAmplitude (double samples) noexcept
+    {
+        amplitude = amplitudeTarget = samples;
+        amplitudeTicks = 0;
+    }
+    // The amplitude moves to `samples` in equal steps over the next `ticks` ticks.
+    void glideAmplitude (double samples, int ticks) noexcept;
+    // The amplitude at its target at once.
+    void settleAmplitude() noexcept { setAmplitude (amplitudeTarget); }
     double getSampleRate() const noexcept { return sampleRate; }
     int getControlPeriod() const noexcept { return controlPeriodSamples; }
 
@@ -56,6 +64,8 @@ private:
     std::array<double, count> rateFactors {};
     std::array<double, count> increments {};
     double amplitude = 0.0;
+    double amplitudeTarget = 0.0, amplitudeStep = 0.0;
+    int amplitudeTicks = 0;
     double depthMs = 2.0;
     double smoothing = 0.0;
     std::array<double, count> phases {};

@@ -46,5 +46,6 @@ void ModelMacros::settle() noexcept
 void ModelMacros::setSampleRate (double sampleRate) noexcept
 {
     coefficient = 1.0 - std::exp (-1.0 / (0.04 * sampleRate));
+    sizeSpeed = 1.0 / (0.4 * sampleRate);
 }
 } // namespace tarvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace tarvel
 {
 // The seven inputs of a dedicated model, in units the models read (fractions, seconds, Hz).
@@ -14,7 +16,9 @@ struct ModelMacroValues
     double modDepth = 0.25;
 };
 
-// The macros a model reads, gliding toward their targets with a 40 ms one-pole.
+// The macros a model reads, gliding toward their targets with a 40 ms one-pole. Where the size
+// glides the model's delay lengths, it moves by at most its whole range in 0.4 s, so that a jump
+// of it bends the pitch of the tail only gently.
 class ModelMacros
 {
 public:
@@ -24,7 +28,8 @@ public:
     // One smoothing step; call once per sample.
     const ModelMacroValues& advance() noexcept
     {
-        current.size += (target.size - current.size) * coefficient;
+        const double sizeStep = (target.size - current.size) * coefficient;
+        current.size += sizeSpeedLimited ? std::clamp (sizeStep, -sizeSpeed, sizeSpeed) : sizeStep;
         current.decay += (target.decay - current.decay) * coefficient;
         current.diffusion += (target.diffusion - current.diffusion) * coefficient;
         current.erLevel += (target.erLevel - current.erLevel) * coefficient;
@@ -40,6 +45,8 @@ public:
 
     // Per-sample smoothing step for a 40 ms time constant.
     void setSampleRate (double sampleRate) noexcept;
+    // For a model whose delay lengths follow the size through crossfades: the size glides freely.
+    void setSizeSpeedLimited (bool limited) noexcept { sizeSpeedLimited = limited; }
 
     const ModelMacroValues& getCurrent() const noexcept { return current; }
     const ModelMacroValues& getTarget() const noexcept { return target; }
@@ -52,6 +59,8 @@ private:
 
     ModelMacroValues current, target;
     double coefficient = 0.001;
+    double sizeSpeed = 1.0 / (0.4 * 48000.0);
+    bool sizeSpeedLimited = true;
     int settleCountdown = 32;
 };
 } // namespace tarvel

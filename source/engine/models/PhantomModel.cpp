@@ -88,7 +88,10 @@ void PhantomModel::updateControl (const ModelMacroValues& m) noexcept
 void PhantomModel::process (double inL, double inR, double& outL, double& outR) noexcept
 {
     const auto& m = macros.advance();
-    const double span = (m.decay * 0.09 + 0.09) * fs * (m.size * 0.48 + 0.65);
+    // The span crossfades straight to the one the targets ask for: gliding it through the spans in
+    // between would sweep the taps through every interference of the sound on the way.
+    const auto& wanted = macros.getTarget();
+    const double span = (wanted.decay * 0.09 + 0.09) * fs * (wanted.size * 0.48 + 0.65);
 
     if (! initialised)
     {

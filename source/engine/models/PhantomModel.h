@@ -14,7 +14,8 @@ namespace tarvel
 class PhantomModel : public DedicatedModel
 {
 public:
-    PhantomModel() noexcept : DedicatedModel (48000.0) {}
+    // Its span follows the size through crossfades, so the size needs no speed limit.
+    PhantomModel() noexcept : DedicatedModel (48000.0) { macros.setSizeSpeedLimited (false); }
 
     static constexpr int numTaps = 64;
 

@@ -79,8 +79,7 @@ void PrismModel::updateControl (const ModelMacroValues& m) noexcept
     for (int i = 0; i < numBands; ++i)
     {
         auto& band = bands[(size_t) i];
-        band.mainDelay = mainMs[i] * lengthScale;
-        band.loopGain = model::lineGain ((0.012 * fs + band.mainDelay) / fs, std::max (reverbSeconds[i], 0.05));
+        band.loopGain = model::lineGain ((0.012 * fs + mainMs[i] * lengthScale) / fs, std::max (reverbSeconds[i], 0.05));
         band.damping = model::dampingCoefficient (dampingScale * (i * 3500.0 + 5500.0), fs);
     }
 }
@@ -108,6 +107,8 @@ void PrismModel::process (double inL, double inR, double& outL, double& outR) no
 
     const double depth = fs * 0.00045 * m.modDepth;
     const double preScale = (m.size + 0.55) * 0.001 * fs;
+    // The loop lengths follow the gliding size every sample (a control-rate step would click).
+    const double lengthScale = (m.size * 1.15 + 0.5) * 0.001 * fs;
     double in[numLoops], preDelay[numLoops], mainDelay[numLoops], delay1[numLoops], delay2[numLoops];
     double coefficient1[numLoops], coefficient2[numLoops], damping[numLoops], gain[numLoops];
     for (int i = 0; i < numBands; ++i)
@@ -118,7 +119,7 @@ void PrismModel::process (double inL, double inR, double& outL, double& outR) no
             const auto& offset = loopOffsets[(size_t) i][(size_t) j];
             in[l] = (0.85 * split[j][i] + 0.15 * split[1 - j][i]) * open;
             preDelay[l] = preMs[i] * preScale + 1.0;
-            mainDelay[l] = (j == 1 ? 1.071 : 1.0) * band.mainDelay + (offset[0] * cp + offset[1] * sp) * depth;
+            mainDelay[l] = (j == 1 ? 1.071 : 1.0) * mainMs[i] * lengthScale + (offset[0] * cp + offset[1] * sp) * depth;
             delay1[l] = (i * 0.0011 + 0.0023) * fs;
             delay2[l] = ((i + j) * 0.0017 + 0.0081) * fs;
             coefficient1[l] = m.diffusion * 0.53 + 0.18;

@@ -41,7 +41,7 @@ private:
 
     struct Band
     {
-        double mainDelay = 0.0, loopGain = 0.0, damping = 0.0;
+        double loopGain = 0.0, damping = 0.0;
     };
 
     void updateControl (const ModelMacroValues& m) noexcept;

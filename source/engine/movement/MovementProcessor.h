@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/SculptRamp.h"
+#include "engine/dsp/LinearRamp.h"
 #include "engine/movement/SwellProcessor.h"
 
 namespace tarvel
@@ -38,7 +38,7 @@ public:
 private:
     double nextMovingGain (double dryL, double dryR) noexcept;
 
-    SculptRamp duckingRamp, swellRamp;
+    LinearRamp duckingRamp, swellRamp;
     double sampleRate = 48000.0;
     double attack = 0.0, release = 0.0, fall = 0.0, rise = 0.0;
     double envelope = 0.0, gainState = 1.0, lastGain = 1.0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/SculptRamp.h"
+#include "engine/dsp/LinearRamp.h"
 #include "engine/dsp/TptSvf.h"
 #include "engine/sculpt/SculptSettings.h"
 
@@ -79,7 +79,7 @@ private:
 
     SculptBandCoefficients current, target, step { 0.0, 0.0, 0.0, 0.0, 0.0 };
     int rampCount = 0;
-    SculptRamp enable;
+    LinearRamp enable;
     SvfStates states;
     bool active = false;
     bool mixDirty = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/SculptRamp.h"
+#include "engine/dsp/LinearRamp.h"
 #include "engine/dsp/TptSvf.h"
 #include "engine/sculpt/SculptSettings.h"
 
@@ -45,9 +45,9 @@ public:
 private:
     TptSvf detector, filter;
     StereoPair quadrature;
-    SculptRamp enable;
-    SculptRamp threshold;
-    SculptRamp range; // positive dB
+    LinearRamp enable;
+    LinearRamp threshold;
+    LinearRamp range; // positive dB
     double envelope = 0.0;
     double envelopeCoefficient = 0.0;
     double attackCoefficient = 0.0;

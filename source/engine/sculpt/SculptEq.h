@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/SculptRamp.h"
+#include "engine/dsp/LinearRamp.h"
 #include "engine/sculpt/SculptBand.h"
 #include "engine/sculpt/SculptDynamicBand.h"
 #include "engine/sculpt/SculptSettings.h"
@@ -45,7 +45,7 @@ private:
 
     std::array<SculptBand, sculptBandCount> bands;
     std::array<SculptDynamicBand, sculptBandCount> dynamicBands;
-    SculptRamp instance;
+    LinearRamp instance;
     bool wasActive = false;
     bool dynamicsActive = false;
 };

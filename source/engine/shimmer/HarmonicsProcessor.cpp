@@ -76,6 +76,7 @@ void HarmonicsProcessor::reset() noexcept
     subStateL = subStateR = 0.0;
     active = false;
     layerActive = {};
+    detuneFade.jumpTo (0.0);
 }
 
 void HarmonicsProcessor::setParameters (double detuneAmount, double subAmount, double sparkleAmount, double cascadeAmount,
@@ -93,14 +94,17 @@ void HarmonicsProcessor::setParameters (double detuneAmount, double subAmount, d
 
 bool HarmonicsProcessor::needsProcessing() const noexcept
 {
-    return std::any_of (amounts.begin(), amounts.end(), [] (const SculptRamp& a) { return ! a.isResting(); });
+    return std::any_of (amounts.begin(), amounts.end(), [] (const LinearRamp& a) { return ! a.isResting(); });
 }
 
 void HarmonicsProcessor::clearLayer (int layer) noexcept
 {
     switch (layer)
     {
-        case detune: detuneShifter.reset(); break;
+        case detune:
+            detuneShifter.reset();
+            detuneFade.jumpTo (0.0);
+            break;
         case sub:
             subShifter.reset();
             subStateL = subStateR = 0.0;
@@ -159,7 +163,10 @@ void HarmonicsProcessor::process (double& qL, double& qR, double& wL, double& wR
     {
         double tL, tR;
         detuneShifter.process (inL, inR, tL, tR);
-        const double k = 0.75 * layerWeight (value[detune]);
+        if (detuneShifter.isFilled())
+            detuneFade.setTarget (1.0, rampSamples);
+        detuneFade.advance();
+        const double k = 0.75 * layerWeight (value[detune]) * detuneFade.level;
         g += k * tL;
         f += k * tR;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/SculptRamp.h"
+#include "engine/dsp/LinearRamp.h"
 #include "engine/dsp/StereoBiquad.h"
 #include "engine/shimmer/PhaseVocoderShifter.h"
 #include "engine/shimmer/TwoTapPitchShifter.h"
@@ -53,7 +53,9 @@ private:
     int rampSamples = 2400;
     bool active = false;
     std::array<bool, numLayers> layerActive {};
-    std::array<SculptRamp, numLayers> amounts {};
+    // The detune layer fades in once its shifter's ring has filled, since its taps start abruptly.
+    LinearRamp detuneFade;
+    std::array<LinearRamp, numLayers> amounts {};
 
     TwoTapPitchShifter detuneShifter;
     PhaseVocoderShifter subShifter { 0 }, sparkleShifter { 1 }, cascadeShifterA { 2 }, cascadeShifterB { 3 };

@@ -19,6 +19,8 @@ void TwoTapPitchShifter::prepare (double fs)
     ring.assign ((size_t) (2 * length), 0.0);
     windowL = 0.987 * windowSeconds * fs;
     windowR = 1.013 * windowSeconds * fs;
+    // The longest tap is a window and 4 samples back.
+    fillCount = std::min ((int) std::ceil (std::max (windowL, windowR) + 4.0) + 3, length);
     ratioCoefficient = 1.0 - std::exp (-1.0 / (0.06 * fs));
     const double cutoff = std::min (0.38 * fs, 8500.0);
     designBandpassBiquad (lowpass1, fs, cutoff, 0.5411961, false);

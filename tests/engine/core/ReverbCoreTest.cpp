@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <iterator>
 #include <numeric>
@@ -213,6 +215,7 @@ TEST (FdnTank, HoldKeepsTheLoopAtUnityGain)
     tank.prepare (48000.0, def);
     tank.setDecay (0.3);
     tank.setModulation (0.5, 0.0); // whole-sample delays: no interpolation loss
+    tank.reset();                  // the glides to these values done at once
     const auto input = tarvel::test::noise (4800, 0.5);
     std::vector<double> out;
     for (int i = 0; i < 48000 * 3; ++i)
@@ -396,4 +399,84 @@ TEST (DiffusionCascade, RunsOfAnyLengthGiveWhatSampleBySampleGives)
         }
         EXPECT_GT (tarvel::test::rms (outA, 0, (int) outA.size()), 0.01);
     }
+}
+
+// New taps take over through a 30 ms crossfade, and a change during it waits for its end: the
+// output leaves the old taps' response and ends on the new one's.
+TEST (EarlyReflections, NewTapsCrossfadeInAndTheLevelGlides)
+{
+    const auto def = tarvel::engineDefinitionFor ("basilica");
+    auto fresh = [&] (double factor, double level) {
+        auto er = std::make_unique<tarvel::EarlyReflections>();
+        er->prepare (48000.0, def.erTaps, def.erLowpassFirstHz, def.erLowpassLastHz, 160.0);
+        er->setSizeFactor (factor);
+        er->recomputeTaps();
+        er->setLevel (level);
+        er->reset();
+        return er;
+    };
+    const auto input = tarvel::test::noise (24000, 0.5);
+    auto moving = fresh (0.5, 1.0), small = fresh (0.5, 1.0), large = fresh (1.4, 0.2);
+    const int change = 9600, fade = 1440;
+    double worstBefore = 0.0, worstAfter = 0.0;
+    for (int i = 0; i < (int) input.size(); ++i)
+    {
+        if (i == change)
+        {
+            moving->setSizeFactor (0.9);
+            moving->recomputeTaps();
+            moving->setSizeFactor (1.4); // waits for the end of the fade to the 0.9 taps
+            moving->recomputeTaps();
+            moving->setLevel (0.2);
+        }
+        const double x = input[(size_t) i];
+        double l, r, sl, sr, ll, lr;
+        moving->process (x, x, l, r);
+        small->process (x, x, sl, sr);
+        large->process (x, x, ll, lr);
+        if (i < change)
+            worstBefore = std::max (worstBefore, std::abs (l - sl));
+        if (i >= change + 2 * fade + 960)
+            worstAfter = std::max (worstAfter, std::abs (l - ll));
+    }
+    EXPECT_EQ (worstBefore, 0.0);
+    EXPECT_LT (worstAfter, 1e-12); // the filters follow their input within the run-in
+    EXPECT_FALSE (moving->isCrossfading());
+}
+
+// A size change moves the line delays at a limited speed and lands on them exactly; the decay
+// gains arrive with them, and reset lands on everything at once.
+TEST (FdnTank, ASizeChangeGlidesTheDelaysAndReachesItsTargets)
+{
+    const auto def = tarvel::engineDefinitionFor ("basilica");
+    tarvel::FdnTank tank;
+    tank.prepare (48000.0, def);
+    tank.setSize (1.0);
+    tank.reset();
+    const double start = tank.getCurrentDelay (15);
+    tank.setSize (0.0);
+    const double target = tank.getTargetDelay (15);
+    EXPECT_NEAR (target, 0.35 * 127.0 * 48.0, 1e-9);
+    int samples = 0;
+    double previous = start, fastest = 0.0;
+    while (tank.isGliding() && samples < 48000)
+    {
+        double l, r;
+        tank.process (0.0, 0.0, l, r);
+        fastest = std::max (fastest, std::abs (tank.getCurrentDelay (15) - previous));
+        previous = tank.getCurrentDelay (15);
+        ++samples;
+    }
+    EXPECT_EQ (tank.getCurrentDelay (15), target);
+    EXPECT_EQ (tank.getDecayGain (15), tank.getTargetDecayGain (15));
+    EXPECT_LE (fastest, 0.2 + 1e-9);
+    EXPECT_NEAR (samples, (start - target) / 0.2, 2.0);
+
+    tank.setDecay (9.0);
+    tank.setSize (0.6);
+    EXPECT_TRUE (tank.isGliding());
+    tank.reset();
+    EXPECT_FALSE (tank.isGliding());
+    EXPECT_EQ (tank.getCurrentDelay (3), tank.getTargetDelay (3));
+    EXPECT_EQ (tank.getDecayGain (3), tank.getTargetDecayGain (3));
 }

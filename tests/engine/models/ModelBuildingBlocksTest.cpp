@@ -217,16 +217,32 @@ TEST (ModelMacros, StartAtDefaultsClampTargetsAndGlideWithA40msTimeConstant)
     const double fs = 48000.0;
     macros.setSampleRate (fs);
     EXPECT_DOUBLE_EQ (macros.getCoefficient(), 1.0 - std::exp (-1.0 / (0.04 * fs)));
-    macros.setTargets ({ 0.0, 2.5, 0.7, 0.65, 0.4, 0.5, 0.25 });
+    macros.setTargets ({ 0.0, 2.5, 0.0, 0.65, 0.4, 0.5, 0.25 });
     macros.snap();
-    macros.setTargets ({ 1.0, 2.5, 0.7, 0.65, 0.4, 0.5, 0.25 });
+    macros.setTargets ({ 1.0, 2.5, 1.0, 0.65, 0.4, 0.5, 0.25 });
     for (int i = 0; i < (int) (0.04 * fs); ++i)
         macros.advance();
-    EXPECT_NEAR (macros.getCurrent().size, 1.0 - std::exp (-1.0), 1e-3);
-    for (int i = 0; i < (int) (0.4 * fs); ++i)
+    EXPECT_NEAR (macros.getCurrent().diffusion, 1.0 - std::exp (-1.0), 1e-3);
+    // The size moves at most its whole range in 0.4 s: halfway after 0.2 s.
+    for (int i = (int) (0.04 * fs); i < (int) (0.2 * fs); ++i)
         macros.advance();
+    EXPECT_NEAR (macros.getCurrent().size, 0.5, 1e-9);
+    for (int i = 0; i < (int) (0.6 * fs); ++i)
+        macros.advance();
+    EXPECT_NEAR (macros.getCurrent().diffusion, 1.0, 1e-4);
     EXPECT_NEAR (macros.getCurrent().size, 1.0, 1e-4);
     EXPECT_EQ (macros.getCurrent().decay, 2.5);
+
+    // Where the model's delays follow the size through crossfades, it glides like the others.
+    tarvel::ModelMacros free;
+    free.setSampleRate (fs);
+    free.setSizeSpeedLimited (false);
+    free.setTargets ({ 0.0, 2.5, 0.7, 0.65, 0.4, 0.5, 0.25 });
+    free.snap();
+    free.setTargets ({ 1.0, 2.5, 0.7, 0.65, 0.4, 0.5, 0.25 });
+    for (int i = 0; i < (int) (0.04 * fs); ++i)
+        free.advance();
+    EXPECT_NEAR (free.getCurrent().size, 1.0 - std::exp (-1.0), 1e-3);
 }
 
 TEST (ModelHost, HandsStoredMacrosToAModelThatBecomesActive)
