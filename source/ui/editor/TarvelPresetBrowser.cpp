@@ -359,7 +359,11 @@ void TarvelPresetBrowser::clickOrderButton (int button)
 //==============================================================================
 void TarvelPresetBrowser::mouseMove (const juce::MouseEvent& e)
 {
-    const auto p = e.getPosition();
+    updateHover (e.getPosition());
+}
+
+void TarvelPresetBrowser::updateHover (juce::Point<int> p)
+{
     layout.orderButtons = layoutOrderButtons (layout.toolbar);
 
     const int row = rowAt (layout.list, scrollOffset, rows.size(), p);
@@ -420,6 +424,8 @@ void TarvelPresetBrowser::mouseWheelMove (const juce::MouseEvent& e, const juce:
     if (! layout.list.contains (e.getPosition()))
         return;
     setScrollOffset (scrollOffset - (22.0f * wheel.deltaX + 90.0f * wheel.deltaY));
+    // The rows moved under a mouse that did not: the hover goes to the row now beneath it.
+    updateHover (e.getPosition());
 }
 
 void TarvelPresetBrowser::mouseDown (const juce::MouseEvent& e)

@@ -101,6 +101,7 @@ private:
     void placePanel (juce::Component& anchorOwner, juce::Rectangle<int> anchor);
     void layoutPanel();
     void applyThemeColours();
+    void updateHover (juce::Point<int> p);
     void repaintHoverChanges (int oldRow, int oldItem, int oldButton);
 
     // The dialogs.

@@ -281,11 +281,14 @@ TEST (PresetBrowser, WheelScrollsTheListWithinItsRange)
     BrowserHost host (withCurrent (-1));
     auto& b = host.b();
     host.clickSidebar (0);
-    const auto inList = b.getLayout().list.getCentre().toFloat();
+    const auto inList = b.rowLayout (4).name.getCentre().toFloat();
+    host.move (inList.toInt());
+    EXPECT_EQ (b.getHoveredRow(), 4);
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = -1.0f;
     b.mouseWheelMove (tarvel::test::makeMouseEvent (b, inList), wheel);
     EXPECT_FLOAT_EQ (b.getScrollOffset(), 90.0f);
+    EXPECT_EQ (b.getHoveredRow(), 7); // the row now under the mouse, 90 pixels further down the list
     wheel.deltaY = 0.0f;
     wheel.deltaX = -1.0f;
     b.mouseWheelMove (tarvel::test::makeMouseEvent (b, inList), wheel);
