@@ -3,6 +3,10 @@
 #include "ui/editor/TarvelPresetBrowser.h"
 
 #include "presets/FactoryPreset.h"
+#include "processor/TarvelAudioProcessor.h"
+#include "ui/editor/TarvelAudioProcessorEditor.h"
+
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +14,7 @@
 
 namespace
 {
-// The browser open over an editor-sized window with the 200 factory presets and 200 user presets,
+// The browser alone over an editor-sized window, with the 200 factory presets and 200 user presets,
 // a quarter of each marked as favourites and most of them rated.
 struct OpenBrowser
 {
@@ -84,17 +88,70 @@ void BM_PresetBrowserKeystrokeAll (benchmark::State& state) { keystroke (state, 
 void BM_PresetBrowserKeystrokeUser (benchmark::State& state) { keystroke (state, 12); }
 void BM_PresetBrowserKeystrokeFavorites (benchmark::State& state) { keystroke (state, 11); }
 
-// The mouse moving from one row to the next: the hover update and the repaint of the two rows it touches.
+// The plug-in's editor with 200 user presets saved beside the 200 factory ones (a quarter of each
+// favourites, most rated) and the browser opened from the header, in ALL.
+struct BrowserOverEditor
+{
+    tarvel::test::TempFolder settings;
+    std::unique_ptr<TarvelAudioProcessor> processor = std::make_unique<TarvelAudioProcessor> (settings.get());
+    std::unique_ptr<TarvelAudioProcessorEditor> editor;
+    tarvel::TarvelPresetBrowser* browser = nullptr;
+
+    BrowserOverEditor (int width, int height)
+    {
+        auto& p = *processor;
+        for (int i = 0; i < 200; ++i)
+        {
+            p.saveUserPreset ("User Sound " + juce::String (i));
+            p.setFactoryPresetRating (i, i % 6);
+            if (i % 4 == 0)
+                p.toggleFactoryPresetFavorite (i);
+        }
+        for (int i = 0; i < 200; ++i)
+        {
+            p.setUserPresetRating (i, (i * 7) % 6);
+            if (i % 4 == 1)
+                p.toggleUserPresetFavorite (i);
+        }
+        p.loadFactoryPreset (3);
+
+        editor.reset (static_cast<TarvelAudioProcessorEditor*> (p.createEditor()));
+        editor->setSize (width, height);
+        auto& header = editor->getHeader();
+        const auto at = header.getLayout().presetName.getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        header.mouseUp ({ juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                          &header, &header, now, at, now, 1, false });
+        browser = dynamic_cast<tarvel::TarvelPresetBrowser*> (header.getPresetBrowser());
+        browser->mouseDown (event (tarvel::sidebarItemBounds (browser->getLayout().sidebar, 0).getCentre().toFloat()));
+    }
+
+    ~BrowserOverEditor()
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    juce::MouseEvent event (juce::Point<float> at)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                 browser, browser, now, at, now, 1, false };
+    }
+};
+
+// The mouse moving from one row to the next over the real editor: the hover update and the repaint of
+// the two rows it changes (the editor's cards and knobs beneath them included, as the browser is
+// not opaque).
 void BM_PresetBrowserHoverRepaint (benchmark::State& state)
 {
     const int width = (int) state.range (0), height = (int) state.range (1);
-    OpenBrowser open (width, height);
-    open.selectSection (0);
+    BrowserOverEditor open (width, height);
     auto& b = *open.browser;
     juce::Image image (juce::Image::ARGB, width, height, true);
     {
         juce::Graphics g (image);
-        open.editor.paintEntireComponent (g, false); // badges cached as the first paint leaves them
+        open.editor->paintEntireComponent (g, false); // badges and knob layers cached as the first paint leaves them
     }
 
     int row = 2;
@@ -103,23 +160,25 @@ void BM_PresetBrowserHoverRepaint (benchmark::State& state)
         const int previous = row;
         row = row == 2 ? 3 : 2;
         b.mouseMove (open.event (b.rowLayout (row).stars.getCentre().toFloat()));
+        // The two rows' areas, as the window's peer collects them for one paint.
+        juce::RectangleList<int> dirty (b.rowArea (previous));
+        dirty.add (b.rowArea (row));
         juce::Graphics g (image);
-        g.reduceClipRegion (b.rowArea (previous).getUnion (b.rowArea (row)));
-        open.editor.paintEntireComponent (g, false);
+        g.reduceClipRegion (dirty);
+        open.editor->paintEntireComponent (g, false);
     }
 }
 
-// For comparison: the whole browser painted, as when it opens.
+// For comparison: the whole window with the open browser painted, as when it opens.
 void BM_PresetBrowserFullPaint (benchmark::State& state)
 {
     const int width = (int) state.range (0), height = (int) state.range (1);
-    OpenBrowser open (width, height);
-    open.selectSection (0);
+    BrowserOverEditor open (width, height);
     juce::Image image (juce::Image::ARGB, width, height, true);
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        open.editor.paintEntireComponent (g, false);
+        open.editor->paintEntireComponent (g, false);
     }
 }
 } // namespace

@@ -61,7 +61,7 @@ public:
 
     const BrowserPanelLayout& getLayout() const noexcept { return layout; }
     RowLayout rowLayout (int row) const;
-    // Where a row lies on screen, for repainting it alone.
+    // The part of a row that its hover changes, for repainting it alone.
     juce::Rectangle<int> rowArea (int row) const;
 
     BrowserDialog getDialog() const noexcept { return dialogKind; }
