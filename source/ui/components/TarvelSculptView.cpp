@@ -8,6 +8,7 @@
 #include "ui/components/SculptUiBits.h"
 #include "ui/components/SculptViewPainter.h"
 #include "ui/components/TarvelTheme.h"
+#include "ui/components/ValueText.h"
 
 #include <cmath>
 
@@ -25,16 +26,16 @@ juce::String utf8 (const char* text)
     return juce::String::fromUTF8 (text);
 }
 
-juce::String frequencyText (double f)
-{
-    return f >= 1000.0 ? juce::String (f / 1000.0, 2) + " kHz" : juce::String (f, 1) + " Hz";
-}
-
+// The gain field of a band: an em dash for the types that have no gain.
 juce::String gainText (double gain, int type)
 {
-    if (type > 2)
-        return utf8 ("\xe2\x80\x94");
-    return (gain > 0.0 ? "+" : "") + juce::String (gain, 2) + " dB";
+    return type > 2 ? utf8 ("\xe2\x80\x94") : formatDragValue (gain, DragMode::Gain, "dB");
+}
+
+// The measured reduction, as the readout shows it.
+juce::String reductionText (double decibels)
+{
+    return formatFixed (decibels, 1) + " dB";
 }
 
 int finiteInt (float value, int low, int high) noexcept
@@ -644,18 +645,18 @@ void TarvelSculptView::syncControls()
     releaseValue.setParameter (dynamicField (sculptDynamicRelease).parameter, DragMode::Normalised, "ms");
 
     if (! frequencyValue.isBeingEdited())
-        frequencyValue.setText (frequencyText (band.frequency), juce::dontSendNotification);
+        frequencyValue.setText (formatDragValue (band.frequency, DragMode::Frequency, "Hz"), juce::dontSendNotification);
     if (! gainValue.isBeingEdited())
         gainValue.setText (gainText (band.gain, band.type), juce::dontSendNotification);
     if (! qValue.isBeingEdited())
-        qValue.setText (juce::String (band.q, 3), juce::dontSendNotification);
+        qValue.setText (formatDragValue (band.q, DragMode::Q, {}), juce::dontSendNotification);
     gainValue.setEnabled (band.type <= 2);
 
     dynamicsButton.setToggleState (dynamicsDetails, juce::dontSendNotification);
     const bool dynamicOn = dynamicField (sculptDynamicEnabled).live() >= 0.5f;
     dynamicEnableButton.setToggleState (dynamicOn, juce::dontSendNotification);
     dynamicEnableButton.setButtonText (dynamicOn ? "ON" : "OFF");
-    reductionReadout.setText (juce::String (gainReductionDb (selectedBand), 1) + " dB", juce::dontSendNotification);
+    reductionReadout.setText (reductionText (gainReductionDb (selectedBand)), juce::dontSendNotification);
 
     eqButton.setToggleState (enabledBinding.live() >= 0.5f, juce::dontSendNotification);
     fftButton.setToggleState (fftEnabled, juce::dontSendNotification);
@@ -705,7 +706,7 @@ bool TarvelSculptView::readSnapshot()
     if (! sculptVisible || snapshot == nullptr || ! snapshotReader.read (*snapshot))
         return false;
     rebuildDynamicCurve();
-    reductionReadout.setText (juce::String (gainReductionDb (selectedBand), 1) + " dB", juce::dontSendNotification);
+    reductionReadout.setText (reductionText (gainReductionDb (selectedBand)), juce::dontSendNotification);
     return true;
 }
 

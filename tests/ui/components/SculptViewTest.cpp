@@ -6,6 +6,7 @@
 
 #include "support/GestureCounter.h"
 #include "support/UiHarness.h"
+#include "CommaLocale.h"
 #include "ThemeScope.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,20 @@ TEST (TarvelSculptView, ControlsFollowTheSelectedBand)
     view.refresh (true);
     EXPECT_EQ (routing.begins, 0);
     EXPECT_EQ (type.begins, 1);
+}
+
+TEST (TarvelSculptView, FieldTextsIgnoreTheProcessLocale)
+{
+    const tarvel::test::CommaLocale comma;
+    SculptViewFixture f;
+    auto& view = *f.view;
+    f.setBand (false, 0, 0, 1250.0f, 6.5f, 2.5f);
+    view.refresh (true);
+
+    EXPECT_EQ (view.frequencyValue.getText(), "1.25 kHz");
+    EXPECT_EQ (view.gainValue.getText(), "+6.50 dB");
+    EXPECT_EQ (view.qValue.getText(), "2.500");
+    EXPECT_EQ (view.reductionReadout.getText(), "0.0 dB");
 }
 
 TEST (TarvelSculptView, NodeDragRules)

@@ -1,3 +1,4 @@
+#include "CommaLocale.h"
 #include "ThemeScope.h"
 
 #include "ui/components/TarvelFonts.h"
@@ -7,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
-#include <locale>
 
 namespace tarvel
 {
@@ -175,29 +174,14 @@ TEST (ValueText, ParsesWholeDecimalNumbersOnly)
         EXPECT_EQ (parseDecimal (c.text), c.expected) << c.text;
 }
 
-// A locale that writes numbers the German way, as a host may install process-wide.
-struct CommaDecimals : std::numpunct<char>
-{
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 TEST (ValueText, IgnoresTheProcessLocale)
 {
-    const auto previous = std::locale::global (std::locale (std::locale::classic(), new CommaDecimals));
-    const juce::String previousC (std::setlocale (LC_ALL, nullptr));
-    for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8" })
-        if (std::setlocale (LC_NUMERIC, name) != nullptr)
-            break;
+    const test::CommaLocale comma;
 
     EXPECT_EQ (formatValueText (1234.25, " ms", 2, false), "1234.25 ms");
     EXPECT_EQ (formatValueText (1234.4, "", 0, true), "+1234");
     EXPECT_EQ (parseDecimal ("1.25"), 1.25);
     EXPECT_EQ (parseDecimal ("1,25"), std::nullopt);
-
-    std::setlocale (LC_ALL, previousC.toRawUTF8());
-    std::locale::global (previous);
 }
 } // namespace
 } // namespace tarvel
