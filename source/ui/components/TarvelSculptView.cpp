@@ -380,12 +380,15 @@ bool TarvelSculptView::setInsideGesture (const Binding& binding, double value)
     return self != nullptr;
 }
 
-void TarvelSculptView::beginNodeGesture (const Binding& binding)
+bool TarvelSculptView::beginNodeGesture (const Binding& binding)
 {
     if (binding.parameter == nullptr)
-        return;
+        return true;
+    // Listed before it begins: if beginning it deletes the view, the destructor ends it.
+    const SafePointer<TarvelSculptView> self (this);
     nodeGestures.push_back (binding.parameter);
     binding.parameter->beginChangeGesture();
+    return self != nullptr;
 }
 
 bool TarvelSculptView::report()
@@ -835,19 +838,21 @@ void TarvelSculptView::mouseDrag (const juce::MouseEvent& e)
             return;
         if (dragAdjustsRange)
         {
-            if (! writeAsGesture (dynamicField (sculptDynamicEnabled), 1.0))
+            if (! writeAsGesture (dynamicField (sculptDynamicEnabled), 1.0)
+                || ! beginNodeGesture (dynamicField (sculptDynamicRange)))
                 return;
-            beginNodeGesture (dynamicField (sculptDynamicRange));
         }
         else if (dragAdjustsQ)
         {
-            beginNodeGesture (bandField (sculptFieldQ));
+            if (! beginNodeGesture (bandField (sculptFieldQ)))
+                return;
         }
         else
         {
-            beginNodeGesture (bandField (sculptFieldFrequency));
-            if (readBandParams (shownEq, selectedBand).type <= 2)
-                beginNodeGesture (bandField (sculptFieldGain));
+            if (! beginNodeGesture (bandField (sculptFieldFrequency)))
+                return;
+            if (readBandParams (shownEq, selectedBand).type <= 2 && ! beginNodeGesture (bandField (sculptFieldGain)))
+                return;
         }
     }
 

@@ -132,7 +132,7 @@ private:
     bool selectBand (int band);
     bool resetDynamics (int eq, int band);
     void resetEq (int eq);
-    void beginNodeGesture (const Binding& binding);
+    bool beginNodeGesture (const Binding& binding);
     bool setInsideGesture (const Binding& binding, double value);
     void showResetMenu (int eq, int band);
 

@@ -478,6 +478,33 @@ TEST (TarvelSculptView, HostClosingTheEditorMidResetStopsTheView)
     EXPECT_EQ (f.view, nullptr);
     EXPECT_TRUE (frequencyGestures.paired());
     EXPECT_TRUE (gainGestures.paired()) << "the view's destructor ended the gesture it still held";
+
+    // The same when the drag's first gesture begins: nothing more is begun or written.
+    f.makeView (860, 251);
+    struct BeginCloser : juce::AudioProcessorParameter::Listener
+    {
+        std::unique_ptr<TarvelSculptView>* view = nullptr;
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override
+        {
+            if (starting)
+                view->reset();
+        }
+    } beginCloser;
+    beginCloser.view = &f.view;
+    const auto before = SculptViewFixture::get (frequency);
+    const auto from = f.node (1);
+    f.view->mouseDown (makeMouseEvent (*f.view, from, left));
+    frequency.addListener (&beginCloser);
+    // Listeners hear a gesture last-added first: the counters hear the begin before the closer acts.
+    GestureCounter frequencyAtBegin (frequency);
+    GestureCounter gainAtBegin (f.band (false, 1, tarvel::sculptFieldGain));
+    f.view->mouseDrag (makeMouseEvent (*f.view, from + juce::Point<float> (20.0f, -10.0f), left, 1, true, from));
+    frequency.removeListener (&beginCloser);
+    EXPECT_EQ (f.view, nullptr);
+    EXPECT_TRUE (frequencyAtBegin.paired());
+    EXPECT_EQ (gainAtBegin.begins, 0);
+    EXPECT_EQ (SculptViewFixture::get (frequency), before);
 }
 
 TEST (TarvelSculptView, MenuButtonsIgnoreTheRightButton)
