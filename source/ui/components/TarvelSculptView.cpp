@@ -617,7 +617,8 @@ void TarvelSculptView::refresh (bool force)
         staticCache = staticValues;
         needsRebuild = false;
         storedSampleRate = rate;
-        syncControls();
+        if (! syncControls())
+            return;
         curveDirty = true;
         if (sculptVisible || force)
             rebuildCurves();
@@ -628,9 +629,9 @@ void TarvelSculptView::refresh (bool force)
         repaintGraph();
 }
 
-void TarvelSculptView::syncControls()
+bool TarvelSculptView::syncControls()
 {
-    const juce::ScopedValueSetter<bool> syncing (updatingControls, true);
+    updatingControls = true;
 
     bandSelector.setSelectedId (selectedBand + 1, juce::dontSendNotification);
     const auto band = readBandParams (shownEq, selectedBand);
@@ -639,13 +640,20 @@ void TarvelSculptView::syncControls()
     typeSelector.setSelectedId (band.type + 1, juce::dontSendNotification);
     routingSelector.setSelectedId (finiteInt (routingBinding.live(), 0, 2) + 1, juce::dontSendNotification);
 
-    frequencyValue.setParameter (bandField (sculptFieldFrequency).parameter, DragMode::Frequency, "Hz");
-    gainValue.setParameter (bandField (sculptFieldGain).parameter, DragMode::Gain, "dB");
-    qValue.setParameter (bandField (sculptFieldQ).parameter, DragMode::Q, {});
-    rangeValue.setParameter (dynamicField (sculptDynamicRange).parameter, DragMode::Linear, "dB");
-    thresholdValue.setParameter (dynamicField (sculptDynamicThreshold).parameter, DragMode::Linear, "dB");
-    attackValue.setParameter (dynamicField (sculptDynamicAttack).parameter, DragMode::Normalised, "ms");
-    releaseValue.setParameter (dynamicField (sculptDynamicRelease).parameter, DragMode::Normalised, "ms");
+    // Moving a field to another band ends a drag it is running, and the host may close the editor then.
+    const SafePointer<TarvelSculptView> self (this);
+    const auto bind = [&self] (TarvelDragValue& field, const Binding& binding, DragMode mode, const juce::String& suffix) {
+        field.setParameter (binding.parameter, mode, suffix);
+        return self != nullptr;
+    };
+    if (! (bind (frequencyValue, bandField (sculptFieldFrequency), DragMode::Frequency, "Hz")
+           && bind (gainValue, bandField (sculptFieldGain), DragMode::Gain, "dB")
+           && bind (qValue, bandField (sculptFieldQ), DragMode::Q, {})
+           && bind (rangeValue, dynamicField (sculptDynamicRange), DragMode::Linear, "dB")
+           && bind (thresholdValue, dynamicField (sculptDynamicThreshold), DragMode::Linear, "dB")
+           && bind (attackValue, dynamicField (sculptDynamicAttack), DragMode::Normalised, "ms")
+           && bind (releaseValue, dynamicField (sculptDynamicRelease), DragMode::Normalised, "ms")))
+        return false;
 
     if (! frequencyValue.isBeingEdited())
         frequencyValue.setText (formatDragValue (band.frequency, DragMode::Frequency, "Hz"), juce::dontSendNotification);
@@ -665,6 +673,8 @@ void TarvelSculptView::syncControls()
     fftButton.setToggleState (fftEnabled, juce::dontSendNotification);
     preButton.setToggleState (shownEq == 0, juce::dontSendNotification);
     postButton.setToggleState (shownEq == 1, juce::dontSendNotification);
+    updatingControls = false;
+    return true;
 }
 
 void TarvelSculptView::applyRowTheme()

@@ -136,7 +136,8 @@ private:
     bool setInsideGesture (const Binding& binding, double value);
     void showResetMenu (int eq, int band);
 
-    void syncControls();
+    // False when the view was deleted meanwhile.
+    bool syncControls();
     void applyRowTheme();
     void updateAnalyserState();
     void updateRowVisibility();

@@ -505,6 +505,18 @@ TEST (TarvelSculptView, HostClosingTheEditorMidResetStopsTheView)
     EXPECT_TRUE (frequencyAtBegin.paired());
     EXPECT_EQ (gainAtBegin.begins, 0);
     EXPECT_EQ (SculptViewFixture::get (frequency), before);
+
+    // A field's drag that a band change from outside (a restored state) ends: the view stops there.
+    f.makeView (860, 251);
+    auto& field = static_cast<juce::Component&> (f.view->frequencyValue);
+    field.mouseDown (makeMouseEvent (field, { 10.0f, 10.0f }, left));
+    field.mouseDrag (makeMouseEvent (field, { 10.0f, 4.0f }, left, 1, true, juce::Point<float> (10.0f, 10.0f)));
+    ASSERT_TRUE (f.view->frequencyValue.isGestureActive());
+    frequency.addListener (&gestureCloser);
+    f.processor.setSculptUiState (SculptUiBits::withSelectedBand (f.processor.getSculptUiState(), 0, 4));
+    f.view->refresh (false);
+    frequency.removeListener (&gestureCloser);
+    EXPECT_EQ (f.view, nullptr);
 }
 
 TEST (TarvelSculptView, MenuButtonsIgnoreTheRightButton)
