@@ -2,6 +2,7 @@
 #include "Vst3Host.h"
 #include "processor/StateBlob.h"
 #include "support/X11Setup.h"
+#include "support/X11WindowGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,65 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+void saveGrab (const juce::Image& image, const juce::String& name)
+{
+    if (! image.isValid())
+        return;
+    const auto file = juce::File (TARVEL_UI_SNAPSHOT_DIR).getChildFile ("host").getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    if (stream.openedOk())
+        png.writeImageToStream (image, stream);
+}
+
+// Half the size, each pixel the mean of the four it covers.
+juce::Image halved (const juce::Image& image)
+{
+    juce::Image half (juce::Image::ARGB, image.getWidth() / 2, image.getHeight() / 2, false);
+    for (int y = 0; y < half.getHeight(); ++y)
+        for (int x = 0; x < half.getWidth(); ++x)
+        {
+            int sum[3] {};
+            for (const auto [dx, dy] : { std::pair (0, 0), { 1, 0 }, { 0, 1 }, { 1, 1 } })
+            {
+                const auto c = image.getPixelAt (2 * x + dx, 2 * y + dy);
+                sum[0] += c.getRed();
+                sum[1] += c.getGreen();
+                sum[2] += c.getBlue();
+            }
+            half.setPixelAt (x, y, juce::Colour ((juce::uint8) ((sum[0] + 2) / 4), (juce::uint8) ((sum[1] + 2) / 4),
+                                                 (juce::uint8) ((sum[2] + 2) / 4)));
+        }
+    return half;
+}
+
+// The share of an image's pixels that are pure black, the colour the host paints behind a
+// plug-in's window.
+double blackShare (const juce::Image& image)
+{
+    int black = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            black += (image.getPixelAt (x, y).getARGB() & 0xffffffu) == 0 ? 1 : 0;
+    return (double) black / std::max (1, image.getWidth() * image.getHeight());
+}
+
+// The mean difference of two images over an area, in steps of an 8-bit channel.
+double meanDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                 + std::abs (p.getBlue() - q.getBlue());
+        }
+    return sum / (3.0 * std::max (1, area.getWidth() * area.getHeight()));
+}
+
 TEST_F (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
 {
     if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
@@ -148,5 +208,56 @@ TEST_F (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
 
     plugin().releaseResources();
     loaded.instance.reset();
+}
+
+// The host shows the editor at twice the display scale: the window grows to twice its logical
+// size, the plug-in fills all of it at that density (the grab, halved, is the grab at one: nothing
+// cut off, shifted or left black), and the size in the project stays logical.
+TEST_F (HostedPlugin, EditorAtTwiceTheDisplayScaleFillsTwiceThePixels)
+{
+    if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    tarvel::test::movePointerTo (0, 0); // no knob shows a hover state in either grab
+    auto* editor = plugin().createEditorIfNeeded();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_EQ (editor->getWidth(), 880);
+    ASSERT_EQ (editor->getHeight(), 560);
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    ASSERT_NE (editor->getPeer(), nullptr);
+    void* window = editor->getPeer()->getNativeHandle();
+    // The window at twice the size reaches past the virtual screen: keep all of it readable.
+    ASSERT_TRUE (tarvel::test::keepWindowContents (window));
+    editor->setVisible (true);
+    pump (1000);
+    const auto atOne = tarvel::test::grabWindow (window);
+    saveGrab (atOne, "HostedEditor_880x560@1x");
+    ASSERT_EQ (atOne.getWidth(), 880);
+    ASSERT_EQ (atOne.getHeight(), 560);
+
+    editor->setScaleFactor (2.0f);
+    pump (1000);
+    EXPECT_EQ (editor->getWidth(), 1760);
+    EXPECT_EQ (editor->getHeight(), 1120);
+    const auto atTwo = tarvel::test::grabWindow (window);
+    saveGrab (atTwo, "HostedEditor_880x560@2x");
+    ASSERT_EQ (atTwo.getWidth(), 1760);
+    ASSERT_EQ (atTwo.getHeight(), 1120);
+    EXPECT_EQ (storedEditorSize (plugin()), std::make_pair (880, 560));
+
+    // The plug-in painted the whole window both times (the host's black shows nowhere but in the
+    // few black pixels of its own frame).
+    EXPECT_LT (blackShare (atOne), 0.05);
+    EXPECT_LT (blackShare (atTwo), 0.05);
+    const auto half = halved (atTwo);
+    EXPECT_LT (meanDifference (half, atOne, atOne.getBounds()), 3.0);
+    for (const auto& edge : { juce::Rectangle<int> (0, 0, 880, 6), { 0, 554, 880, 6 }, { 0, 0, 6, 560 }, { 874, 0, 6, 560 } })
+        EXPECT_LT (meanDifference (half, atOne, edge), 3.0) << edge.toString();
+
+    editor->removeFromDesktop();
+    delete editor;
+    EXPECT_EQ (plugin().getActiveEditor(), nullptr);
+    pump (100);
 }
 } // namespace
