@@ -1,6 +1,7 @@
 #include "HostedPluginFixture.h"
 #include "Vst3Host.h"
 #include "processor/StateBlob.h"
+#include "support/SnapshotFile.h"
 #include "support/X11Setup.h"
 #include "support/X11WindowGrab.h"
 
@@ -93,15 +94,7 @@ void pump (int milliseconds)
 
 void saveGrab (const juce::Image& image, const juce::String& name)
 {
-    if (! image.isValid())
-        return;
-    const auto file = juce::File (TARVEL_UI_SNAPSHOT_DIR).getChildFile ("host").getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    if (stream.openedOk())
-        png.writeImageToStream (image, stream);
+    tarvel::test::writeSnapshotFile (image, juce::File (TARVEL_UI_SNAPSHOT_DIR).getChildFile ("host").getChildFile (name + ".png"));
 }
 
 // Half the size, each pixel the mean of the four it covers.

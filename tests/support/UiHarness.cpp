@@ -1,5 +1,6 @@
 #include "support/UiHarness.h"
 
+#include "support/SnapshotFile.h"
 #include "support/X11Setup.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +45,7 @@ juce::Image paintComponent (juce::Component& component, float scale)
 
 juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
 {
-    const auto file = juce::File (TARVEL_UI_SNAPSHOT_DIR).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    if (stream.openedOk())
-        png.writeImageToStream (image, stream);
-    return file;
+    return writeSnapshotFile (image, juce::File (TARVEL_UI_SNAPSHOT_DIR).getChildFile (name + ".png"));
 }
 
 void pumpMessages (int milliseconds)

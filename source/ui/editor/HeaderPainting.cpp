@@ -1,5 +1,6 @@
 #include "ui/editor/HeaderPainting.h"
 
+#include "ui/components/DevicePixelImage.h"
 #include "ui/components/FontOptionsCompat.h"
 #include "ui/components/TarvelFonts.h"
 #include "ui/editor/MakerLink.h"
@@ -92,12 +93,10 @@ void drawHeaderPanel (juce::Graphics& g, float w, float h)
 void drawHeaderLogo (juce::Graphics& g, juce::Rectangle<float> logoBounds, juce::Rectangle<float> wordmarkBounds,
                      const juce::Image& logo, const juce::Image& wordmark)
 {
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-
     if (logo.isValid())
     {
         g.setOpacity (1.0f);
-        g.drawImage (logo, logoBounds, juce::RectanglePlacement::centred);
+        drawImageOnDevicePixels (g, logo, logoBounds, juce::RectanglePlacement::centred);
     }
     else if (! logoBounds.isEmpty())
     {
@@ -119,7 +118,7 @@ void drawHeaderLogo (juce::Graphics& g, juce::Rectangle<float> logoBounds, juce:
         if (g.clipRegionIntersects (target))
         {
             g.setOpacity (1.0f);
-            g.drawImage (wordmark, target.toFloat(), juce::RectanglePlacement::stretchToFit);
+            drawImageOnDevicePixels (g, wordmark, target.toFloat());
         }
     }
     else if (! wordmarkBounds.isEmpty())

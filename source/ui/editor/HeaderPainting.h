@@ -11,7 +11,8 @@ void drawHeaderPanel (juce::Graphics& g, float w, float h);
 void drawHeaderScrew (juce::Graphics& g, juce::Point<float> centre, float diameter);
 
 // The logo fitted into logoBounds and the wordmark stretched into wordmarkBounds (whole pixels); an
-// invalid image is replaced by its drawn fallback.
+// image made for the device pixels it covers is copied onto them. An invalid image is replaced by
+// its drawn fallback.
 void drawHeaderLogo (juce::Graphics& g, juce::Rectangle<float> logoBounds, juce::Rectangle<float> wordmarkBounds,
                      const juce::Image& logo, const juce::Image& wordmark);
 

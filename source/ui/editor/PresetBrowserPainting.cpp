@@ -1,5 +1,6 @@
 #include "ui/editor/PresetBrowserPainting.h"
 
+#include "ui/components/DevicePixelImage.h"
 #include "ui/components/TarvelFonts.h"
 #include "ui/editor/PresetColours.h"
 #include "ui/editor/PresetIconPainters.h"
@@ -110,7 +111,7 @@ void drawEngineItem (juce::Graphics& g, juce::Rectangle<int> item, const Sidebar
         if (image.isValid())
         {
             g.setOpacity (selected ? 0.98f : hovered ? 0.9f : 0.78f);
-            g.drawImage (image, target);
+            drawImageOnDevicePixels (g, image, target);
             g.setOpacity (1.0f);
         }
         else

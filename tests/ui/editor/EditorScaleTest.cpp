@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "ui/components/TarvelTheme.h"
+#include "ui/editor/TarvelPresetBrowser.h"
 
 #include "support/RecordingContext.h"
 #include "support/UiHarness.h"
@@ -83,6 +84,7 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
     const auto largeRim = inEditor (editor, decay.slider, decay.slider.getLocalBounds());
     const auto smallRim = inEditor (editor, output.slider, output.slider.getLocalBounds());
     const auto caption = inEditor (editor, decay, decay.getLabelBounds());
+    const auto& logo = editor.getHeader().getLayout().logo;
     ASSERT_GT (largeRim.getWidth(), 100);
     // A band across the left rim, through the knob's centre.
     const auto acrossRim = [] (juce::Rectangle<int> knob)
@@ -124,7 +126,9 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
             const auto blurred = atOne.rescaled (image.getWidth(), image.getHeight(), juce::Graphics::highResamplingQuality);
             for (const auto& [name, area] : { std::pair ("large knob rim", acrossRim (largeRim)),
                                               std::pair ("small knob rim", acrossRim (smallRim)),
-                                              std::pair ("caption", caption) })
+                                              std::pair ("caption", caption),
+                                              std::pair ("logo", logo.logo.getSmallestIntegerContainer()),
+                                              std::pair ("wordmark", logo.wordmark.getSmallestIntegerContainer()) })
             {
                 SCOPED_TRACE (name);
                 const float sharp = largestStep (image, area, 2.0f), reference = largestStep (atOne, area, 1.0f);
@@ -196,6 +200,54 @@ TEST (EditorScale, TurningCardIsDrawnFromSnapshotsOfTheDisplayDensity)
     }
     const auto turning = tarvel::test::paintComponent (editor, 2.0f);
     tarvel::test::saveSnapshot (turning, "EditorScale_space_turning_dark_880x560@2x");
+}
+
+// The preset browser open over the window: its engine badges are made for each scale's pixels, and
+// its list text is as sharp at two as at one.
+TEST (EditorScale, PresetBrowserBadgesAndTextFollowTheDisplayScale)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    auto& header = editor.getHeader();
+    header.mouseUp (tarvel::test::makeMouseEvent (header, header.getLayout().presetName.getCentre().toFloat()));
+    auto* browser = dynamic_cast<tarvel::TarvelPresetBrowser*> (header.getPresetBrowser());
+    ASSERT_NE (browser, nullptr);
+    const auto name = inEditor (editor, *browser, browser->rowLayout (1).name);
+    // The artwork half of the ATRIUM item, right of its label.
+    const auto badge = inEditor (editor, *browser, tarvel::sidebarItemBounds (browser->getLayout().sidebar, 5)).withTrimmedLeft (90);
+    juce::Point<int> logicalBadge;
+
+    for (const bool light : { false, true })
+    {
+        if ((tarvel::currentTheme == 1) != light)
+            editor.toggleTheme();
+        juce::Image atOne;
+        for (const float scale : displayScales)
+        {
+            SCOPED_TRACE (juce::String (light ? "light " : "dark ") + juce::String (scale));
+            const auto image = tarvel::test::paintComponent (editor, scale);
+            tarvel::test::saveSnapshot (image, juce::String ("EditorScale_browser_") + (light ? "light" : "dark")
+                                                   + "_880x560@" + juce::String (scale) + "x");
+            const auto cached = browser->getBadgeImageCache().getSize();
+            if (scale == 1.0f)
+            {
+                atOne = image;
+                logicalBadge = cached;
+            }
+            EXPECT_EQ (cached.x, juce::roundToInt ((float) logicalBadge.x * scale));
+            EXPECT_EQ (cached.y, juce::roundToInt ((float) logicalBadge.y * scale));
+            const auto draws = recordImageDraws (editor, scale);
+            EXPECT_EQ (std::count_if (draws.begin(), draws.end(), [cached] (const auto& d) { return d.width == cached.x && d.height == cached.y; }),
+                       10);
+            expectDrawnPixelForPixel (draws);
+            if (scale == 2.0f)
+                for (const auto& area : { name, badge })
+                    EXPECT_GE (largestStep (image, area, 2.0f), largestStep (atOne, area, 1.0f) - 2.0f / 255.0f)
+                        << area.toString();
+        }
+    }
+    if (tarvel::currentTheme == 1)
+        editor.toggleTheme();
 }
 
 // Sizes stay logical: a project saved with the window at one display scale and opened at another
