@@ -39,6 +39,20 @@ float largestStep (const juce::Image& image, juce::Rectangle<int> logicalArea, f
     return largest;
 }
 
+// Where the glyphs of a text lie inside a logical area, in logical units: the pixels that stand out
+// from the area's first pixel, read in an image painted at `scale`.
+juce::Rectangle<float> inkBounds (const juce::Image& image, juce::Rectangle<int> logicalArea, float scale)
+{
+    const auto area = (logicalArea.toFloat() * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
+    const float ground = luminance (image.getPixelAt (area.getX(), area.getY()));
+    juce::Rectangle<int> ink;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (std::abs (luminance (image.getPixelAt (x, y)) - ground) > 0.2f)
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+    return ink.toFloat() / scale;
+}
+
 // The whole window painted through a context that records each image it draws.
 std::vector<tarvel::test::RecordingContext::ImageDraw> recordImageDraws (juce::Component& editor, float scale)
 {
@@ -109,6 +123,16 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
                                                    + juce::String (scale) + "x");
             if (scale == 1.0f)
                 atOne = image;
+
+            // Text is laid out in logical units: a caption's glyphs cover the same logical area at
+            // every scale, within a pixel, and stay inside their row.
+            const auto ink = inkBounds (image, caption, scale), inkAtOne = inkBounds (atOne, caption, 1.0f);
+            ASSERT_GT (inkAtOne.getWidth(), 20.0f);
+            EXPECT_NEAR (ink.getX(), inkAtOne.getX(), 1.0f);
+            EXPECT_NEAR (ink.getRight(), inkAtOne.getRight(), 1.0f);
+            EXPECT_NEAR (ink.getY(), inkAtOne.getY(), 1.0f);
+            EXPECT_NEAR (ink.getBottom(), inkAtOne.getBottom(), 1.0f);
+            EXPECT_TRUE (caption.toFloat().reduced (0.5f).contains (ink)) << ink.toString() << " in " << caption.toString();
 
             // The frame reaches every edge of the device image: nothing is cut off or left bare.
             for (const auto corner : { juce::Point<int> (1, image.getHeight() / 2), { image.getWidth() - 2, image.getHeight() / 2 },
