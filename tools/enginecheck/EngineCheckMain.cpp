@@ -1,6 +1,7 @@
 // Renders fixed signals through every engine and through the reverb core's units, and writes the
 // results to a file or compares them with a file written earlier: a check that a change to the
-// engine's code leaves what it computes alone.
+// engine's code leaves what it computes alone. It also rewrites (or checks) the fingerprints of
+// short renders that the tests keep in the source tree.
 
 #include "engine/ReverbEngine.h"
 #include "engine/core/DiffusionCascade.h"
@@ -8,6 +9,9 @@
 #include "engine/core/EngineDefinition.h"
 #include "engine/core/FdnTank.h"
 #include "engine/shimmer/ShimmerVoice.h"
+
+#include "engine/EngineFingerprints.h"
+#include "processor/ProcessorFingerprints.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -355,15 +359,69 @@ int compare (const std::vector<Render>& renders, const std::map<std::string, Sam
     std::printf ("worst relative difference: %.3e%s\n", worst, missing ? " (some renders missing)" : "");
     return missing || ! (worst <= 1e-9) ? 1 : 0;
 }
+// The fingerprints of the engine's and the processor's renders: rewritten, or compared with the stored ones.
+int fingerprints (bool write)
+{
+    const juce::File settings = juce::File::createTempFile ("tarvel-fingerprints");
+    settings.createDirectory();
+    struct Set
+    {
+        const char* file;
+        std::vector<tarvel::test::Fingerprint> fresh;
+    };
+    std::vector<Set> sets (2);
+    sets[0].file = tarvel::test::engineFingerprintFile();
+    for (const auto& r : tarvel::test::renderEngineFingerprints())
+        sets[0].fresh.push_back (tarvel::test::makeFingerprint (r));
+    sets[1].file = tarvel::test::processorFingerprintFile();
+    for (const auto& r : tarvel::test::renderProcessorFingerprints (settings))
+        sets[1].fresh.push_back (tarvel::test::makeFingerprint (r));
+    settings.deleteRecursively();
+
+    int result = 0;
+    for (const auto& set : sets)
+    {
+        const std::string header = "# Fingerprints of short renders, compared by the tests. Rewritten by\n"
+                                   "# tarvel_engine_check --write-fingerprints; a commit that rewrites them says why.\n";
+        if (write)
+        {
+            if (! tarvel::test::writeTextFile (set.file, header + tarvel::test::toText (set.fresh)))
+            {
+                std::printf ("could not write %s\n", set.file);
+                return 1;
+            }
+            std::printf ("wrote %zu fingerprints to %s\n", set.fresh.size(), set.file);
+            continue;
+        }
+        std::string text, error;
+        std::vector<tarvel::test::Fingerprint> stored;
+        if (! tarvel::test::readTextFile (set.file, text) || ! tarvel::test::parseFingerprints (text, stored, error))
+        {
+            std::printf ("could not read %s %s\n", set.file, error.c_str());
+            return 1;
+        }
+        const auto differences = tarvel::test::compareFingerprints (set.fresh, stored);
+        for (const auto& d : differences)
+            std::printf ("%s\n", d.c_str());
+        std::printf ("%s: %zu renders, %zu differences\n", set.file, set.fresh.size(), differences.size());
+        result = differences.empty() ? result : 1;
+    }
+    return result;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp (argv[1], "--write-fingerprints") == 0 || std::strcmp (argv[1], "--compare-fingerprints") == 0))
+        return fingerprints (std::strcmp (argv[1], "--write-fingerprints") == 0);
     if (argc != 3 || (std::strcmp (argv[1], "--write") != 0 && std::strcmp (argv[1], "--compare") != 0))
     {
         std::printf ("Usage: tarvel_engine_check --write <file> | --compare <file>\n"
+                     "       tarvel_engine_check --write-fingerprints | --compare-fingerprints\n"
                      "Renders fixed signals through every engine and the reverb core's units; --write saves them,\n"
-                     "--compare reports the largest difference from a saved file (exit code 1 above 1e-9 of the peak).\n");
+                     "--compare reports the largest difference from a saved file (exit code 1 above 1e-9 of the peak).\n"
+                     "--write-fingerprints rewrites the fingerprints the tests keep in the source tree (after a change\n"
+                     "meant to alter the sound); --compare-fingerprints lists where fresh renders differ from them.\n");
         return 2;
     }
     juce::ScopedNoDenormals noDenormals;
