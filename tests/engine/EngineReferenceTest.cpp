@@ -115,7 +115,7 @@ void moving (BlockValues& v, double t)
     p.erLevel = t < 0.7 ? 80.0f : 30.0f;
     p.hfDamp = t < 0.4 ? 70.0f : 10.0f;
     p.tone = (float) (-80.0 + 150.0 * t);
-    p.width = t < 0.6 ? 170.0f : 40.0f;
+    p.width = t < 0.35 ? 200.0f : t < 0.6 ? 130.0f : 40.0f;
     p.modRate = t < 0.5 ? 3.0f : 0.4f;
     p.modDepth = 100.0f;
     p.mix = t > 0.8 ? 100.0f : 60.0f;

@@ -141,20 +141,21 @@ std::vector<Case> cases()
     };
     list.push_back (std::move (midi));
 
-    // Automatic follow: an A major triad, then A minor, then C major; the harmony voices follow
-    // the locked key.
+    // Automatic follow: an A major triad, then A minor, then C major a fifth as loud (where the
+    // level score falls); the harmony voices follow the locked key.
     Case automatic { "shimmer automatic follow", "shimmer" };
     automatic.parameters = { { ids::mix, 60.0f },       { ids::shimmerScaleFollow, 2.0f }, { ids::shimmerKey, 0.0f },
                              { ids::shimmerScale, 1.0f }, { ids::shimmerHarmony, 3.0f },     { ids::shimmerVoices, 2.0f } };
     std::vector<double> x;
-    for (const auto& [root, minor, seconds] : { std::tuple { 57, false, 2.5 }, std::tuple { 57, true, 4.0 }, std::tuple { 60, false, 1.0 } })
+    for (const auto& [root, minor, seconds, level] :
+         { std::tuple { 57, false, 2.5, 0.3 }, std::tuple { 57, true, 4.0, 0.3 }, std::tuple { 60, false, 1.5, 0.06 } })
     {
-        const auto part = chord ({ root, root + (minor ? 3 : 4), root + 7 }, fs, (int) (seconds * fs));
+        const auto part = chord ({ root, root + (minor ? 3 : 4), root + 7 }, fs, (int) (seconds * fs), 6, level);
         x.insert (x.end(), part.begin(), part.end());
     }
     automatic.left.assign (x.begin(), x.end());
     automatic.right = automatic.left;
-    automatic.windows = 15;
+    automatic.windows = 16;
     automatic.values = {
         { "detector state", [] (const TarvelAudioProcessor& p) { return statusField (p, 3, 7); } },
         { "status word", [] (const TarvelAudioProcessor& p) { return (double) p.getStatusWord(); } },

@@ -236,8 +236,17 @@ std::vector<std::string> compareFingerprints (const std::vector<Fingerprint>& fr
             else
                 ++more;
         };
-        for (const auto& storedRow : s.rows)
+        // Values first: a detector's state or a list of intervals says most about a difference.
+        std::vector<const FingerprintRow*> rows;
+        for (const auto& row : s.rows)
+            if (startsWith (row.label, "value "))
+                rows.push_back (&row);
+        for (const auto& row : s.rows)
+            if (! startsWith (row.label, "value "))
+                rows.push_back (&row);
+        for (const auto* row : rows)
         {
+            const auto& storedRow = *row;
             const auto match = std::find_if (f.rows.begin(), f.rows.end(),
                                              [&] (const FingerprintRow& r) { return r.label == storedRow.label; });
             if (match == f.rows.end() || match->numbers.size() != storedRow.numbers.size()
