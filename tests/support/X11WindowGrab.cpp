@@ -2,9 +2,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xcomposite.h>
 
 #include <set>
+#include <thread>
 
 namespace tarvel::test
 {
@@ -99,5 +101,60 @@ void movePointerTo (int x, int y)
         XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
         XSync (display, False);
     }
+}
+
+bool canSynthesiseInput()
+{
+    auto* display = connection();
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return display != nullptr && XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor);
+}
+
+void moveMouseTo (int x, int y)
+{
+    if (auto* display = connection())
+    {
+        XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
+        XSync (display, False);
+    }
+}
+
+void pressMouseButton()
+{
+    if (auto* display = connection())
+    {
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XSync (display, False);
+    }
+}
+
+void releaseMouseButton()
+{
+    if (auto* display = connection())
+    {
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XSync (display, False);
+    }
+}
+
+void clickAt (int x, int y)
+{
+    moveMouseTo (x, y);
+    pressMouseButton();
+    releaseMouseButton();
+}
+
+void dragBetween (int fromX, int fromY, int toX, int toY)
+{
+    moveMouseTo (fromX, fromY);
+    pressMouseButton();
+    constexpr int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+    {
+        // A pause per step lets the receiving client see a movement, not one jump.
+        std::this_thread::sleep_for (std::chrono::milliseconds (4));
+        moveMouseTo (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    }
+    releaseMouseButton();
 }
 } // namespace tarvel::test

@@ -18,4 +18,16 @@ juce::Image grabWindow (void* nativeWindow);
 
 // Moves the pointer to a position on the screen, out of the way of the windows under test.
 void movePointerTo (int x, int y);
+
+// Real input through the server's test extension (XTest): the events reach whichever window lies
+// under the pointer, a plug-in's embedded window as well, as if a person used the mouse. The
+// positions are on the screen. False when the server has no such extension.
+bool canSynthesiseInput();
+void moveMouseTo (int x, int y);
+void pressMouseButton();
+void releaseMouseButton();
+// Moves there, presses and releases the left button.
+void clickAt (int x, int y);
+// Presses at one point, moves to the other in small steps and releases there.
+void dragBetween (int fromX, int fromY, int toX, int toY);
 } // namespace tarvel::test
