@@ -85,6 +85,16 @@ public:
         pump (100);
     }
 
+    void doubleClick (juce::Point<int> p, int settle = 500)
+    {
+        const auto s = screen (p);
+        tarvel::test::clickAt (s.x, s.y);
+        tarvel::test::clickAt (s.x, s.y);
+        pump (settle);
+        tarvel::test::moveMouseTo (parkX, parkY);
+        pump (100);
+    }
+
     void drag (juce::Point<int> from, juce::Point<int> to, int settle = 200)
     {
         const auto a = screen (from), b = screen (to);
@@ -256,6 +266,20 @@ TEST_F (HostedPlugin, EditorEndToEndWithTheRealMouse)
         const auto knob = mainKnobPoint (w, h, true, tarvel::ParamIDs::decay);
         window.drag (knob, knob.translated (0, before > 0.5f ? 60 : -60));
         EXPECT_GT (std::abs (decay->getValue() - before), 0.02f);
+    }
+
+    {
+        SCOPED_TRACE ("a double-click on a card's background turns it over, a second one back");
+        const auto background = cardBackgroundPoint (w, h, true, tarvel::SectionKind::Character);
+        window.doubleClick (background);
+        auto state = pluginState (plugin());
+        ASSERT_NE (state, nullptr);
+        EXPECT_TRUE (state->getBoolAttribute ("characterShowsGranular"));
+        saveGrab (window.grab(), "EndToEnd_granular_dark_880x560");
+        window.doubleClick (background);
+        state = pluginState (plugin());
+        ASSERT_NE (state, nullptr);
+        EXPECT_FALSE (state->getBoolAttribute ("characterShowsGranular"));
     }
 
     {

@@ -66,6 +66,15 @@ juce::Point<int> sectionTitlePoint (int w, int h, bool shimmerLayout, SectionKin
     return {};
 }
 
+juce::Point<int> cardBackgroundPoint (int w, int h, bool shimmerLayout, SectionKind kind)
+{
+    // The knobs end 12 pixels above the section's bottom edge.
+    for (const auto& section : layoutSections ({ 0, 0, w, h }, shimmerLayout))
+        if (section.kind == kind)
+            return { section.bounds.getCentreX(), section.bounds.getBottom() - 6 };
+    return {};
+}
+
 juce::Point<int> mainKnobPoint (int w, int h, bool shimmerLayout, const juce::String& parameterId)
 {
     const auto layout = layoutSections ({ 0, 0, w, h }, shimmerLayout);

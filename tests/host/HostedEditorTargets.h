@@ -21,6 +21,9 @@ juce::Point<int> actionMenuItemPoint (int w, int h, int item);
 // The title of a section (a click toggles its lock group).
 juce::Point<int> sectionTitlePoint (int w, int h, bool shimmerLayout, SectionKind kind);
 
+// A point of a card's own background, below its knobs (a double-click there turns the card over).
+juce::Point<int> cardBackgroundPoint (int w, int h, bool shimmerLayout, SectionKind kind);
+
 // The centre of a knob of the main table (by parameter id) on its section's front face.
 juce::Point<int> mainKnobPoint (int w, int h, bool shimmerLayout, const juce::String& parameterId);
 
