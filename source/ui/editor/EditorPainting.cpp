@@ -230,9 +230,15 @@ void drawSectionPanel (juce::Graphics& g, Rect r, float c, bool primary, bool fl
     const float ix = i.getX(), iy = i.getY(), iw = i.getWidth(), ih = i.getHeight();
     const float cx = x + w / 2;
 
-    const float shadowOffset = pick (1.4f, 2.0f);
-    g.setColour (black (pick (0.2f, 0.46f)));
-    g.fillRoundedRectangle ({ x - 1, y + shadowOffset - 1, w + 2, h + 2 }, c + 1.5f);
+    {
+        // The rim is opaque: the drop shadow shows only around it.
+        juce::Graphics::ScopedSaveState save (g);
+        for (const auto& covered : sectionPanelOpaqueArea (r, c))
+            g.excludeClipRegion (covered);
+        const float shadowOffset = pick (1.4f, 2.0f);
+        g.setColour (black (pick (0.2f, 0.46f)));
+        g.fillRoundedRectangle ({ x - 1, y + shadowOffset - 1, w + 2, h + 2 }, c + 1.5f);
+    }
 
     auto rim = vertical (themeColour (0xffbec8d1, 0xff30363a), cx, y, themeColour (0xff8e9ca9, 0xff020303), y + h);
     rim.addColour (0.16, themeColour (0xffa5b1bc, 0xff171b1e));
