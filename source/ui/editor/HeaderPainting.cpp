@@ -3,6 +3,7 @@
 #include "ui/components/DevicePixelImage.h"
 #include "ui/components/FontOptionsCompat.h"
 #include "ui/components/TarvelFonts.h"
+#include "ui/editor/EditorPainting.h"
 #include "ui/editor/MakerLink.h"
 #include "ui/editor/PresetColours.h"
 
@@ -24,7 +25,18 @@ juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, ju
 {
     return { top, r.getCentreX(), r.getY(), bottom, r.getCentreX(), r.getBottom(), false };
 }
+
+juce::Rectangle<float> headerPanel (float w, float h)
+{
+    return { 2.0f, 2.0f, juce::jmax (w - 4.0f, 0.0f), juce::jmax (h - 4.0f, 0.0f) };
+}
 } // namespace
+
+std::array<juce::Rectangle<int>, 2> headerPanelOpaqueArea (float w, float h)
+{
+    // The panel's colours are all opaque.
+    return sectionPanelOpaqueArea (headerPanel (w, h), 9.0f);
+}
 
 void drawHeaderScrew (juce::Graphics& g, juce::Point<float> centre, float d)
 {
@@ -44,7 +56,7 @@ void drawHeaderScrew (juce::Graphics& g, juce::Point<float> centre, float d)
 
 void drawHeaderPanel (juce::Graphics& g, float w, float h)
 {
-    const juce::Rectangle<float> panel (2.0f, 2.0f, juce::jmax (w - 4.0f, 0.0f), juce::jmax (h - 4.0f, 0.0f));
+    const auto panel = headerPanel (w, h);
 
     juce::ColourGradient fill (juce::Colour (0xff14191c), w / 2.0f, 2.0f, juce::Colour (0xff030405), w / 2.0f,
                                panel.getBottom(), false);

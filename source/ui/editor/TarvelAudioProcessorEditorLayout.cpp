@@ -1,6 +1,7 @@
 #include "ui/editor/TarvelAudioProcessorEditor.h"
 
 #include "ui/editor/EditorPainting.h"
+#include "ui/editor/HeaderPainting.h"
 
 using tarvel::EditorSection;
 using tarvel::SectionKind;
@@ -149,6 +150,10 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
             skipBelow (card, card->animating, 8);
     if (harmonicsCard != nullptr)
         skipBelow (harmonicsCard.get(), harmonicsCard->animating, 8);
+    // So does the header's panel.
+    if (header.isVisible())
+        for (const auto& covered : tarvel::headerPanelOpaqueArea ((float) header.getWidth(), (float) header.getHeight()))
+            g.excludeClipRegion (covered + header.getPosition());
 
     tarvel::drawEditorFrame (g, W, H);
 
