@@ -32,6 +32,26 @@ ColourGradient horizontal (Colour left, float x0, Colour right, float x1, float 
 
 Rect nonNegative (float x, float y, float w, float h) { return { x, y, std::max (0.0f, w), std::max (0.0f, h) }; }
 
+// White at alpha 1/255 leaves an opaque pixel none of whose channels is 0 exactly as it was (the blend
+// takes 1/256 off each channel and adds 1 back). The faint lines of the textures are skipped where they
+// lie on such a face: a face filled with opaque gradient stops that have no zero channel.
+bool hasNoZeroChannel (std::initializer_list<Colour> stops)
+{
+    for (const auto& c : stops)
+        if (! c.isOpaque() || c.getRed() == 0 || c.getGreen() == 0 || c.getBlue() == 0)
+            return false;
+    return true;
+}
+
+bool leavesFaceUnchanged (Colour line, bool faceWithoutZeroChannel)
+{
+    return faceWithoutZeroChannel && line.getAlpha() <= 1 && line.getRed() == 255 && line.getGreen() == 255
+        && line.getBlue() == 255;
+}
+
+void brushedTexture (juce::Graphics& g, Rect r, float c, float strength, bool faceWithoutZeroChannel);
+void fineGrain (juce::Graphics& g, Rect r, float c, float strength, bool faceWithoutZeroChannel);
+
 // Runs the drawing inside a saved state clipped to a rounded rectangle.
 template <typename Draw>
 void clippedToRounded (juce::Graphics& g, Rect r, float corner, Draw&& draw)
@@ -61,7 +81,7 @@ void drawFlatFace (juce::Graphics& g, Rect i, float c)
     g.setGradientFill (face);
     g.fillRoundedRectangle (i, c - 1);
 
-    drawBrushedTexture (g, i, c - 1, 0.45f);
+    brushedTexture (g, i, c - 1, 0.45f, false); // the face is partly translucent over the rim
 
     clippedToRounded (g, i, c - 1, [&]
     {
@@ -104,7 +124,7 @@ void drawNormalFace (juce::Graphics& g, Rect i, float c, bool p, float cx)
     g.setGradientFill (face);
     g.fillRoundedRectangle (i, c - 1.5f);
 
-    drawFineGrain (g, i, c - 1.5f, p ? 0.82f : 0.66f);
+    fineGrain (g, i, c - 1.5f, p ? 0.82f : 0.66f, hasNoZeroChannel ({ T, M, B }));
 
     clippedToRounded (g, i, c - 1.5f, [&]
     {
@@ -190,15 +210,19 @@ void drawEditorFrame (juce::Graphics& g, float W, float H)
         g.fillRect (Rect (0, 0, W, H));
     }
 
-    auto face = vertical (themeColour (0xffa2aab2, 0xff1c2225), w2 / 2 + 1, 1, themeColour (0xff727e89, 0xff010202), h2 + 1);
-    face.addColour (0.12, themeColour (0xff919ba5, 0xff0b0e10));
-    face.addColour (0.48, themeColour (0xff89929c, 0xff050607));
-    face.addColour (0.91, themeColour (0xffa3acb5, 0xff15191b));
+    const Colour stops[] { themeColour (0xffa2aab2, 0xff1c2225), themeColour (0xff919ba5, 0xff0b0e10),
+                           themeColour (0xff89929c, 0xff050607), themeColour (0xffa3acb5, 0xff15191b),
+                           themeColour (0xff727e89, 0xff010202) };
+    auto face = vertical (stops[0], w2 / 2 + 1, 1, stops[4], h2 + 1);
+    face.addColour (0.12, stops[1]);
+    face.addColour (0.48, stops[2]);
+    face.addColour (0.91, stops[3]);
     g.setGradientFill (face);
     g.fillRoundedRectangle ({ 1, 1, w2, h2 }, 12);
 
+    // The texture lies two pixels inside the face's edge, on its opaque part.
     const auto inner = nonNegative (3, 3, w2 - 4, h2 - 4);
-    drawBrushedTexture (g, inner, 10, 0.32f);
+    brushedTexture (g, inner, 10, 0.32f, hasNoZeroChannel ({ stops[0], stops[1], stops[2], stops[3], stops[4] }));
 
     g.setColour (black (light ? 0.3f : 0.9f));
     g.drawRoundedRectangle ({ 1, 1, w2, h2 }, 12, 2.2f);
@@ -333,6 +357,18 @@ std::array<juce::Rectangle<int>, 2> sectionPanelOpaqueArea (Rect r, float c)
 
 void drawBrushedTexture (juce::Graphics& g, Rect r, float c, float strength)
 {
+    brushedTexture (g, r, c, strength, false);
+}
+
+void drawFineGrain (juce::Graphics& g, Rect r, float c, float strength)
+{
+    fineGrain (g, r, c, strength, false);
+}
+
+namespace
+{
+void brushedTexture (juce::Graphics& g, Rect r, float c, float strength, bool faceWithoutZeroChannel)
+{
     clippedToRounded (g, r, c, [&]
     {
         const int x0 = juce::roundToInt (r.getX()) + 2, x1 = juce::roundToInt (r.getRight()) - 2;
@@ -345,7 +381,10 @@ void drawBrushedTexture (juce::Graphics& g, Rect r, float c, float strength)
             {
                 if (y < clip.getY() || y >= clip.getBottom())
                     continue;
-                g.setColour (white (((float) ((y - y0) % 9) / 9.0f * 0.006f + 0.01f) * strength));
+                const auto line = white (((float) ((y - y0) % 9) / 9.0f * 0.006f + 0.01f) * strength);
+                if (leavesFaceUnchanged (line, faceWithoutZeroChannel))
+                    continue;
+                g.setColour (line);
                 g.fillRect (x0, y, x1 - x0, 1);
             }
         }
@@ -359,7 +398,7 @@ void drawBrushedTexture (juce::Graphics& g, Rect r, float c, float strength)
     });
 }
 
-void drawFineGrain (juce::Graphics& g, Rect r, float c, float strength)
+void fineGrain (juce::Graphics& g, Rect r, float c, float strength, bool faceWithoutZeroChannel)
 {
     clippedToRounded (g, r, c, [&]
     {
@@ -373,7 +412,10 @@ void drawFineGrain (juce::Graphics& g, Rect r, float c, float strength)
         for (int y = y0; y < y1; y += 2)
             if (inClip (y))
             {
-                g.setColour (white (((float) ((y - y0) % 10) / 10.0f * 0.0016f + 0.0036f) * strength));
+                const auto line = white (((float) ((y - y0) % 10) / 10.0f * 0.0016f + 0.0036f) * strength);
+                if (leavesFaceUnchanged (line, faceWithoutZeroChannel))
+                    continue;
+                g.setColour (line);
                 g.fillRect (x0, y, x1 - x0, 1);
             }
 
@@ -383,6 +425,8 @@ void drawFineGrain (juce::Graphics& g, Rect r, float c, float strength)
                 g.fillRect (x0, y, x1 - x0, 1);
     });
 }
+
+} // namespace
 
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float s)
 {

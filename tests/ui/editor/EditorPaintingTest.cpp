@@ -126,6 +126,32 @@ TEST (EditorPainting, PanelsCoverTheirOpaqueArea)
     }
 }
 
+// The faces' texture lines of the faintest white are skipped: that white leaves an opaque colour none of
+// whose channels is 0 exactly as it was (and only such a colour).
+TEST (EditorPainting, FaintestWhiteLeavesOpaqueColoursWithoutAZeroChannelAsTheyAre)
+{
+    juce::Image image (juce::Image::ARGB, 255, 2, true);
+    for (int x = 0; x < 255; ++x)
+    {
+        image.setPixelAt (x, 0, juce::Colour ((juce::uint8) (1 + x), (juce::uint8) (255 - x), (juce::uint8) (1 + (x * 7) % 255)));
+        image.setPixelAt (x, 1, juce::Colour ((juce::uint8) 0, (juce::uint8) (1 + x), (juce::uint8) (255 - x)));
+    }
+    const auto before = image.createCopy();
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 1));
+        g.fillRect (image.getBounds());
+    }
+    int changedWithoutZero = 0, changedWithZero = 0;
+    for (int x = 0; x < 255; ++x)
+    {
+        changedWithoutZero += image.getPixelAt (x, 0) != before.getPixelAt (x, 0) ? 1 : 0;
+        changedWithZero += image.getPixelAt (x, 1) != before.getPixelAt (x, 1) ? 1 : 0;
+    }
+    EXPECT_EQ (changedWithoutZero, 0);
+    EXPECT_EQ (changedWithZero, 255);
+}
+
 TEST (EditorPainting, ThemeTwoPaintsLikeDark)
 {
     juce::Image dark, two;
