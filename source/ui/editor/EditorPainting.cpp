@@ -198,7 +198,12 @@ void drawScrews (juce::Graphics& g, Rect r, bool primary, bool allCornerScrews)
 
 void drawEditorFrame (juce::Graphics& g, float W, float H)
 {
-    const bool light = isLightTheme();
+    drawEditorFrameFace (g, W, H);
+    drawEditorFrameOutline (g, W, H);
+}
+
+void drawEditorFrameFace (juce::Graphics& g, float W, float H)
+{
     const float w2 = std::max (0.0f, W - 2), h2 = std::max (0.0f, H - 2);
 
     {
@@ -223,6 +228,13 @@ void drawEditorFrame (juce::Graphics& g, float W, float H)
     // The texture lies two pixels inside the face's edge, on its opaque part.
     const auto inner = nonNegative (3, 3, w2 - 4, h2 - 4);
     brushedTexture (g, inner, 10, 0.32f, hasNoZeroChannel ({ stops[0], stops[1], stops[2], stops[3], stops[4] }));
+}
+
+void drawEditorFrameOutline (juce::Graphics& g, float W, float H)
+{
+    const bool light = isLightTheme();
+    const float w2 = std::max (0.0f, W - 2), h2 = std::max (0.0f, H - 2);
+    const auto inner = nonNegative (3, 3, w2 - 4, h2 - 4);
 
     g.setColour (black (light ? 0.3f : 0.9f));
     g.drawRoundedRectangle ({ 1, 1, w2, h2 }, 12, 2.2f);

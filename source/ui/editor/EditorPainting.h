@@ -8,8 +8,11 @@ namespace tarvel
 {
 // The editor's vector painters, in the theme of the moment.
 
-// Background, window face with its brushed texture and the three frame outlines of a W x H window.
+// Background, window face with its brushed texture and the three frame outlines of a W x H window: the
+// face, then the outline.
 void drawEditorFrame (juce::Graphics& g, float width, float height);
+void drawEditorFrameFace (juce::Graphics& g, float width, float height);
+void drawEditorFrameOutline (juce::Graphics& g, float width, float height);
 
 // The footer strip along the bottom of the window: a dark fade and an accent line.
 void drawEditorFooter (juce::Graphics& g, float width, float height);

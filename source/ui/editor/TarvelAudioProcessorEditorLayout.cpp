@@ -136,26 +136,38 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
 
-    // A card showing a face paints an opaque panel over its whole inside: nothing below it is seen.
-    const auto skipBelow = [&g] (const juce::Component* card, bool animating, float corner)
+    // A card showing a face paints an opaque panel over its whole inside, and so does the header's
+    // panel: nothing below them is seen.
+    const auto skipCovered = [this, &g]
     {
-        if (card != nullptr && card->isVisible() && ! animating)
-            for (const auto& covered : tarvel::sectionPanelOpaqueArea (card->getBounds().toFloat(), corner))
-                g.excludeClipRegion (covered);
+        const auto skipBelow = [&g] (const juce::Component* card, bool animating, float corner)
+        {
+            if (card != nullptr && card->isVisible() && ! animating)
+                for (const auto& covered : tarvel::sectionPanelOpaqueArea (card->getBounds().toFloat(), corner))
+                    g.excludeClipRegion (covered);
+        };
+        if (sculptCard != nullptr)
+            skipBelow (sculptCard.get(), sculptCard->animating, 10);
+        for (auto* card : { characterCard.get(), signalCard.get(), modulationCard.get() })
+            if (card != nullptr)
+                skipBelow (card, card->animating, 8);
+        if (harmonicsCard != nullptr)
+            skipBelow (harmonicsCard.get(), harmonicsCard->animating, 8);
+        if (header.isVisible())
+            for (const auto& covered : tarvel::headerPanelOpaqueArea ((float) header.getWidth(), (float) header.getHeight()))
+                g.excludeClipRegion (covered + header.getPosition());
     };
-    if (sculptCard != nullptr)
-        skipBelow (sculptCard.get(), sculptCard->animating, 10);
-    for (auto* card : { characterCard.get(), signalCard.get(), modulationCard.get() })
-        if (card != nullptr)
-            skipBelow (card, card->animating, 8);
-    if (harmonicsCard != nullptr)
-        skipBelow (harmonicsCard.get(), harmonicsCard->animating, 8);
-    // So does the header's panel.
-    if (header.isVisible())
-        for (const auto& covered : tarvel::headerPanelOpaqueArea ((float) header.getWidth(), (float) header.getHeight()))
-            g.excludeClipRegion (covered + header.getPosition());
 
-    tarvel::drawEditorFrame (g, W, H);
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        skipCovered();
+        tarvel::drawEditorFrameFace (g, W, H);
+    }
+    // The outline runs along the window's edge, clear of the cards, and where the header covers its
+    // inner lines the header paints over them: it is drawn without the skipped areas, whose holes would
+    // only cost time for each of its strokes.
+    tarvel::drawEditorFrameOutline (g, W, H);
+    skipCovered();
 
     const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
     const auto clip = g.getClipBounds();
