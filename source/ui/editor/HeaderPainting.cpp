@@ -197,9 +197,11 @@ void drawPresetBox (juce::Graphics& g, juce::Rectangle<float> r)
     g.setColour (pc::themed (0xffbbc2c8, 0xff141719));
     g.fillRoundedRectangle (r, 7.0f);
 
-    auto shade = verticalGradient (juce::Colour (0x47000000), headerInk().withAlpha ((juce::uint8) 0x05), r);
+    // Down to transparent at the bottom edge, where one last stop holds the ink's faint trace.
+    auto shade = verticalGradient (juce::Colour (0x47000000), juce::Colours::transparentBlack, r);
     shade.addColour (0.42, juce::Colours::transparentBlack);
     shade.addColour (0.8, headerInk().withAlpha ((juce::uint8) 0x09));
+    shade.addColour (1.0, headerInk().withAlpha ((juce::uint8) 0x05));
     g.setGradientFill (shade);
     g.fillRoundedRectangle (r, 7.0f);
 

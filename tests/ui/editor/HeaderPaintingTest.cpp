@@ -136,6 +136,30 @@ TEST (HeaderPainters, PresetNameIsCentredWhenItFitsAndStartsLeftWithAnEllipsisWh
     EXPECT_GT (longName.getEnd(), (int) box.getRight() - 12);
 }
 
+// The box's shade darkens its top and fades out at its bottom edge: just above the outline the box
+// keeps its own colour within a level or two.
+TEST (HeaderPainters, PresetBoxShadeFadesOutAtTheBottom)
+{
+    for (const int theme : { 0, 1 })
+    {
+        ThemeScope scope (theme);
+        juce::Image image (juce::Image::ARGB, 200, 40, true);
+        {
+            juce::Graphics g (image);
+            tarvel::drawPresetBox (g, { 0.0f, 0.0f, 200.0f, 38.0f });
+        }
+        const auto plain = juce::Colour (theme == 1 ? 0xffbbc2c8 : 0xff141719);
+        const auto nearBottom = image.getPixelAt (100, 36), top = image.getPixelAt (100, 2);
+        const auto difference = [] (juce::Colour a, juce::Colour b)
+        {
+            return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                               std::abs (a.getBlue() - b.getBlue()) });
+        };
+        EXPECT_LE (difference (nearBottom, plain), 2) << theme;
+        EXPECT_GT (difference (top, plain), 4) << theme;
+    }
+}
+
 TEST (HeaderPainters, TitleColourShowsFreezeAndHoverOnlyWhileAvailable)
 {
     ThemeScope scope (0);
