@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <emmintrin.h>
 
@@ -137,6 +139,11 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
         harmonyGainRamps[(std::size_t) k].reset (rampSteps (0.04, fs));
     }
 
+    // Everything set before is worked out again for the new rate and definition.
+    parametersApplied = shimmerInputsApplied = harmonicsApplied = false;
+    mainVoiceInterval = std::numeric_limits<double>::quiet_NaN();
+    harmonyVoiceIntervals.fill (std::numeric_limits<int>::min());
+
     prepared = true;
     reset();
 }
@@ -206,6 +213,13 @@ void ReverbEngine::setFreeze (bool hold, bool quickRelease) noexcept
 
 void ReverbEngine::setParameters (const ReverbParameters& p) noexcept
 {
+    // The same values as last time change nothing: every step below only sets targets.
+    if (parametersApplied && std::memcmp (&p, &appliedParameters, sizeof (p)) == 0)
+        return;
+    appliedParameters = p;
+    parametersApplied = true;
+    noteChangeWhileAsleep();
+
     const ReverbParameters defaults;
     inputGainTarget = std::pow (10.0, std::clamp (valueOr (p.inputGain, defaults.inputGain), -24.0, 24.0) * 0.05);
     outputGainTarget = std::pow (10.0, std::clamp (valueOr (p.outputGain, defaults.outputGain), -24.0, 24.0) * 0.05);
@@ -248,6 +262,10 @@ void ReverbEngine::setParameters (const ReverbParameters& p) noexcept
 
 void ReverbEngine::setShimmerInputs (const ShimmerInputs& s) noexcept
 {
+    if (shimmerInputsApplied && std::memcmp (&s, &shimmerInputs, sizeof (s)) == 0)
+        return;
+    shimmerInputsApplied = true;
+    noteChangeWhileAsleep();
     shimmerInputs = s;
     applyShimmerMapping();
 
@@ -307,8 +325,15 @@ void ReverbEngine::updateShimmerVoices() noexcept
 
 void ReverbEngine::startShimmerBlock() noexcept
 {
-    mainVoice.setPitchRatio (std::pow (2.0, shimmerIntervalSemitones / 12.0));
-    updateShimmerVoices();
+    // Ratios are worked out again only when their intervals change, but set every block: setting
+    // one realigns the voice's phasors with its phases. The voices' damping and diffusion follow
+    // the shimmer inputs where those are set.
+    if (shimmerIntervalSemitones != mainVoiceInterval)
+    {
+        mainVoiceInterval = shimmerIntervalSemitones;
+        mainVoiceRatio = std::pow (2.0, shimmerIntervalSemitones / 12.0);
+    }
+    mainVoice.setPitchRatio (mainVoiceRatio);
 
     const auto resolved = scaleFollow.resolve();
     harmoniesActive = resolved.active;
@@ -336,7 +361,13 @@ void ReverbEngine::startShimmerBlock() noexcept
     const double g = shimmerVoiceGain (count);
     for (int k = 0; k < 3; ++k)
     {
-        harmonyVoices[(std::size_t) k].setPitchRatio (std::pow (2.0, intervals[(std::size_t) k] / 12.0));
+        auto& applied = harmonyVoiceIntervals[(std::size_t) k];
+        if (intervals[(std::size_t) k] != applied)
+        {
+            applied = intervals[(std::size_t) k];
+            harmonyVoiceRatios[(std::size_t) k] = std::pow (2.0, applied / 12.0);
+        }
+        harmonyVoices[(std::size_t) k].setPitchRatio (harmonyVoiceRatios[(std::size_t) k]);
         harmonyGainRamps[(std::size_t) k].setTargetValue (count >= k + 1 ? g : 0.0);
     }
 }
@@ -382,6 +413,8 @@ void ReverbEngine::addShimmerVoices (double pL, double pR, double u, double& tL,
 
 void ReverbEngine::setMovementTargets (double ducking, double swell) noexcept
 {
+    if (ducking != movement.getDuckingTarget() || swell != movement.getSwellTarget())
+        noteChangeWhileAsleep();
     movement.setDuckingTarget (ducking);
     movement.setSwellTarget (swell);
 }
@@ -389,6 +422,12 @@ void ReverbEngine::setMovementTargets (double ducking, double swell) noexcept
 void ReverbEngine::setHarmonicsParameters (double detune, double sub, double sparkle, double cascadeAmount, double formant,
                                            double intervalSemitones, double secondIntervalSemitones) noexcept
 {
+    const std::array<double, 7> values { detune, sub, sparkle, cascadeAmount, formant, intervalSemitones, secondIntervalSemitones };
+    if (harmonicsApplied && std::memcmp (values.data(), appliedHarmonics.data(), sizeof (values)) == 0)
+        return;
+    harmonicsApplied = true;
+    appliedHarmonics = values;
+    noteChangeWhileAsleep();
     harmonics.setParameters (detune, sub, sparkle, cascadeAmount, formant, intervalSemitones, secondIntervalSemitones);
 }
 

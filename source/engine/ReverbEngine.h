@@ -166,6 +166,15 @@ private:
     double lastMix = -1.0, mixWetGain = 0.0, mixDryGain = 1.0;
     bool harmoniesActive = false;
 
+    // What the per-block setters last applied: the same values again cost nothing.
+    ReverbParameters appliedParameters;
+    bool parametersApplied = false, shimmerInputsApplied = false, harmonicsApplied = false;
+    std::array<double, 7> appliedHarmonics {};
+    double mainVoiceInterval = 0.0, mainVoiceRatio = 1.0;
+    std::array<int, 3> harmonyVoiceIntervals {};
+    std::array<double, 3> harmonyVoiceRatios { 1.0, 1.0, 1.0 };
+    void noteChangeWhileAsleep() noexcept {}
+
     // The per-sample values of a run of samples that process works out ahead.
     static constexpr int maxRun = 128;
     struct Run

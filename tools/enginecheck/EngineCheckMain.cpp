@@ -192,6 +192,21 @@ std::vector<EngineCase> engineCases()
                           e.setShimmerInputs ({});
                           e.setTextureValues (texture);
                       } });
+    // Sculpt: bands and a dynamic band switched and moved, the routing changed, Sculpt switched off and on.
+    cases.push_back ({ "basilica", 48000.0, 3.0, 2, { 512, 64, 300 }, [] (tarvel::ReverbEngine& e, double t) {
+                          tarvel::SculptSettings s;
+                          s.enabled = t < 2.0 || t > 2.4;
+                          s.routing = t < 0.8 ? 2 : (t < 1.6 ? 0 : 1);
+                          for (int i = 0; i < 2; ++i)
+                          {
+                              s.bands[i][1] = { true, 300.0 + 400.0 * std::floor (t * 4.0), 6.0, 1.2, 0 };
+                              s.bands[i][4] = { t > 0.5, 4000.0, -9.0, 0.8, 2 };
+                              s.bands[i][6] = { true, 900.0, 0.0, 2.0, 0 };
+                              s.dynamics[i][6] = { t < 1.2, -12.0, -40.0, 5.0, 120.0 };
+                          }
+                          e.setParameters ({});
+                          e.getSculpt().update (s);
+                      } });
     // Ducking and swell.
     cases.push_back ({ "drift", 48000.0, 3.0, 2, { 512 }, [] (tarvel::ReverbEngine& e, double) {
                           e.setParameters ({});

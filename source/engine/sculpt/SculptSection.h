@@ -44,6 +44,9 @@ public:
 
 private:
     SculptEq pre, post;
+    // The settings last applied: the same settings again change nothing, so they are not worked through.
+    SculptSettings applied;
+    bool settingsApplied = false;
     double sampleRate = 48000.0;
     int rampSamples = 1440;
     AnalyserFifo analyser;

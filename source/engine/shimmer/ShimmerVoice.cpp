@@ -46,9 +46,24 @@ void ShimmerVoice::reset() noexcept
 
 void ShimmerVoice::setPitchRatio (double ratio) noexcept
 {
+    // The steps depend on the increments alone: the same increments keep the same steps.
+    bool same = true;
     pitchRatio = ratio;
     for (size_t c = 0; c < 2; ++c)
-        increments[c] = (pitchRatio - 1.0) / windows[c];
+    {
+        const double increment = (pitchRatio - 1.0) / windows[c];
+        same = same && increment == increments[c] && stepsValid;
+        increments[c] = increment;
+    }
+    if (! same)
+    {
+        for (size_t c = 0; c < 2; ++c)
+        {
+            stepCosines[c] = std::cos (twoPi * increments[c]);
+            stepSines[c] = std::sin (twoPi * increments[c]);
+        }
+        stepsValid = true;
+    }
     syncPhasors();
 }
 
@@ -58,8 +73,6 @@ void ShimmerVoice::syncPhasors() noexcept
     {
         cosines[c] = std::cos (twoPi * phases[c]);
         sines[c] = std::sin (twoPi * phases[c]);
-        stepCosines[c] = std::cos (twoPi * increments[c]);
-        stepSines[c] = std::sin (twoPi * increments[c]);
     }
 }
 

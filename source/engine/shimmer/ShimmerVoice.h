@@ -48,6 +48,7 @@ private:
     // The crossfade's cos (2 pi phase) per channel, rotated each sample and taken afresh from the
     // phase whenever the ratio is set, so that no cosine is computed per sample.
     Pair cosines { 1.0, 1.0 }, sines {}, stepCosines { 1.0, 1.0 }, stepSines {};
+    bool stepsValid = false; // the steps belong to the increments
     void syncPhasors() noexcept;
 };
 } // namespace tarvel
