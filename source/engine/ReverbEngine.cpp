@@ -18,6 +18,10 @@ namespace
 constexpr double defaultSampleRate = 48000.0;
 constexpr double maxPreDelayMs = 250.0;
 constexpr double earlyReflectionSpanMs = 160.0;
+// Sleep: the input silent and the output below -150 dBFS for longer than any line, pre-delay,
+// grain ring or voice holds sound (phantom's lines hold 2.8 s).
+constexpr double sleepAfterSeconds = 3.0;
+constexpr double sleepLevel = 3.1622776601683795e-8;
 // The largest gain of the main shimmer voice times its feedback.
 constexpr double maxShimmerLoopGain = 0.12;
 // The shimmer engine treats an output beyond this (+100 dBFS, far above what input clamped to +-32
@@ -139,6 +143,8 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
         harmonyGainRamps[(std::size_t) k].reset (rampSteps (0.04, fs));
     }
 
+    sleepAfterSamples = (int) std::ceil (sleepAfterSeconds * fs);
+    asleep = changedWhileAsleep = false;
     // Everything set before is worked out again for the new rate and definition.
     parametersApplied = shimmerInputsApplied = harmonicsApplied = false;
     mainVoiceInterval = std::numeric_limits<double>::quiet_NaN();
@@ -186,6 +192,24 @@ void ReverbEngine::reset() noexcept
     for (int k = 0; k < 3; ++k)
         harmonyGainRamps[(std::size_t) k].setCurrentAndTargetValue (harmoniesOn && voiceCount >= k + 1 ? g : 0.0);
     lastMix = -1.0;
+    quietSamples = 0;
+}
+
+void ReverbEngine::fallAsleep() noexcept
+{
+    reset();
+    // A fresh engine's modulation starts where prepare puts it.
+    tank.restartModulation();
+    cascade.restartModulation();
+    asleep = true;
+    changedWhileAsleep = false;
+}
+
+void ReverbEngine::setTextureValues (const TextureInputs& values) noexcept
+{
+    if (std::memcmp (&values, &texture.getInputs(), sizeof (values)) != 0)
+        noteChangeWhileAsleep();
+    texture.setInputs (values);
 }
 
 void ReverbEngine::setFreeze (bool hold, bool quickRelease) noexcept
@@ -197,6 +221,7 @@ void ReverbEngine::setFreeze (bool hold, bool quickRelease) noexcept
     }
     if (hold == holdRequest && quickRelease == quickReleaseRequest)
         return;
+    noteChangeWhileAsleep();
     holdRequest = hold;
     quickReleaseRequest = quickRelease;
 
@@ -459,6 +484,35 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
 
     juce::ScopedNoDenormals noDenormals;
 
+    if (asleep)
+    {
+        // Asleep: zeros out until the first non-zero input sample (or a freeze), which is processed
+        // as on a fresh engine.
+        if (changedWhileAsleep)
+            fallAsleep();
+        int first = 0;
+        if (holdTarget == 0.0 && inputMuteTarget == 0.0)
+        {
+            while (first < numSamples && outLeft[first] == 0.0f && (outRight == nullptr || outRight[first] == 0.0f))
+                ++first;
+            std::fill (outLeft, outLeft + first, 0.0f);
+            if (outRight != nullptr)
+                std::fill (outRight, outRight + first, 0.0f);
+        }
+        if (first == numSamples)
+        {
+            sculpt.beginBlock();
+            sculpt.publishUiState();
+            return;
+        }
+        asleep = false;
+        quietSamples = 0;
+        numSamples -= first;
+        outLeft += first;
+        if (outRight != nullptr)
+            outRight += first;
+    }
+
     // The first update after prepare lets a full-wet mix start at 1 when a texture level is below 1.
     texture.updateParameters();
     if (texture.firstUpdateChangedLevel() && mixTarget == 1.0)
@@ -470,7 +524,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     const double preDelayMax = (double) preDelayLine.getLength() - 4.0;
     const double widthCoefficient = widthSmoother.coefficient;
     const double split = toneTilt.split;
-    bool silenced = false;
+    bool silenced = false, sleeping = false;
     const bool analysePre = sculpt.getAnalyserTap() == AnalyserTap::pre;
     // Harmonics that rest at the block's start rest all through it: only their processing moves them.
     const bool harmonicsMoving = builtInShimmerOn && harmonics.needsProcessing();
@@ -661,6 +715,22 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 outLeft[j] = (float) oL;
                 if (outRight != nullptr)
                     outRight[j] = (float) oR;
+
+                // Silent input, a tail gone below the sleep level and nothing held: once that has
+                // lasted long enough the rest of the block is silent and the engine sleeps.
+                if (dL == 0.0 && dR == 0.0 && std::abs (oL) < sleepLevel && std::abs (oR) < sleepLevel && r.h[i] == 0.0
+                    && r.u[i] == 0.0 && holdTarget == 0.0)
+                {
+                    if (++quietSamples >= sleepAfterSamples)
+                    {
+                        silenced = sleeping = true;
+                        continue;
+                    }
+                }
+                else
+                {
+                    quietSamples = 0;
+                }
             }
             if (silenced)
             {
@@ -674,7 +744,9 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         }
     }
 
-    if (silenced)
+    if (sleeping)
+        fallAsleep();
+    else if (silenced)
         reset();
     sculpt.publishUiState();
 }

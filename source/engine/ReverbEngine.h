@@ -61,7 +61,7 @@ public:
     int getMidiIntervalCount() const noexcept { return midiIntervalCount; }
     const std::array<int, 3>& getMidiIntervals() const noexcept { return midiIntervals; }
     // The granular texture's values, taken at the start of the next process call.
-    void setTextureValues (const TextureInputs& values) noexcept { texture.setInputs (values); }
+    void setTextureValues (const TextureInputs& values) noexcept;
 
     // In place over [startSample, startSample + numSamples) of channel 0 and, if present, channel 1.
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
@@ -71,6 +71,8 @@ public:
     const SculptSection& getSculpt() const noexcept { return sculpt; }
 
     bool isPrepared() const noexcept { return prepared; }
+    // True while the engine sleeps (silent input, tail gone): process only outputs zeros.
+    bool isAsleep() const noexcept { return asleep; }
     double getSampleRate() const noexcept { return sampleRate; }
     double getShimmerAmountCeiling() const noexcept { return shimmerAmountCeiling; }
     double getShimmerAmountTarget() const noexcept { return shimmerAmountTarget; }
@@ -173,7 +175,15 @@ private:
     double mainVoiceInterval = 0.0, mainVoiceRatio = 1.0;
     std::array<int, 3> harmonyVoiceIntervals {};
     std::array<double, 3> harmonyVoiceRatios { 1.0, 1.0, 1.0 };
-    void noteChangeWhileAsleep() noexcept {}
+    void noteChangeWhileAsleep() noexcept { changedWhileAsleep = asleep; }
+
+    // Sleep: after sleepAfterSamples of exactly silent input with the output below sleepLevel and
+    // nothing held, the engine clears itself as a fresh one and outputs zeros without processing
+    // until a non-zero input sample or a freeze comes. A value changed meanwhile is taken up by
+    // another clear before waking, so the engine wakes as a fresh one with those values would.
+    bool asleep = false, changedWhileAsleep = false;
+    int quietSamples = 0, sleepAfterSamples = 144000;
+    void fallAsleep() noexcept;
 
     // The per-sample values of a run of samples that process works out ahead.
     static constexpr int maxRun = 128;

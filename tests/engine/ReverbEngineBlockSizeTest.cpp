@@ -1,5 +1,4 @@
-// The engine's output does not depend on how a host cuts the audio into blocks, and an instance
-// that has gone silent sleeps, costs next to nothing, and wakes as a fresh one would.
+// The engine's output does not depend on how a host cuts the audio into blocks.
 
 #include "engine/ReverbEngine.h"
 #include "engine/core/EngineDefinition.h"
@@ -103,6 +102,49 @@ TEST_P (EngineBlocks, OutputDoesNotDependOnTheBlockSize)
         EXPECT_EQ (differing, 0u) << id << " blocks of " << sizes.front() << (sizes.size() > 1 ? " and more" : "")
                                   << ": first difference at frame " << first / 2;
     }
+}
+
+// Parameters that change every 512 samples: blocks of 1, 32 and 512 meet every change on the same
+// sample and give identical output; random blocks meet the first change later, and their output
+// is identical up to the block where they meet it.
+TEST_P (EngineBlocks, AutomationDiffersOnlyWhereTheBlocksMoveItsChanges)
+{
+    const std::string id = GetParam();
+    const auto input = tarvel::test::noise ((int) (0.3 * fs), 0.4);
+    const BeforeBlock automate = [] (ReverbEngine& e, int start) {
+        const int step = start / 512;
+        tarvel::ReverbParameters p;
+        p.size = (float) (20 + 13 * (step % 5));
+        p.preDelay = (float) (10 * (step % 3));
+        p.tone = (float) (step % 2 == 0 ? -30 : 40);
+        p.decay = (float) (1.0 + 0.5 * (step % 4));
+        p.mix = 60.0f;
+        e.setParameters (p);
+        tarvel::ShimmerInputs s;
+        s.amount = (float) (80 + 10 * (step % 3));
+        e.setShimmerInputs (s);
+        e.setFreeze (false, false);
+    };
+    const auto reference = render (id, input, { 512 }, automate);
+    for (const int size : { 1, 32 })
+        EXPECT_EQ (render (id, input, { size }, automate), reference) << id << " blocks of " << size;
+
+    const auto sizes = randomSizes();
+    const auto out = render (id, input, sizes, automate);
+    // The first block that starts at or after sample 512, where the first change comes.
+    int met = 0;
+    for (size_t k = 0; met < 512; ++k)
+        met += sizes[k % sizes.size()];
+    size_t firstDifference = out.size();
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] != reference[i])
+        {
+            firstDifference = i;
+            break;
+        }
+    EXPECT_GE (firstDifference / 2, (size_t) std::min (512, met)) << id;
+    if (met != 512)
+        EXPECT_LT (firstDifference, out.size()) << id << ": the moved change shows";
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryEngine, EngineBlocks,

@@ -17,6 +17,8 @@ public:
 
     void prepare (double sampleRate, const EngineDefinition& definition);
     void reset() noexcept;
+    // The modulation back where prepare starts it (reset keeps it running).
+    void restartModulation() noexcept { lfo.restartPhases(); }
     void process (double a, double b, double& outA, double& outB) noexcept { processRun (&a, &b, &outA, &outB, 1); }
     // n samples of both channels; each stage takes all of them in turn, which is what taking them
     // one by one computes.

@@ -20,6 +20,12 @@ public:
 
     void prepare (double sampleRate, const EngineDefinition& definition);
     void reset() noexcept;
+    // The modulation back where prepare starts it (reset keeps it running).
+    void restartModulation() noexcept
+    {
+        lfo.restartPhases();
+        rotation.restartPhases();
+    }
 
     void setSize (double size) noexcept;
     void setDecay (double seconds) noexcept;

@@ -12,11 +12,16 @@ void LfoBank::prepare (double fs)
     sampleRate = fs > 0.0 ? fs : 48000.0;
     controlPeriodSamples = controlPeriod (sampleRate);
     smoothing = std::exp (-1.0 / std::max (controlPeriodSamples / 2.0, 1.0));
-    for (int i = 0; i < count; ++i)
-        phases[(std::size_t) i] = fractionalPart (i * goldenFraction + i * 0.0625) * twoPi;
+    restartPhases();
     clear();
     updateRateFactors();
     setRate (rate);
+}
+
+void LfoBank::restartPhases() noexcept
+{
+    for (int i = 0; i < count; ++i)
+        phases[(std::size_t) i] = fractionalPart (i * goldenFraction + i * 0.0625) * twoPi;
 }
 
 void LfoBank::clear() noexcept

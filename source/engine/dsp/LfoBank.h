@@ -15,6 +15,8 @@ public:
 
     void prepare (double sampleRate);
     void clear() noexcept;
+    // Every phase back where prepare puts it.
+    void restartPhases() noexcept;
     void updateRateFactors() noexcept;
     void setRate (double hz) noexcept;
     void tick() noexcept;

@@ -18,10 +18,16 @@ void RotationLfo::prepare (double fs, double amount, double depthRadians, double
     for (int k = 0; k < numPairs; ++k)
     {
         const double f = fractionalPart ((k + 1) * goldenFraction);
-        phases[(std::size_t) k] = f * twoPi;
         increments[(std::size_t) k] = (1.0 + s * (2.0 * f - 1.0)) * twoPi * rate * controlPeriodSamples / sampleRate;
     }
+    restartPhases();
     reset();
+}
+
+void RotationLfo::restartPhases() noexcept
+{
+    for (int k = 0; k < numPairs; ++k)
+        phases[(std::size_t) k] = fractionalPart ((k + 1) * goldenFraction) * twoPi;
 }
 
 void RotationLfo::reset() noexcept

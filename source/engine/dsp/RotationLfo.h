@@ -15,6 +15,8 @@ public:
 
     void prepare (double sampleRate, double amount, double depthRadians, double rateHz, double spread);
     void reset() noexcept;
+    // Every phase back where prepare puts it.
+    void restartPhases() noexcept;
     bool isOn() const noexcept { return on; }
     void tick() noexcept;
 
