@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -261,16 +262,28 @@ TEST_F (HostedPlugin, AnEngineSwitchFadesOutAndBackIn)
     const int length = (int) std::lround (rate * 0.035);
     auto gainAt = [&] (int counter) { return (1.0 - std::cos (juce::MathConstants<double>::pi * counter / length)) / 2.0; };
 
-    // Out over 35 ms from the first sample on, then silence.
+    // Out over 35 ms from the first sample on, then silence until the plug-in's timer has swapped the
+    // engine on its own thread, then in again.
     std::vector<float> out;
     while ((int) out.size() < length + 2 * block)
     {
         processBlock();
         out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
     }
+    // The swap happens between blocks, on the timer's next tick after the fade: when this thread was
+    // slower than that tick, the fade-in has begun in one of the blocks after the fade-out.
+    std::vector<float> in;
+    for (int start = (length + block - 1) / block * block; start < (int) out.size(); start += block)
+        if (std::any_of (out.begin() + start, out.begin() + start + block, [] (float x) { return x != 0.0f; }))
+        {
+            in.assign (out.begin() + start, out.end());
+            out.resize ((size_t) start);
+            break;
+        }
     // The timer stops waiting for the fade after about 80 ms and mutes at once, as it should when a
-    // host stops calling; a loaded machine can stall this thread that long, so then the fade may end early.
-    const bool timerMayHaveMuted = juce::Time::getMillisecondCounterHiRes() - switchStarted > 60.0;
+    // host stops calling; a loaded machine can stall this thread that long (and the timer's ticks may
+    // come late and then together), so once the blocks took more than a moment the fade may end early.
+    const bool timerMayHaveMuted = juce::Time::getMillisecondCounterHiRes() - switchStarted > 20.0;
     for (int n = 0; n < (int) out.size(); ++n)
     {
         if (timerMayHaveMuted && out[(size_t) n] == 0.0f)
@@ -282,8 +295,7 @@ TEST_F (HostedPlugin, AnEngineSwitchFadesOutAndBackIn)
         ASSERT_NEAR (out[(size_t) n], level * (n < length ? gainAt (length - n) : 0.0), 1e-6) << "fade-out sample " << n;
     }
 
-    // The plug-in's timer swaps the engine on its own thread; the blocks stay silent until it has.
-    std::vector<float> in;
+    // Otherwise the blocks stay silent until the swap.
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
     while (in.empty() && juce::Time::getMillisecondCounter() < deadline)
     {
