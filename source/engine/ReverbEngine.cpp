@@ -22,6 +22,8 @@ constexpr double earlyReflectionSpanMs = 160.0;
 // grain ring or voice holds sound (phantom's lines hold 2.8 s).
 constexpr double sleepAfterSeconds = 3.0;
 constexpr double sleepLevel = 3.1622776601683795e-8;
+// Corner of the high-pass that keeps DC and infrasound out of a frozen tail (-0.26 dB at 20 Hz).
+constexpr double frozenHighPassHz = 10.0;
 // The largest gain of the main shimmer voice times its feedback.
 constexpr double maxShimmerLoopGain = 0.12;
 // The shimmer engine treats an output beyond this (+100 dBFS, far above what input clamped to +-32
@@ -109,6 +111,14 @@ void ReverbEngine::prepare (double newSampleRate, int newBlockSize)
 
     erSend = std::clamp (definition.erSend, 0.0, 1.0);
     dcCoefficient = std::exp (-twoPi * 8.0 / fs);
+    {
+        // Second-order Butterworth high-pass.
+        const double w = twoPi * std::min (frozenHighPassHz, 0.45 * fs) / fs;
+        const double alpha = std::sin (w) / std::sqrt (2.0), cw = std::cos (w), a0 = 1.0 + alpha;
+        for (auto& filter : frozenHighPass)
+            filter.setCoefficients ((1.0 + cw) * 0.5 / a0, -(1.0 + cw) / a0, (1.0 + cw) * 0.5 / a0, -2.0 * cw / a0,
+                                    (1.0 - alpha) / a0);
+    }
 
     cascadeOn = definition.cascadeMix > 0.0;
     cascadeMix = std::clamp (definition.cascadeMix, 0.0, 1.0);
@@ -182,6 +192,9 @@ void ReverbEngine::reset() noexcept
     previousTankOutput = {};
     dcPreviousInput = {};
     dcPreviousOutput = {};
+    for (auto& filter : frozenHighPass)
+        filter.clearState();
+    frozenHighPassRunning = false;
     shimmerAmountRamp.setCurrentAndTargetValue (shimmerAmountTarget);
     shimmerRegenRamp.setCurrentAndTargetValue (shimmerRegenTarget);
     shimmerWidthRamp.setCurrentAndTargetValue (shimmerWidthTarget);
@@ -650,6 +663,23 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 {
                     wL = r.TL[i] + r.eL[i];
                     wR = r.TR[i] + r.eR[i];
+                }
+
+                // A held loop keeps whatever DC (and infrasound) it had when the hold came on: a
+                // high-pass on the wet pair, brought in with the hold, keeps it out of the output.
+                // It runs from the first held sample (it settles long before the hold is full) and
+                // rests once the hold is back at 0.
+                if (const double h = std::clamp (r.h[i], 0.0, 1.0); h > 0.0)
+                {
+                    frozenHighPassRunning = true;
+                    wL += h * (frozenHighPass[0].processSample (wL) - wL);
+                    wR += h * (frozenHighPass[1].processSample (wR) - wR);
+                }
+                else if (frozenHighPassRunning)
+                {
+                    frozenHighPassRunning = false;
+                    for (auto& filter : frozenHighPass)
+                        filter.clearState();
                 }
 
                 auto& lp = toneTilt.lowpass;

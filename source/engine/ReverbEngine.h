@@ -8,6 +8,7 @@
 #include "engine/dsp/DelayCrossfade.h"
 #include "engine/dsp/LinearRamp.h"
 #include "engine/dsp/StereoDelayLine.h"
+#include "engine/dsp/TdfBiquad.h"
 #include "engine/models/ModelHost.h"
 #include "engine/movement/MovementProcessor.h"
 #include "engine/sculpt/SculptSection.h"
@@ -100,6 +101,9 @@ private:
     double erSend = 0.0;
     double dcCoefficient = 0.0;
     std::array<double, 2> dcPreviousInput {}, dcPreviousOutput {};
+    // The wet pair's high-pass, heard in proportion to the hold, and whether it has run since it was cleared.
+    std::array<TdfBiquad, 2> frozenHighPass;
+    bool frozenHighPassRunning = false;
     bool cascadeOn = false;
     double cascadeMix = 0.0;
     bool builtInShimmerOn = false;

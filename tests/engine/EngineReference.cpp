@@ -104,6 +104,17 @@ void PlainEngine::prepare (double sampleRate)
 
     erSend = std::clamp (definition.erSend, 0.0, 1.0);
     dcCoefficient = std::exp (-2.0 * pi * 8.0 / fs);
+    {
+        const double w = 2.0 * pi * std::min (10.0, 0.45 * fs) / fs, alpha = std::sin (w) / std::sqrt (2.0);
+        const double a0 = 1.0 + alpha, c = std::cos (w);
+        for (auto& f : heldHighPass)
+        {
+            f.b0 = f.b2 = (1.0 + c) / 2.0 / a0;
+            f.b1 = -(1.0 + c) / a0;
+            f.a1 = -2.0 * c / a0;
+            f.a2 = (1.0 - alpha) / a0;
+        }
+    }
     cascadeOn = definition.cascadeMix > 0.0;
     cascadeMix = std::clamp (definition.cascadeMix, 0.0, 1.0);
     cascade.prepare (fs, definition);
@@ -167,6 +178,8 @@ void PlainEngine::reset()
     hold.setCurrentAndTargetValue (holdTarget);
     previousL = previousR = 0.0;
     dcInL = dcInR = dcOutL = dcOutR = 0.0;
+    for (auto& f : heldHighPass)
+        f.x1 = f.x2 = f.y1 = f.y2 = 0.0;
     shimmerAmountRamp.setCurrentAndTargetValue (amountTarget);
     shimmerRegenRamp.setCurrentAndTargetValue (regenTarget);
     shimmerWidthRamp.setCurrentAndTargetValue (shimmerWidthTarget);
@@ -328,6 +341,16 @@ void PlainEngine::startBlock()
     }
 }
 
+double PlainEngine::HighPass::process (double x)
+{
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+
 void PlainEngine::process (float* left, float* right, int n)
 {
     if (shimmerOn)
@@ -409,6 +432,16 @@ void PlainEngine::process (float* left, float* right, int n)
             previousR = TR;
         }
         double wL = TL + eL, wR = TR + eR;
+        // Held, the wet pair loses its DC through the high-pass, in proportion to the hold; the
+        // filter starts afresh at each hold.
+        if (const double hc = std::clamp (h, 0.0, 1.0); hc > 0.0)
+        {
+            wL += hc * (heldHighPass[0].process (wL) - wL);
+            wR += hc * (heldHighPass[1].process (wR) - wR);
+        }
+        else
+            for (auto& f : heldHighPass)
+                f.x1 = f.x2 = f.y1 = f.y2 = 0.0;
 
         const double high = highGain.next(), low = lowGain.next();
         toneL = toneL + toneSplit * (wL - toneL);

@@ -42,6 +42,14 @@ private:
     double erSend = 0.0, cascadeMix = 0.0, shimmerAmount = 0.0, feedbackBase = 0.0, ceiling = 1.0;
     double dcCoefficient = 0.0, dcInL = 0.0, dcInR = 0.0, dcOutL = 0.0, dcOutR = 0.0;
     double previousL = 0.0, previousR = 0.0;
+    // The wet pair's 10 Hz high-pass while held (direct form I, both channels).
+    struct HighPass
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        double process (double x);
+    };
+    std::array<HighPass, 2> heldHighPass;
 
     PlainDelayLine preDelayL, preDelayR;
     PlainEarlyReflections early;

@@ -53,6 +53,8 @@ void FdnTank::prepare (double fs, const EngineDefinition& d)
     lfo.updateRateFactors();
     lfo.setRate (lastModRate);
     controlPeriodSamples = controlPeriod (sampleRate);
+    // Half a sample in 30 ms: a pitch change of under a cent.
+    wholeSampleStep = 0.5 / std::max (0.03 * sampleRate, 1.0);
     rotation.prepare (sampleRate, d.rotationAmount, d.rotationDepth, d.rotationRateHz, d.rotationSpread);
     diffuser.prepare (sampleRate, d.diffuserMs, d.diffuserCoefficient);
 
@@ -74,6 +76,8 @@ void FdnTank::reset() noexcept
     diffuser.reset();
     controlCountdown = 0;
     settleGlides();
+    wholeSampleOffsets.fill (0.0);
+    offsetsMoving = false;
 }
 
 void FdnTank::settleGlides() noexcept
@@ -202,8 +206,9 @@ void FdnTank::setModulation (double rateHz, double depth) noexcept
 int FdnTank::getMaxRun() const noexcept
 {
     // A read's newest point is whole - 1 samples back, whole no less than the clamped delay less
-    // the largest modulation (and a sample for rounding); a run of n needs whole >= n + 1 everywhere.
-    const double peak = lfo.getPeak() + 1.0;
+    // the largest modulation, half a sample toward a whole one while held (and a sample for
+    // rounding); a run of n needs whole >= n + 1 everywhere.
+    const double peak = lfo.getPeak() + 1.5;
     double shortest = maxRun + 1.0;
     for (int i = 0; i < numLines; ++i)
         shortest = std::min ({ shortest, maxReadDelays[(std::size_t) i],
@@ -225,6 +230,25 @@ void FdnTank::advanceModulation (double h) noexcept
         --controlCountdown;
         lfo.smooth();
     }
+}
+
+void FdnTank::advanceWholeSampleOffsets (bool held) noexcept
+{
+    const double* modulation = lfo.outputs();
+    bool moving = held;
+    for (int i = 0; i < numLines; ++i)
+    {
+        double& offset = wholeSampleOffsets[(std::size_t) i];
+        double target = 0.0;
+        if (held)
+        {
+            const double delay = currentDelays[(std::size_t) i] + modulation[i];
+            target = std::nearbyint (delay) - delay;
+        }
+        offset = std::abs (target - offset) <= wholeSampleStep ? target : offset + std::copysign (wholeSampleStep, target - offset);
+        moving = moving || offset != 0.0;
+    }
+    offsetsMoving = moving;
 }
 
 void FdnTank::restoreModulation (const Modulation& saved, const double* holdValues, int samples) noexcept
@@ -263,6 +287,8 @@ void FdnTank::readRun (const double* holdValues, int n, double* outL, double* ou
         const double h = std::clamp (holdValues[s], 0.0, 1.0);
         advanceModulation (h);
         advanceGlides();
+        if (const bool held = h >= 0.999; held || offsetsMoving)
+            advanceWholeSampleOffsets (held);
 
         // Two lines at a time, lines 2m and 2m + 1 in pair m: the delay, its clamp and Lagrange
         // weights, the read, the damping and low cut, with the same operations in the same order
@@ -272,7 +298,8 @@ void FdnTank::readRun (const double* holdValues, int n, double* outL, double* ou
         __m128i whole[numLines / 2];
         for (int m = 0; m < numLines / 2; ++m)
         {
-            const LagrangePair weights (_mm_add_pd (_mm_loadu_pd (currentDelays.data() + 2 * m), _mm_loadu_pd (modulation + 2 * m)),
+            const __m128d delay = _mm_add_pd (_mm_loadu_pd (currentDelays.data() + 2 * m), _mm_loadu_pd (modulation + 2 * m));
+            const LagrangePair weights (_mm_add_pd (delay, _mm_loadu_pd (wholeSampleOffsets.data() + 2 * m)),
                                         _mm_loadu_pd (maxReadDelays.data() + 2 * m));
             w0[m] = weights.w0;
             w1[m] = weights.w1;

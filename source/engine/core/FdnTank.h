@@ -12,7 +12,9 @@
 namespace tarvel
 {
 // Sixteen damped, modulated delay lines mixed by a Walsh-Hadamard matrix, fed through two input
-// diffusers. Hold 1 recirculates the lines undamped at a loop gain of 0.9999995.
+// diffusers. Hold 1 recirculates the lines undamped at a loop gain of 0.9999995, their reads moved
+// to whole samples once the modulation stands still (an interpolated read would lose highs on every
+// pass).
 class FdnTank
 {
 public:
@@ -103,11 +105,17 @@ private:
     double hold = 0.0, inputMute = 0.0;
     int controlCountdown = 0;
     int controlPeriodSamples = 1;
+    // Added to each line's read delay: while held, it takes the read to the nearest whole sample, by
+    // at most wholeSampleStep a sample; otherwise back to exactly 0. Idle while all are 0 unheld.
+    std::array<double, numLines> wholeSampleOffsets {};
+    bool offsetsMoving = false;
+    double wholeSampleStep = 0.0;
     // The mixed line values of the run read and not yet written, sample by sample.
     int runLength = 0;
     std::array<double, maxRun * numLines> runValues {};
 
     void advanceModulation (double h) noexcept;
+    void advanceWholeSampleOffsets (bool held) noexcept;
     void advanceGlides() noexcept;
     void settleGlides() noexcept;
     void setDecayGainTargets() noexcept;

@@ -32,6 +32,12 @@ void KeyDetector::prepare (double newSampleRate) noexcept
     for (int i = 0; i < numBands; ++i)
     {
         const double f = 440.0 * std::pow (2.0, (double) (lowestNote + i - 69) / 12.0);
+        if (f >= 0.5 * decimatedRate)
+        {
+            // Beyond the decimated Nyquist frequency the design would be unstable: the band stays silent.
+            b0[(size_t) i] = b2[(size_t) i] = a1[(size_t) i] = a2[(size_t) i] = 0.0;
+            continue;
+        }
         const double w = twoPi * f / decimatedRate;
         const double alpha = std::sin (w) / 50.0;
         b0[(size_t) i] = alpha / (1.0 + alpha);

@@ -217,7 +217,11 @@ void CoilModel::process (double inL, double inR, double& outL, double& outR) noe
         const double y = sanitizeSample (u - stage.dcPreviousIn + dcCoefficient * stage.dcPreviousOut);
         stage.dcPreviousIn = u;
         stage.dcPreviousOut = y;
-        feedback[i] = model::heldGain (stage.gain, h) * (1.0 + dcCoefficient) * 0.5 * y;
+        const double gain = model::heldGain (stage.gain, h);
+        feedback[i] = gain * (1.0 + dcCoefficient) * 0.5 * y;
+        // Hold draws the DC blocker toward the held read too, so a frozen loop keeps its lows.
+        if (h > 0.0)
+            feedback[i] += h * (gain * u - feedback[i]);
         tap[i] = (early[i] * 0.55 - q[i] * 0.25) * erLevel + R[i] * 0.65;
     }
 

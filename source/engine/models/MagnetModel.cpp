@@ -127,7 +127,7 @@ void MagnetModel::process (double inL, double inR, double& outL, double& outR) n
     mainLines.readAll (laterT, later);
 
     // Each line's taps, damping, hold and DC blocker, then the drive into the saturation.
-    alignas (16) double tap[numLines], driven[numLines], saturated[numLines], mixed[numLines];
+    alignas (16) double tap[numLines], driven[numLines], saturated[numLines], mixed[numLines], held[numLines];
 #if defined(__SSE2__)
     {
         const __m128d hold = _mm_set1_pd (h), lossless = _mm_set1_pd (model::lossless), one = _mm_set1_pd (1.0);
@@ -145,17 +145,19 @@ void MagnetModel::process (double inL, double inR, double& outL, double& outR) n
             _mm_store_pd (dcPreviousIn + i, u);
             _mm_store_pd (dcPreviousOut + i, y);
             _mm_store_pd (driven + i, _mm_mul_pd (drives, y));
+            _mm_store_pd (held + i, _mm_mul_pd (_mm_set1_pd (drive), u));
         }
-        // The saturation is a loss too: hold draws it toward its small-signal slope.
+        // The saturation and the DC blocker are losses too: hold draws them toward the held read
+        // at the saturation's small-signal slope.
         tanhAll (driven, saturated);
         const __m128d drive2 = _mm_set1_pd (drive);
         for (int i = 0; i < numLines; i += 2)
         {
             const __m128d t2 = _mm_load_pd (saturated + i);
-            const __m128d sat = _mm_add_pd (t2, _mm_mul_pd (hold, _mm_sub_pd (_mm_load_pd (driven + i), t2)));
+            const __m128d sat = _mm_add_pd (t2, _mm_mul_pd (hold, _mm_sub_pd (_mm_load_pd (held + i), t2)));
             const __m128d g = _mm_load_pd (loopGain + i);
-            const __m128d held = _mm_add_pd (g, _mm_mul_pd (hold, _mm_sub_pd (lossless, g)));
-            _mm_store_pd (mixed + i, sanitizePair (_mm_mul_pd (_mm_div_pd (sat, drive2), held)));
+            const __m128d heldGain = _mm_add_pd (g, _mm_mul_pd (hold, _mm_sub_pd (lossless, g)));
+            _mm_store_pd (mixed + i, sanitizePair (_mm_mul_pd (_mm_div_pd (sat, drive2), heldGain)));
         }
     }
 #else
@@ -169,11 +171,12 @@ void MagnetModel::process (double inL, double inR, double& outL, double& outR) n
         dcPreviousIn[i] = u;
         dcPreviousOut[i] = y;
         driven[i] = saturation * y;
+        held[i] = drive * u;
     }
     tanhAll (driven, saturated);
     for (int i = 0; i < numLines; ++i)
     {
-        const double s = saturated[i] + h * (driven[i] - saturated[i]);
+        const double s = saturated[i] + h * (held[i] - saturated[i]);
         mixed[i] = sanitizeSample (s / drive * model::heldGain (loopGain[i], h));
     }
 #endif

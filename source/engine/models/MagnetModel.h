@@ -20,6 +20,7 @@ public:
     void process (double inL, double inR, double& outL, double& outR) noexcept;
 
     double getLoopGain (int line) const noexcept { return loopGain[line]; }
+    double getDampingCoefficient (int line) const noexcept { return damping[line]; }
 
 private:
     void updateControl (const ModelMacroValues& m, double lengthScale) noexcept;
@@ -30,7 +31,7 @@ private:
     DelayBank<4> diffusers; // the first diffuser of left and right on lines 0 and 1, the second on 2 and 3
     // Per line: its damping and DC blocker states, damping coefficient and loop gain.
     alignas (16) double dampState[numLines] {}, dcPreviousIn[numLines] {}, dcPreviousOut[numLines] {};
-    alignas (16) double damping[numLines] {}, loopGain[numLines] {};
+    alignas (16) double damping[numLines] { 0.4, 0.4, 0.4, 0.4, 0.4, 0.4 }, loopGain[numLines] { 0.8, 0.8, 0.8, 0.8, 0.8, 0.8 };
     DelayBank<numLines> mainLines, allpassLines; // every line writes both every sample
     double dcCoefficient = 0.995;
 };

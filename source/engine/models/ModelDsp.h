@@ -34,10 +34,11 @@ struct FreezeInputs
     bool frozen() const noexcept { return hold >= 0.999; }
 };
 
-// One-pole coefficient for a corner frequency, the corner clamped to [5 Hz, 0.45 fs].
+// One-pole coefficient for a corner frequency, the corner clamped to [5 Hz, 0.45 fs]; below 11.1 Hz,
+// where the two cross, to 0.45 fs.
 inline double dampingCoefficient (double cornerHz, double sampleRate) noexcept
 {
-    const double fc = std::clamp (cornerHz, 5.0, 0.45 * sampleRate);
+    const double fc = std::min (std::max (cornerHz, 5.0), 0.45 * sampleRate);
     return std::exp (-twoPi * fc / sampleRate);
 }
 

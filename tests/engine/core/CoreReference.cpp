@@ -459,6 +459,7 @@ void PlainTank::prepare (double fs, const EngineDefinition& d)
     diffuserL.prepare (rate, d.diffuserMs, d.diffuserCoefficient);
     diffuserR.prepare (rate, d.diffuserMs, d.diffuserCoefficient);
     shortGlide = std::max ((int) std::round (0.05 * rate), 1);
+    wholeSampleStep = 0.5 / std::max (0.03 * rate, 1.0);
     setSize (size);
     setDecayGainTargets();
     setDamping (damping);
@@ -478,6 +479,7 @@ void PlainTank::reset()
     diffuserL.reset();
     diffuserR.reset();
     countdown = 0;
+    wholeSampleOffsets.fill (0.0);
     // Every glide lands at once.
     glideCount = dampingCount = 0;
     delays = targetDelays;
@@ -606,13 +608,22 @@ void PlainTank::process (double inL, double inR, double hold, double inputMute, 
             for (int i = 0; i < 16; ++i)
                 dampingCoefficients[(size_t) i] += dampingSteps[(size_t) i];
     }
+    // Held, each read moves to its nearest whole sample by at most half a sample in 30 ms; otherwise
+    // back to where the delay says.
+    for (int i = 0; i < 16; ++i)
+    {
+        const double d = delays[(size_t) i] + lfo.smoothed[(size_t) i];
+        const double target = hold >= 0.999 ? std::nearbyint (d) - d : 0.0;
+        double& offset = wholeSampleOffsets[(size_t) i];
+        offset = std::abs (target - offset) <= wholeSampleStep ? target : offset + (target > offset ? wholeSampleStep : -wholeSampleStep);
+    }
     const double dL = diffuserL.process (inL), dR = diffuserR.process (inR);
     const double h = std::clamp (hold, 0.0, 1.0);
     std::array<double, 16> x {};
     for (int i = 0; i < 16; ++i)
     {
         auto& line = lines[(size_t) i];
-        double d = delays[(size_t) i] + lfo.smoothed[(size_t) i];
+        double d = delays[(size_t) i] + lfo.smoothed[(size_t) i] + wholeSampleOffsets[(size_t) i];
         d = d < 1.0 ? 1.0 : std::min (d, std::max ((double) line.length() - 4.0, 1.0));
         const double v = line.read (d);
         const double c = dampingCoefficients[(size_t) i];

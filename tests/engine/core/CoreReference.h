@@ -150,6 +150,8 @@ private:
     // gains, the damping over 50 ms; reset lands on the targets.
     std::array<double, 16> targetDelays {}, delaySteps {}, targetGains {}, gainSteps {}, targetDamping {}, dampingSteps {};
     int glideCount = 0, dampingCount = 0, shortGlide = 960;
+    std::array<double, 16> wholeSampleOffsets {};
+    double wholeSampleStep = 0.0;
     double lowCutCoefficient = 0.0, lowCutAmount = 0.0;
     std::array<PlainDelayLine, 16> lines;
     PlainLfoBank lfo;

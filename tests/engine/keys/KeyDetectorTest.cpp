@@ -48,6 +48,42 @@ TEST (KeyDetector, DecimatesPerSampleRateAndTunesItsBandsAtEach)
     }
 }
 
+// Below about 7.9 kHz the top bands would lie at or above the decimated Nyquist frequency: they
+// stay silent, a click dies away in every other band, and a triad still reads.
+TEST (KeyDetector, BandsAtOrAboveHalfTheDecimatedRateStaySilent)
+{
+    for (double rate : { 7000.0, 6000.0, 3000.0 })
+    {
+        SCOPED_TRACE (testing::Message() << "rate " << rate);
+        KeyDetector d;
+        d.prepare (rate);
+        const double nyquist = 0.5 * d.getDecimatedRate();
+        d.pushSample (1.0);
+        for (int i = 0; i < (int) (16.0 * rate); ++i)
+            d.pushSample (0.0);
+        int silent = 0;
+        for (int b = 0; b < KeyDetector::numBands; ++b)
+        {
+            const double f = 440.0 * std::pow (2.0, (KeyDetector::lowestNote + b - 69) / 12.0);
+            if (f >= nyquist)
+            {
+                EXPECT_EQ (d.getBandEnergy (b), 0.0) << "band " << b;
+                ++silent;
+            }
+            else
+                EXPECT_LT (d.getBandEnergy (b), 1e-9) << "band " << b;
+        }
+        EXPECT_GT (silent, 0);
+
+        for (double x : tarvel::test::chord ({ 45, 57, 61, 64 }, rate, (int) rate)) // A2, A3, C#4, E4
+            d.pushSample (x);
+        const auto e = d.estimateKey();
+        ASSERT_TRUE (e.valid && e.hasSignal);
+        EXPECT_EQ (e.bestKey, 9);
+        EXPECT_EQ (e.bestMode, 0);
+    }
+}
+
 TEST (KeyDetector, OnlyEveryDthFilteredSampleReachesTheBank)
 {
     KeyDetector d;

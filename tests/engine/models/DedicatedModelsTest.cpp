@@ -196,30 +196,46 @@ TEST_P (DedicatedModelTable, DecayTimeInAMidBandFollowsTheDecayValue)
     }
 }
 
-TEST_P (DedicatedModelTable, FreezeSustainsTheTailWithoutDc)
+// The input of a model that freezes is muted as the engine mutes it, ahead of the model, while the
+// hold comes in: a model that ignored hold would fall silent. A low tone holds as noise does.
+TEST_P (DedicatedModelTable, FreezeHoldsAToneAndNoiseWithoutDc)
 {
     prepare ({ 0.5, 2.5, 0.7, 0.65, 0.4, 0.5, 0.25 });
     const int start = samples (1.5), ramp = samples (0.03), n = samples (7.0);
     std::vector<double> hold ((size_t) n, 0.0);
     for (int i = start; i < n; ++i)
         hold[(size_t) i] = std::min (1.0, (double) (i - start + 1) / ramp);
-    const auto out = run (dcFreeNoise (n, 3u), dcFreeNoise (n, 4u), &hold, &hold);
+    struct Signal { const char* name; std::vector<double> l, r; double tolerance; };
+    const auto tone = test::sine (50.0, fs(), n, 0.3);
+    for (const auto& signal : { Signal { "noise", dcFreeNoise (n, 3u), dcFreeNoise (n, 4u), 1.0 },
+                                Signal { "50 Hz", tone, tone, 2.0 } })
+    {
+        SCOPED_TRACE (signal.name);
+        auto l = signal.l, r = signal.r;
+        for (size_t i = 0; row().freezes && i < l.size(); ++i)
+        {
+            l[i] *= 1.0 - hold[i];
+            r[i] *= 1.0 - hold[i];
+        }
+        const auto out = run (l, r, &hold, &hold);
 
-    const double before = stereoRms (out, samples (1.0), start);
-    const double early = stereoRms (out, start + samples (0.5), start + samples (1.0));
-    const double late = stereoRms (out, start + samples (5.0), start + samples (5.5));
-    if (! row().freezes)
-    {
-        // The host hands it no hold and no mute: the input goes on sounding.
-        EXPECT_NEAR (decibels (late / before), 0.0, 1.0);
-        return;
-    }
-    EXPECT_GT (early, 0.1 * before);
-    EXPECT_NEAR (decibels (late / early), 0.0, 1.0);
-    for (const auto* channel : { &out.l, &out.r })
-    {
-        const double dc = mean (*channel, start + samples (0.5), n);
-        EXPECT_LT (std::abs (dc), 0.02 * test::rms (*channel, start + samples (0.5), n));
+        const double before = stereoRms (out, samples (1.0), start);
+        const double early = stereoRms (out, start + samples (0.5), start + samples (1.0));
+        const double late = stereoRms (out, start + samples (5.0), start + samples (5.5));
+        if (! row().freezes)
+        {
+            // The host hands it no hold and no mute, and the engine never mutes its input: it goes on sounding.
+            EXPECT_NEAR (decibels (late / before), 0.0, 1.0);
+            continue;
+        }
+        EXPECT_GT (early, 0.1 * before);
+        // A held tone beats a little between the few modes near it.
+        EXPECT_NEAR (decibels (late / early), 0.0, signal.tolerance);
+        for (const auto* channel : { &out.l, &out.r })
+        {
+            const double dc = mean (*channel, start + samples (0.5), n);
+            EXPECT_LT (std::abs (dc), 0.02 * test::rms (*channel, start + samples (0.5), n));
+        }
     }
 }
 

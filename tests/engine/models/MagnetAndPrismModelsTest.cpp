@@ -10,6 +10,17 @@
 
 using namespace tarvel;
 
+TEST (MagnetModel, StartsWithItsConstructionValues)
+{
+    const MagnetModel magnet;
+    EXPECT_EQ (magnet.getSampleRate(), 44100.0);
+    for (int i = 0; i < MagnetModel::numLines; ++i)
+    {
+        EXPECT_EQ (magnet.getLoopGain (i), 0.8) << "line " << i;
+        EXPECT_EQ (magnet.getDampingCoefficient (i), 0.4) << "line " << i;
+    }
+}
+
 TEST (MagnetModel, LoopGainsNeverExceedTheirCap)
 {
     for (double size : { 0.0, 0.5, 1.0 })

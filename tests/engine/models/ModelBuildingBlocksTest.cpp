@@ -2,6 +2,7 @@
 #include "engine/dsp/DelayBuffer.h"
 #include "engine/dsp/SchroederAllpass.h"
 #include "engine/models/ModelHost.h"
+#include "engine/models/ModelDsp.h"
 #include "engine/models/ModelMacros.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using namespace tarvel;
 
@@ -289,6 +291,18 @@ TEST (ModelHost, TypeZeroAndUnknownTypesRunNothing)
         EXPECT_EQ (l, 0.0);
         EXPECT_EQ (r, 0.0);
         EXPECT_EQ (host.getMakeupGain(), 1.0);
+    }
+}
+
+// The corner is kept within [5 Hz, 0.45 fs]; below 11.1 Hz, where the two bounds cross, it takes 0.45 fs.
+TEST (ModelDsp, DampingCornerStaysBelowNyquistAtEveryRate)
+{
+    struct Case { double corner, rate, expectedCorner; };
+    for (const Case c : { Case { 1000.0, 48000.0, 1000.0 }, Case { 1.0, 48000.0, 5.0 }, Case { 30000.0, 48000.0, 21600.0 },
+                          Case { 4.0, 11.2, 5.0 }, Case { 4.0, 8.0, 3.6 }, Case { 1000.0, 8.0, 3.6 }, Case { 2.0, 1.0, 0.45 } })
+    {
+        const double k = model::dampingCoefficient (c.corner, c.rate);
+        EXPECT_DOUBLE_EQ (k, std::exp (-2.0 * std::numbers::pi * c.expectedCorner / c.rate)) << c.corner << " Hz at " << c.rate;
     }
 }
 
