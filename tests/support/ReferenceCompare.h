@@ -44,6 +44,24 @@ inline RunDifference compareRuns (const std::vector<double>& fast, const std::ve
     return d;
 }
 
+// An optimised unit and its plain form over n stereo samples: step (i, fastL, fastR, plainL, plainR)
+// computes sample i of both.
+template <typename Step>
+RunDifference compareSampleBySample (int n, Step&& step)
+{
+    std::vector<double> fast, plain;
+    fast.reserve ((std::size_t) (2 * n));
+    plain.reserve ((std::size_t) (2 * n));
+    for (int i = 0; i < n; ++i)
+    {
+        double a = 0.0, b = 0.0, c = 0.0, e = 0.0;
+        step (i, a, b, c, e);
+        fast.insert (fast.end(), { a, b });
+        plain.insert (plain.end(), { c, e });
+    }
+    return compareRuns (fast, plain);
+}
+
 inline std::ostream& operator<< (std::ostream& out, const RunDifference& d)
 {
     return out << "largest difference " << d.relative << " of the peak " << d.peak << " at sample " << d.index << " ("

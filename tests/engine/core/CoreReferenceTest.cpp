@@ -13,8 +13,6 @@
 #include <cmath>
 #include <string>
 
-using tarvel::test::compareRuns;
-
 namespace
 {
 constexpr double tolerance = 1e-9;
@@ -51,9 +49,7 @@ TEST (CoreReference, EarlyReflectionsAreThePlainTapSum)
             plain.prepare (fs, d, 160.0);
             const int n = (int) (0.6 * fs);
             const auto in = input (n, fs);
-            std::vector<double> fastOut, plainOut;
-            for (int i = 0; i < n; ++i)
-            {
+            const auto difference = tarvel::test::compareSampleBySample (n, [&] (int i, double& a, double& b, double& c, double& e) {
                 // The size sweeps across its range block by block, as the engine recomputes the taps
                 // (most changes come during a crossfade and wait), and the level steps.
                 if (i % 512 == 0)
@@ -68,13 +64,9 @@ TEST (CoreReference, EarlyReflectionsAreThePlainTapSum)
                     plain.setLevel (level);
                     plain.recomputeTaps();
                 }
-                double a, b, c, e;
                 fast.process (in.left[(size_t) i], in.right[(size_t) i], a, b);
                 plain.process (in.left[(size_t) i], in.right[(size_t) i], c, e);
-                fastOut.insert (fastOut.end(), { a, b });
-                plainOut.insert (plainOut.end(), { c, e });
-            }
-            const auto difference = compareRuns (fastOut, plainOut);
+            });
             EXPECT_LT (difference.relative, tolerance) << difference;
             EXPECT_GT (difference.peak, 0.05);
         }
@@ -107,9 +99,7 @@ TEST (CoreReference, TankIsThePlainDampedNetworkWithItsHold)
 
             const int n = (int) (0.8 * fs);
             const auto in = input (n, fs);
-            std::vector<double> fastOut, plainOut;
-            for (int i = 0; i < n; ++i)
-            {
+            const auto difference = tarvel::test::compareSampleBySample (n, [&] (int i, double& a, double& b, double& c, double& e) {
                 if (i == n / 3)
                     settings (0.85, 1.2, 0.1, 0.3, 4.0, 0.2);
                 // Hold and input mute rise over 30 ms at 0.5 s, stay, and fall again from 0.6 s.
@@ -117,13 +107,9 @@ TEST (CoreReference, TankIsThePlainDampedNetworkWithItsHold)
                 const double ramp = std::clamp ((t - 0.5) / 0.03, 0.0, 1.0) * std::clamp ((0.65 - t) / 0.05, 0.0, 1.0);
                 fast.setHold (ramp);
                 fast.setInputMute (ramp);
-                double a, b, c, e;
                 fast.process (in.left[(size_t) i], in.right[(size_t) i], a, b);
                 plain.process (in.left[(size_t) i], in.right[(size_t) i], ramp, ramp, c, e);
-                fastOut.insert (fastOut.end(), { a, b });
-                plainOut.insert (plainOut.end(), { c, e });
-            }
-            const auto difference = compareRuns (fastOut, plainOut);
+            });
             EXPECT_LT (difference.relative, tolerance) << difference;
             EXPECT_GT (difference.peak, 0.05);
         }
@@ -142,16 +128,10 @@ TEST (CoreReference, CascadeIsThePlainChainOfModulatedAllpasses)
         plain.prepare (fs, d);
         const int n = (int) (0.5 * fs);
         const auto in = input (n, fs);
-        std::vector<double> fastOut, plainOut;
-        for (int i = 0; i < n; ++i)
-        {
-            double a, b, c, e;
+        const auto difference = tarvel::test::compareSampleBySample (n, [&] (int i, double& a, double& b, double& c, double& e) {
             fast.process (in.left[(size_t) i], in.right[(size_t) i], a, b);
             plain.process (in.left[(size_t) i], in.right[(size_t) i], c, e);
-            fastOut.insert (fastOut.end(), { a, b });
-            plainOut.insert (plainOut.end(), { c, e });
-        }
-        const auto difference = compareRuns (fastOut, plainOut);
+        });
         EXPECT_LT (difference.relative, tolerance) << difference;
     }
 }

@@ -36,9 +36,7 @@ TEST (ModelReference, EveryModelIsItsPlainPerSampleForm)
                 left[(size_t) i] = i < (int) (0.3 * fs) ? tone[(size_t) i] : 0.0;
                 right[(size_t) i] = i < (int) (0.3 * fs) ? -0.6 * tone[(size_t) i] : 0.0;
             }
-            std::vector<double> fastOut, plainOut;
-            for (int i = 0; i < n; ++i)
-            {
+            const auto difference = tarvel::test::compareSampleBySample (n, [&] (int i, double& a, double& b, double& c, double& e) {
                 if (i == n / 3)
                 {
                     host.setMacros (second);
@@ -47,13 +45,9 @@ TEST (ModelReference, EveryModelIsItsPlainPerSampleForm)
                 host.setFreeze (0.0, 0.0);
                 if (type != 4)
                     host.applyFreeze();
-                double a, b, c, e;
                 host.process (left[(size_t) i], right[(size_t) i], a, b);
                 plain->process (left[(size_t) i], right[(size_t) i], c, e);
-                fastOut.insert (fastOut.end(), { a, b });
-                plainOut.insert (plainOut.end(), { c, e });
-            }
-            const auto difference = tarvel::test::compareRuns (fastOut, plainOut);
+            });
             EXPECT_LT (difference.relative, 1e-9) << difference;
             EXPECT_GT (difference.peak, 0.01);
         }

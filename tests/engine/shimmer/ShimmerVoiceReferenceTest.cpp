@@ -25,10 +25,8 @@ TEST (ShimmerVoiceReference, IsThePlainCrossfadeOfTwoSweepingTaps)
         const int n = (int) (0.6 * fs);
         const auto left = tarvel::test::noise (n, 0.5, 0x2468aceu), right = tarvel::test::noise (n, 0.5, 0x1357bdfu);
         const double ratios[] = { 2.0, 1.5, 0.5, 1.0, std::pow (2.0, 7.0 / 12.0), 0.25 };
-        std::vector<double> fastOut, plainOut;
         double width = 1.3;
-        for (int i = 0; i < n; ++i)
-        {
+        const auto difference = tarvel::test::compareSampleBySample (n, [&] (int i, double& a, double& b, double& c, double& e) {
             if (i % 4096 == 0)
             {
                 const double r = ratios[(i / 4096) % 6];
@@ -45,13 +43,9 @@ TEST (ShimmerVoiceReference, IsThePlainCrossfadeOfTwoSweepingTaps)
                 plain.setDiffusionTarget (amount);
                 plain.setDampingTarget (coefficient);
             }
-            double a, b, c, e;
             fast.process (left[(size_t) i], right[(size_t) i], width, a, b);
             plain.process (left[(size_t) i], right[(size_t) i], width, c, e);
-            fastOut.insert (fastOut.end(), { a, b });
-            plainOut.insert (plainOut.end(), { c, e });
-        }
-        const auto difference = tarvel::test::compareRuns (fastOut, plainOut);
+        });
         EXPECT_LT (difference.relative, 1e-9) << difference;
         EXPECT_GT (difference.peak, 0.1);
     }
