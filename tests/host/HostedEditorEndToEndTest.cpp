@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 using namespace tarvel::test::hosted;
@@ -120,10 +122,7 @@ public:
     {
         if (editor == nullptr)
             return;
-        window.clearContentComponent();
-        delete editor;
-        editor = nullptr;
-        pump (100);
+        deleteHostedEditor (std::exchange (editor, nullptr), [this] { window.clearContentComponent(); });
     }
 
     static constexpr int parkX = 1275, parkY = 1019;

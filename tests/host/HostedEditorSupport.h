@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 // What the tests of the hosted editor share: audio running beside the window, the stored size, the
@@ -85,6 +86,18 @@ inline std::pair<int, int> storedEditorSize (juce::AudioPluginInstance& plugin)
 inline void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Deletes a hosted editor once the host has taken it off the screen (detach: out of its window, or
+// off the desktop), as a host closing the window does. The framework's XEmbed host answers a
+// reconfigure of the plug-in's window with a posted call on its own raw pointer, which would reach
+// a deleted editor: the loop runs the posted calls first.
+inline void deleteHostedEditor (juce::AudioProcessorEditor* editor, const std::function<void()>& detach)
+{
+    detach();
+    pump (150);
+    delete editor;
+    pump (100);
 }
 
 inline void saveGrab (const juce::Image& image, const juce::String& name)

@@ -97,10 +97,8 @@ TEST_F (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
         editor->setSize (1100, 700);
         pump (100);
 
-        window.clearContentComponent();
-        delete editor;
+        deleteHostedEditor (editor, [&window] { window.clearContentComponent(); });
         EXPECT_EQ (plugin().getActiveEditor(), nullptr);
-        pump (100);
     }
 
     const int blocksBefore = audio.blocksProcessed();
@@ -158,9 +156,7 @@ TEST_F (HostedPlugin, EditorAtTwiceTheDisplayScaleFillsTwiceThePixels)
     for (const auto& edge : { juce::Rectangle<int> (0, 0, 880, 6), { 0, 554, 880, 6 }, { 0, 0, 6, 560 }, { 874, 0, 6, 560 } })
         EXPECT_LT (meanDifference (half, atOne, edge), 3.0) << edge.toString();
 
-    editor->removeFromDesktop();
-    delete editor;
+    deleteHostedEditor (editor, [editor] { editor->removeFromDesktop(); });
     EXPECT_EQ (plugin().getActiveEditor(), nullptr);
-    pump (100);
 }
 } // namespace
