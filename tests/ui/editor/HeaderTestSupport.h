@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace tarvel::test
@@ -25,7 +26,12 @@ class FakePresetBrowser : public PresetBrowserOverlay
 {
 public:
     explicit FakePresetBrowser (std::shared_ptr<int> liveCount) : live (std::move (liveCount)) { ++*live; }
-    ~FakePresetBrowser() override { --*live; }
+    ~FakePresetBrowser() override
+    {
+        if (onDeleting)
+            onDeleting (*this);
+        --*live;
+    }
 
     void open (const PresetBrowserData& d) override
     {
@@ -68,6 +74,8 @@ public:
     juce::Component* anchorOwner = nullptr;
     juce::Rectangle<int> anchor;
     bool dismissed = false, dismissedQuietly = false;
+    // Called first thing in the destructor, while the browser is still whole.
+    std::function<void (const FakePresetBrowser&)> onDeleting;
 };
 
 // A small editor that owns a header and implements its callbacks on the real processor, as the

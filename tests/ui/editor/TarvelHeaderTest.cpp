@@ -395,15 +395,7 @@ TEST_F (OverlayFixture, BrowserClosesItselfThroughThePostedCallbackAndQuietlyWit
     ASSERT_NE (lastBrowser, nullptr);
     bool quiet = false;
     lastBrowser->onClose = nullptr;
-    struct Watch : juce::ComponentListener
-    {
-        bool* quiet;
-        tarvel::test::FakePresetBrowser* b;
-        void componentBeingDeleted (juce::Component&) override { *quiet = b->dismissedQuietly; }
-    } watch;
-    watch.quiet = &quiet;
-    watch.b = lastBrowser;
-    lastBrowser->addComponentListener (&watch);
+    lastBrowser->onDeleting = [&quiet] (const tarvel::test::FakePresetBrowser& b) { quiet = b.dismissedQuietly; };
     header().closeOverlays();
     EXPECT_TRUE (quiet);
     EXPECT_EQ (*browsers, 0);
