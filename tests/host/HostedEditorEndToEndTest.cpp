@@ -36,12 +36,25 @@ double storedValue (const juce::XmlElement& state, const juce::String& id)
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-juce::StringArray lockedIds (const juce::XmlElement& state)
+juce::StringArray lockedIds (juce::AudioPluginInstance& plugin)
 {
     juce::StringArray ids;
-    ids.addTokens (state.getStringAttribute ("presetLockedParams"), "|", "");
+    if (const auto state = pluginState (plugin))
+        ids.addTokens (state->getStringAttribute ("presetLockedParams"), "|", "");
     ids.removeEmptyStrings();
     return ids;
+}
+
+juce::String engineOf (juce::AudioPluginInstance& plugin)
+{
+    const auto state = pluginState (plugin);
+    return state != nullptr ? state->getStringAttribute ("engine") : juce::String();
+}
+
+bool uiFlag (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    const auto state = pluginState (plugin);
+    return state != nullptr && state->getBoolAttribute (name);
 }
 
 // The hosted editor in a window of the host, and the real mouse of the X server pointed into it.
@@ -187,10 +200,10 @@ TEST_F (HostedPlugin, EditorEndToEndWithTheRealMouse)
         SCOPED_TRACE ("the host resizes through the limits");
         window.resize (400, 250);
         EXPECT_EQ (std::make_pair (window.width(), window.height()), std::make_pair (660, 420));
-        EXPECT_EQ (storedEditorSize (plugin()), std::make_pair (660, 420));
+        EXPECT_TRUE (eventually ([&] { return storedEditorSize (plugin()) == std::make_pair (660, 420); }));
         window.resize (2400, 1500);
         EXPECT_EQ (std::make_pair (window.width(), window.height()), std::make_pair (1540, 980));
-        EXPECT_EQ (storedEditorSize (plugin()), std::make_pair (1540, 980));
+        EXPECT_TRUE (eventually ([&] { return storedEditorSize (plugin()) == std::make_pair (1540, 980); }));
         window.resize (1100, 500); // off the ratio: the constrainer keeps the ratio
         EXPECT_NEAR ((double) window.width() / window.height(), 1.5714, 0.004);
         window.resize (880, 560);
@@ -202,24 +215,20 @@ TEST_F (HostedPlugin, EditorEndToEndWithTheRealMouse)
     {
         SCOPED_TRACE ("a click on the title toggles freeze");
         window.click (titlePoint (w));
-        EXPECT_GT (freeze->getValue(), 0.5f);
+        EXPECT_TRUE (eventually ([&] { return freeze->getValue() > 0.5f; }));
         saveGrab (window.grab(), "EndToEnd_frozen_dark_880x560");
         window.click (titlePoint (w));
-        EXPECT_LT (freeze->getValue(), 0.5f);
+        EXPECT_TRUE (eventually ([&] { return freeze->getValue() < 0.5f; }));
     }
 
     const auto spaceGroup = tarvel::getLockGroupIds ((int) tarvel::PresetLockGroup::Space);
     {
         SCOPED_TRACE ("a click on a section title locks its group, a second one unlocks it");
         window.click (sectionTitlePoint (w, h, false, tarvel::SectionKind::Space));
-        auto state = pluginState (plugin());
-        ASSERT_NE (state, nullptr);
-        EXPECT_EQ (lockedIds (*state), spaceGroup);
+        EXPECT_TRUE (eventually ([&] { return lockedIds (plugin()) == spaceGroup; }));
         saveGrab (window.grab(), "EndToEnd_spaceLocked_dark_880x560");
         window.click (sectionTitlePoint (w, h, false, tarvel::SectionKind::Space));
-        state = pluginState (plugin());
-        ASSERT_NE (state, nullptr);
-        EXPECT_TRUE (lockedIds (*state).isEmpty());
+        EXPECT_TRUE (eventually ([&] { return lockedIds (plugin()).isEmpty(); }));
     }
 
     const int preset = thirdShimmerPreset();
@@ -227,16 +236,16 @@ TEST_F (HostedPlugin, EditorEndToEndWithTheRealMouse)
     {
         SCOPED_TRACE ("the road of one request: a row of the browser clicked, the engine hands over");
         window.click (presetNamePoint (w));
-        const auto browserOpen = window.grab();
-        saveGrab (browserOpen, "EndToEnd_browser_dark_880x560");
-        EXPECT_GT (meanDifference (browserOpen, first, first.getBounds()), 8.0); // the browser covers the window
+        // The browser covers the window.
+        EXPECT_TRUE (eventually ([&] { return meanDifference (window.grab(), first, first.getBounds()) > 8.0; }));
+        saveGrab (window.grab(), "EndToEnd_browser_dark_880x560");
 
         window.click (browserSidebarItemPoint (w, h, 4)); // SHIMMER
         window.click (browserRowPoint (w, h, 2), 500);
+        EXPECT_TRUE (eventually ([&] { return engineOf (plugin()) == "shimmer"; }));
         saveGrab (window.grab(), "EndToEnd_browserAfterLoad_dark_880x560");
-        auto state = pluginState (plugin());
+        const auto state = pluginState (plugin());
         ASSERT_NE (state, nullptr);
-        EXPECT_EQ (state->getStringAttribute ("engine"), "shimmer");
         const auto& record = tarvel::FactoryPresetTable[(size_t) preset];
         for (size_t i = 0; i < record.reverb.size(); ++i)
             EXPECT_NEAR (storedValue (*state, tarvel::reverbSectionIds()[i]), record.reverb[i], 1.0e-3)
@@ -248,14 +257,14 @@ TEST_F (HostedPlugin, EditorEndToEndWithTheRealMouse)
         window.click (browserBackdropPoint (w, h)); // closes the browser
     }
 
-    const auto shimmer = window.grab();
-    saveGrab (shimmer, "EndToEnd_shimmer_dark_880x560");
     {
         SCOPED_TRACE ("the shimmer engine shows its panel and its card");
         // The strip across the window between SPACE and the cards holds the shimmer panel now.
         const juce::Rectangle<int> panel (22, 292, 836, 64);
-        EXPECT_GT (meanDifference (shimmer, first, panel), 6.0);
+        EXPECT_TRUE (eventually ([&] { return meanDifference (window.grab(), first, panel) > 6.0; }));
     }
+    const auto shimmer = window.grab();
+    saveGrab (shimmer, "EndToEnd_shimmer_dark_880x560");
 
     {
         SCOPED_TRACE ("a knob turned with the mouse moves its parameter");
@@ -264,39 +273,36 @@ TEST_F (HostedPlugin, EditorEndToEndWithTheRealMouse)
         const float before = decay->getValue();
         const auto knob = mainKnobPoint (w, h, true, tarvel::ParamIDs::decay);
         window.drag (knob, knob.translated (0, before > 0.5f ? 60 : -60));
-        EXPECT_GT (std::abs (decay->getValue() - before), 0.02f);
+        EXPECT_TRUE (eventually ([&] { return std::abs (decay->getValue() - before) > 0.02f; }));
     }
 
     {
         SCOPED_TRACE ("a double-click on a card's background turns it over, a second one back");
         const auto background = cardBackgroundPoint (w, h, true, tarvel::SectionKind::Character);
         window.doubleClick (background);
-        auto state = pluginState (plugin());
-        ASSERT_NE (state, nullptr);
-        EXPECT_TRUE (state->getBoolAttribute ("characterShowsGranular"));
+        EXPECT_TRUE (eventually ([&] { return uiFlag (plugin(), "characterShowsGranular"); }));
         saveGrab (window.grab(), "EndToEnd_granular_dark_880x560");
         window.doubleClick (background);
-        state = pluginState (plugin());
-        ASSERT_NE (state, nullptr);
-        EXPECT_FALSE (state->getBoolAttribute ("characterShowsGranular"));
+        EXPECT_TRUE (eventually ([&] { return ! uiFlag (plugin(), "characterShowsGranular"); }));
     }
 
     {
         SCOPED_TRACE ("the action menu opens, switches the theme and closes");
+        const auto before = window.grab();
         window.click (actionsButtonPoint (w));
-        const auto menuOpen = window.grab();
-        saveGrab (menuOpen, "EndToEnd_actionMenu_dark_880x560");
-        EXPECT_GT (meanDifference (menuOpen, shimmer, menuOpen.getBounds()), 1.0);
+        EXPECT_TRUE (eventually ([&] { return meanDifference (window.grab(), before, before.getBounds()) > 1.0; }));
+        saveGrab (window.grab(), "EndToEnd_actionMenu_dark_880x560");
         window.click (actionMenuItemPoint (w, h, 4));
-        EXPECT_TRUE (lightThemeWritten());
+        EXPECT_TRUE (eventually ([] { return lightThemeWritten(); }));
+        EXPECT_TRUE (eventually ([&] { return meanBrightness (window.grab()) > meanBrightness (before) + 0.2; }));
+        pump (200);
         const auto light = window.grab();
-        EXPECT_GT (meanBrightness (light), meanBrightness (shimmer) + 0.2);
 
         // Opened again and closed by a press outside its panel: the window is as it was.
         window.click (actionsButtonPoint (w));
-        EXPECT_GT (meanDifference (window.grab(), light, light.getBounds()), 1.0);
+        EXPECT_TRUE (eventually ([&] { return meanDifference (window.grab(), light, light.getBounds()) > 1.0; }));
         window.click ({ 20, h - 20 });
-        EXPECT_LT (meanDifference (window.grab(), light, light.getBounds()), 0.5);
+        EXPECT_TRUE (eventually ([&] { return meanDifference (window.grab(), light, light.getBounds()) < 0.5; }));
     }
 
     for (const bool lightTheme : { true, false })
@@ -306,7 +312,7 @@ TEST_F (HostedPlugin, EditorEndToEndWithTheRealMouse)
             window.resize (880, 560);
             window.click (actionsButtonPoint (w));
             window.click (actionMenuItemPoint (w, h, 4));
-            EXPECT_FALSE (lightThemeWritten());
+            EXPECT_TRUE (eventually ([] { return ! lightThemeWritten(); }));
         }
         for (const auto [sw, sh] : { std::pair (660, 420), { 880, 560 }, { 1540, 980 } })
         {

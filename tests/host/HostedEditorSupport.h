@@ -88,6 +88,21 @@ inline void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// Runs the message loop until the condition holds (true) or the time is up (false): the plug-in acts
+// on the loop, and on a busy machine later than on a quiet one.
+template <typename Condition>
+bool eventually (Condition&& condition, int timeoutMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pump (40);
+    }
+    return true;
+}
+
 // Deletes a hosted editor once the host has taken it off the screen (detach: out of its window, or
 // off the desktop), as a host closing the window does. The framework's XEmbed host answers a
 // reconfigure of the plug-in's window with a posted call on its own raw pointer, which would reach
