@@ -37,7 +37,7 @@ void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std
 {
     g.setFont (makeHeadingFont (juce::jlimit (10.0f, 17.0f, (float) viewHeight * 0.06f)));
     g.setColour (SculptColours::accent());
-    g.drawText ("SCULPT", title, juce::Justification::centred, true);
+    drawKernedText (g, "SCULPT", title.toFloat(), juce::Justification::centred, true);
 
     const int middle = title.getY() + title.getHeight() / 2;
     g.setColour (SculptColours::accent().withAlpha (0.45f));
@@ -183,6 +183,6 @@ void paintSculptRowCaptions (juce::Graphics& g, const std::array<juce::Rectangle
 
     const auto* captions = dynamicRow ? dynamicCaptions : staticCaptions;
     for (size_t i = 0; i < cells.size(); ++i)
-        g.drawText (captions[i], cells[i].withHeight (11), juce::Justification::centred, true);
+        drawKernedText (g, captions[i], cells[i].withHeight (11).toFloat(), juce::Justification::centred, true);
 }
 } // namespace tarvel

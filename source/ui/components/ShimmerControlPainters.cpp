@@ -137,8 +137,11 @@ void drawSegmentText (juce::Graphics& g, const SegmentRow& row, int index, bool 
     const auto bh = row.frameHeight;
     g.setFont (makeCaptionFont (juce::jlimit (9.0f, 12.0f, bh * 0.34f)));
     g.setColour (selected ? themeColour (0xff304e65, 0xffedf6f7) : secondaryTextColour());
-    g.drawText (text, juce::Rectangle<float> (row.segmentLeft (index), 0.5f, row.segmentWidth, bh),
-                juce::Justification::centred, false);
+    // Inside the selected segment's pill with a little room to spare: a text too wide for a narrow
+    // control is narrowed rather than run into the pill's edge or the separator.
+    const auto inset = juce::jmin (6.0f, row.segmentWidth * 0.25f);
+    drawFittedKernedText (g, text, juce::Rectangle<float> (row.segmentLeft (index) + inset, 0.5f, row.segmentWidth - 2.0f * inset, bh),
+                          juce::Justification::centred, 0.7f);
 }
 
 float selectFontSizeFor (int width, int height, const juce::StringArray& choices)

@@ -35,4 +35,39 @@ int textWidth (const juce::Font& font, const juce::String& text)
 {
     return (int) std::ceil (font.getStringWidthFloat (text));
 }
+
+float trailingKerning (const juce::Font& font)
+{
+    return font.getExtraKerningFactor() * font.getHeight() * font.getHorizontalScale();
+}
+
+void drawKernedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                     juce::Justification justification, bool useEllipsesIfTooBig)
+{
+    g.drawText (text, area.withWidth (area.getWidth() + trailingKerning (g.getCurrentFont())), justification,
+                useEllipsesIfTooBig);
+}
+
+void drawFittedKernedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                           juce::Justification justification, float minimumHorizontalScale)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
+    // The framework narrows the whole advance, trailing kerning included, into the width it is given:
+    // give it the area plus that kerning as it will be narrowed, so the glyphs alone fill the area.
+    const auto& font = g.getCurrentFont();
+    const auto kerning = trailingKerning (font);
+    const auto glyphsWidth = font.getStringWidthFloat (trimmed) - kerning;
+    const auto scale = glyphsWidth > area.getWidth() && glyphsWidth > 0.0f
+                           ? juce::jmax (minimumHorizontalScale, area.getWidth() / glyphsWidth)
+                           : 1.0f;
+    const auto a = area.withWidth (area.getWidth() + kerning * scale);
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, trimmed, a.getX(), a.getY(), a.getWidth(), a.getHeight(), justification, 1,
+                          minimumHorizontalScale);
+    glyphs.draw (g);
+}
 } // namespace tarvel

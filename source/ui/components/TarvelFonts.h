@@ -17,4 +17,18 @@ juce::Font makeKnobLabelFont (int height);
 
 // The width the text takes in the font, rounded up to whole pixels.
 int textWidth (const juce::Font& font, const juce::String& text);
+
+// The framework adds a font's extra kerning after every glyph, the last one too, so a kerned text's
+// width (and the box the framework centres or right-aligns it by) holds that space past its last glyph.
+float trailingKerning (const juce::Font& font);
+
+// A single line of text in the context's current font, drawn as the framework's drawText (curtailed, or
+// with an ellipsis) or drawFittedText (narrowed down to the minimum horizontal scale, then an ellipsis)
+// would, but measured without its trailing kerning: centred text sits with its glyphs centred in the
+// area, right-aligned text with its last glyph at the right edge, and a text whose glyphs fit is neither
+// cut nor narrowed.
+void drawKernedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                     juce::Justification justification, bool useEllipsesIfTooBig);
+void drawFittedKernedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                           juce::Justification justification, float minimumHorizontalScale);
 } // namespace tarvel

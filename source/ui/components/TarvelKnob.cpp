@@ -161,7 +161,7 @@ void TarvelKnob::paint (juce::Graphics& g)
         g.setColour (juce::Colour (locked ? 0xff2b465b : (active ? 0xfa1f2a34 : 0xff1f2a34)));
     else
         g.setColour (juce::Colour (locked ? (active ? 0xb8a7b5b9 : 0xeba7b5b9) : 0xf5edf6f7));
-    g.drawText (label, labelBounds, juce::Justification::centred, false);
+    drawKernedText (g, label, labelBounds.toFloat(), juce::Justification::centred, false);
 
     if (! active || valueBounds.getWidth() <= 0 || valueBounds.getHeight() <= 0)
         return;
@@ -171,7 +171,7 @@ void TarvelKnob::paint (juce::Graphics& g)
 
     g.setFont (fitKnobValueFont (text, valueBounds, large));
     g.setColour (light ? juce::Colour (0xfa23303b) : juce::Colour (0xff8db7dc).withAlpha (large ? 0.88f : 0.82f));
-    g.drawText (text, valueBounds, juce::Justification::centredTop, false);
+    drawKernedText (g, text, valueBounds.toFloat(), juce::Justification::centredTop, false);
 }
 
 void TarvelKnob::resized()

@@ -353,7 +353,7 @@ void drawSectionTitle (juce::Graphics& g, Rect a, const juce::String& title, boo
     if (const float width = (float) textWidth (font, title); width > fit.boxWidth && fit.boxWidth > 0)
         font.setHorizontalScale (fit.boxWidth / width);
     g.setFont (font);
-    g.drawText (title, Rect (fit.boxX, a.getY(), fit.boxWidth, a.getHeight()), juce::Justification::centred, false);
+    drawKernedText (g, title, Rect (fit.boxX, a.getY(), fit.boxWidth, a.getHeight()), juce::Justification::centred, false);
 }
 
 std::array<juce::Rectangle<int>, 2> sectionPanelOpaqueArea (Rect r, float c)

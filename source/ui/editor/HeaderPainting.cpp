@@ -7,6 +7,7 @@
 #include "ui/editor/MakerLink.h"
 #include "ui/editor/PresetColours.h"
 
+#include <cmath>
 
 namespace tarvel
 {
@@ -175,18 +176,18 @@ void drawHeaderTitle (juce::Graphics& g, juce::Rectangle<float> title, const juc
 {
     g.setFont (font);
     g.setColour (juce::Colour (0x57000000));
-    g.drawText (titleText, title.translated (0.0f, 1.0f), juce::Justification::centred, false);
+    drawKernedText (g, titleText, title.translated (0.0f, 1.0f), juce::Justification::centred, false);
 
     if (look.glow > 0.001f)
         drawFreezeGlow (g, title, look.glow);
 
     g.setColour (titleColour (look));
-    g.drawText (titleText, title, juce::Justification::centred, false);
+    drawKernedText (g, titleText, title, juce::Justification::centred, false);
 
     const bool hoveredAndEnabled = look.hovered && look.enabled;
     g.setColour (look.lit ? juce::Colours::white.withAlpha ((juce::uint8) 0x1a)
                           : pc::accent().withAlpha (hoveredAndEnabled ? 0.14f : 0.1f));
-    g.drawText (titleText, title.translated (0.0f, -0.4f), juce::Justification::centred, false);
+    drawKernedText (g, titleText, title.translated (0.0f, -0.4f), juce::Justification::centred, false);
 }
 
 void drawPresetBox (juce::Graphics& g, juce::Rectangle<float> r)
@@ -225,13 +226,14 @@ void drawPresetName (juce::Graphics& g, juce::Rectangle<float> r, const juce::St
         return;
 
     const auto font = presetNameFont (r.getHeight());
-    const auto width = (float) textWidth (font, name);
+    // The glyphs' width, without the kerning after the last one, so a name that fits is centred.
+    const auto width = std::ceil (font.getStringWidthFloat (name) - trailingKerning (font));
     const float x = r.getX() + r.getWidth() / 2.0f - juce::jmin (width, r.getWidth()) / 2.0f;
 
     g.setFont (font);
     g.setColour (headerInk());
-    g.drawText (name, juce::Rectangle<float> (x, r.getY(), r.getRight() - x, r.getHeight()),
-                juce::Justification::centredLeft, true);
+    drawKernedText (g, name, juce::Rectangle<float> (x, r.getY(), r.getRight() - x, r.getHeight()),
+                    juce::Justification::centredLeft, true);
 }
 
 void drawHeaderAccent (juce::Graphics& g, float w, float h)

@@ -566,6 +566,6 @@ void PresetActionMenu::drawDialogButton (juce::Graphics& g, juce::Rectangle<floa
                             5.0f, 1.0f);
     g.setFont (makeCaptionFont (10.0f));
     g.setColour (primary ? pc::themed (0xe623303b, 0xe6edf6f7) : pc::themed (0xe63f4b57, 0xe6a7b5b9));
-    g.drawText (text, r, juce::Justification::centred, true);
+    drawKernedText (g, text, r, juce::Justification::centred, true);
 }
 } // namespace tarvel

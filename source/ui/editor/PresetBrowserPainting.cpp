@@ -46,7 +46,7 @@ void fillAndOutline (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
 // A one-line label that the face here sets wider than the design allows for is narrowed to fit, never cut.
 void drawFittedLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, juce::Justification justification)
 {
-    g.drawFittedText (text, r.getSmallestIntegerContainer(), justification, 1, 0.7f);
+    drawFittedKernedText (g, text, r, justification, 0.7f);
 }
 
 void hLine (juce::Graphics& g, float x0, float x1, float y)
@@ -396,7 +396,7 @@ void drawBrowserTitleStrip (juce::Graphics& g, const BrowserPanelLayout& layout,
         fillAndOutline (g, save.toFloat(), 7.0f, pc::accent().withAlpha ((juce::uint8) 0x21), pc::accent().withAlpha ((juce::uint8) 0x85));
         g.setFont (makeCaptionFont (10.5f));
         g.setColour (pc::ink().withAlpha ((juce::uint8) 0xe6));
-        g.drawText ("+ SAVE CURRENT", save, juce::Justification::centred, true);
+        drawKernedText (g, "+ SAVE CURRENT", save.toFloat(), juce::Justification::centred, true);
     }
 
     const auto& s = layout.search;
@@ -408,7 +408,7 @@ void drawBrowserTitleStrip (juce::Graphics& g, const BrowserPanelLayout& layout,
     {
         g.setFont (exploreFont);
         g.setColour (pc::ink().withAlpha (byTheme (0.94f, 0.96f)));
-        g.drawText ("Explore", explore, juce::Justification::centredRight, false);
+        drawKernedText (g, "Explore", explore.toFloat(), juce::Justification::centredRight, false);
     }
 }
 
@@ -479,7 +479,7 @@ void drawBrowserToolbar (juce::Graphics& g, juce::Rectangle<int> toolbar, const 
         g.setColour (labelColour);
         if (i < 2)
         {
-            drawFittedLabel (g, labels[i], b.toFloat().reduced (3.0f, 0.0f), juce::Justification::centred);
+            drawFittedLabel (g, labels[i], b.toFloat().reduced (6.0f, 0.0f), juce::Justification::centred);
             continue;
         }
 
@@ -510,12 +510,12 @@ void drawBrowserList (juce::Graphics& g, juce::Rectangle<int> list, const ListPa
         const juce::Rectangle<int> title (list.getX() + 20, list.getY() + 20, juce::jmax (list.getWidth() - 40, 0), juce::jmin (room, 24));
         g.setFont (makeValueFont (14.0f));
         g.setColour (muted().withAlpha ((juce::uint8) 0xb8));
-        g.drawText (emptyListTitle (state.section), title, juce::Justification::centred, false);
+        drawKernedText (g, emptyListTitle (state.section), title.toFloat(), juce::Justification::centred, false);
 
         const juce::Rectangle<int> hint (title.getX(), title.getBottom(), title.getWidth(), juce::jmin (room - title.getHeight(), 22));
         g.setFont (makeValueFont (12.0f));
         g.setColour (muted().withAlpha ((juce::uint8) 0x85));
-        g.drawText (emptyListHint (state.section), hint, juce::Justification::centred, false);
+        drawKernedText (g, emptyListHint (state.section), hint.toFloat(), juce::Justification::centred, false);
         return;
     }
 
@@ -649,6 +649,6 @@ void drawDialogButton (juce::Graphics& g, juce::Rectangle<int> r, const juce::St
 
     g.setFont (sans (10.0f, 0.34f));
     g.setColour (primary ? pc::ink().withAlpha ((juce::uint8) 0xf0) : muted().withAlpha ((juce::uint8) 0xd6));
-    g.drawText (label, r, juce::Justification::centred, true);
+    drawKernedText (g, label, b, juce::Justification::centred, true);
 }
 } // namespace tarvel
