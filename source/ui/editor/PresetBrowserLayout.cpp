@@ -23,6 +23,10 @@ juce::Rectangle<int> placeBrowserPanel (int w, int h, juce::Rectangle<int> ancho
     if (y + height > h - 14)
         y = anchor.getY() - height - 9;
     y = juce::jlimit (14, juce::jmax (h - height - 14, 14), y);
+    // A window too short for the panel and its margins (the smallest editor is 420 high) centres it,
+    // so that only its outer margins fall outside and its last sidebar item and rows stay reachable.
+    if (height > h - 28)
+        y = (h - height) / 2;
     return { x, y, width, height };
 }
 

@@ -74,10 +74,11 @@ TEST (PresetBrowserLayout, PanelPlacementAndItsLimits)
         int w, h;
         R anchor, expected;
     } cases[] = {
-        // The smallest window: the panel's 430 pixels reach 24 below the window's bottom.
-        { "660 x 420", 660, 420, { 400, 19, 244, 26 }, { 14, 14, 632, 430 } },
+        // The smallest window: the panel's 430 pixels are centred on its 420, its margins cut evenly,
+        // so that its USER item (423 below its top) lies inside the window.
+        { "660 x 420", 660, 420, { 400, 19, 244, 26 }, { 14, -5, 632, 430 } },
         { "largest window", 1540, 980, { 1152, 19, 360, 26 }, { 746, 54, 780, 532 } },
-        { "narrower than the panel", 500, 300, { 10, 10, 50, 20 }, { 14, 14, 620, 430 } },
+        { "narrower than the panel", 500, 300, { 10, 10, 50, 20 }, { 14, -65, 620, 430 } },
         { "room below the anchor", 1000, 900, { 100, 100, 200, 30 }, { 14, 139, 780, 532 } },
         { "room only above", 1000, 900, { 400, 700, 200, 30 }, { 110, 159, 780, 532 } },
     };
