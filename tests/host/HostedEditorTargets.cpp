@@ -78,17 +78,17 @@ juce::Point<int> cardBackgroundPoint (int w, int h, bool shimmerLayout, SectionK
 juce::Point<int> mainKnobPoint (int w, int h, bool shimmerLayout, const juce::String& parameterId)
 {
     const auto layout = layoutSections ({ 0, 0, w, h }, shimmerLayout);
-    for (const auto& spec : mainKnobSpecs)
+    for (const auto& knobSpec : mainKnobSpecs)
     {
-        if (spec.parameterId != parameterId)
+        if (knobSpec.parameterId != parameterId)
             continue;
-        const auto kind = static_cast<SectionKind> (spec.section);
+        const auto kind = static_cast<SectionKind> (knobSpec.section);
         int n = 0, position = 0;
         for (const auto& other : mainKnobSpecs)
         {
-            if (&other == &spec)
+            if (&other == &knobSpec)
                 position = n;
-            n += other.section == spec.section ? 1 : 0;
+            n += other.section == knobSpec.section ? 1 : 0;
         }
         for (const auto& section : layout)
             if (section.kind == kind)

@@ -53,13 +53,13 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
     const juce::Component::SafePointer<TarvelAudioProcessorEditor> safe (this);
     for (size_t row = 0; row < mainKnobs.size(); ++row)
     {
-        const auto& spec = tarvel::mainKnobSpecs[row];
+        const auto& knobSpec = tarvel::mainKnobSpecs[row];
         auto& knob = mainKnobs[row];
         knob.applyLookAndFeel (&lookAndFeel);
-        knob.setup (juce::String (spec.label).toUpperCase(), spec.suffix, spec.decimals, spec.showPlusSign, spec.large);
+        knob.setup (juce::String (knobSpec.label).toUpperCase(), knobSpec.suffix, knobSpec.decimals, knobSpec.showPlusSign, knobSpec.large);
         addAndMakeVisible (knob);
-        attach (mainKnobAttachments[row], knob, spec.parameterId);
-        knob.setOnLockClicked (lockToggleFor (spec.parameterId));
+        attach (mainKnobAttachments[row], knob, knobSpec.parameterId);
+        knob.setOnLockClicked (lockToggleFor (knobSpec.parameterId));
     }
 
     auto& parameters = processorRef.getParameterState();
@@ -216,17 +216,17 @@ void TarvelAudioProcessorEditor::toggleLockGroup (PresetLockGroup group)
 template <size_t N>
 void TarvelAudioProcessorEditor::setupCardKnobs (std::array<tarvel::TarvelKnob, N>& knobs,
                                                  std::array<AttachmentHolder, N>& holders,
-                                                 const std::array<tarvel::CardKnobSpec, N>& specs)
+                                                 const std::array<tarvel::CardKnobSpec, N>& knobSpecs)
 {
     for (size_t i = 0; i < N; ++i)
     {
-        const auto& spec = specs[i];
+        const auto& knobSpec = knobSpecs[i];
         auto& knob = knobs[i];
         knob.applyLookAndFeel (&lookAndFeel);
-        knob.setup (spec.label, spec.suffix, spec.decimals, spec.showPlusSign, false);
-        attach (holders[i], knob, spec.parameterId);
-        knob.slider.setTooltip (spec.helpText);
-        knob.setOnLockClicked (lockToggleFor (spec.parameterId));
+        knob.setup (knobSpec.label, knobSpec.suffix, knobSpec.decimals, knobSpec.showPlusSign, false);
+        attach (holders[i], knob, knobSpec.parameterId);
+        knob.slider.setTooltip (knobSpec.helpText);
+        knob.setOnLockClicked (lockToggleFor (knobSpec.parameterId));
     }
 }
 

@@ -207,19 +207,19 @@ TEST (KnobPaint, PicturesOfEverySizeAndTheme)
             panel.setLookAndFeel (&lookAndFeel);
             panel.setSize (560, 200);
 
-            struct Spec
+            struct PictureKnob
             {
                 const char* label;
                 int width, height;
                 bool large;
                 double value;
             };
-            const Spec specs[] = { { "Decay", 140, 180, true, 0.72 }, { "Mix", 140, 180, true, 0.0 },
-                                   { "Pre-Delay", 80, 100, false, 0.35 }, { "Early Reflections", 80, 100, false, 1.0 },
-                                   { "Width", 64, 84, false, 0.5 } };
+            const PictureKnob pictureKnobs[] = { { "Decay", 140, 180, true, 0.72 }, { "Mix", 140, 180, true, 0.0 },
+                                                 { "Pre-Delay", 80, 100, false, 0.35 }, { "Early Reflections", 80, 100, false, 1.0 },
+                                                 { "Width", 64, 84, false, 0.5 } };
             std::vector<std::unique_ptr<TarvelKnob>> knobs;
             int x = 8;
-            for (const auto& s : specs)
+            for (const auto& s : pictureKnobs)
             {
                 auto& knob = *knobs.emplace_back (std::make_unique<TarvelKnob>());
                 knob.setup (s.label, " %", 1, false, s.large);

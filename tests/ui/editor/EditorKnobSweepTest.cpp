@@ -42,12 +42,12 @@ std::map<juce::String, float> parameterValues (TarvelAudioProcessor& processor)
 std::map<juce::String, juce::String> expectedCaptions()
 {
     std::map<juce::String, juce::String> captions;
-    for (const auto& spec : tarvel::mainKnobSpecs)
-        captions[spec.parameterId] = juce::String (spec.label).toUpperCase();
+    for (const auto& knobSpec : tarvel::mainKnobSpecs)
+        captions[knobSpec.parameterId] = juce::String (knobSpec.label).toUpperCase();
     auto add = [&captions] (const auto& table)
     {
-        for (const auto& spec : table)
-            captions[spec.parameterId] = juce::String (spec.label).toUpperCase();
+        for (const auto& knobSpec : table)
+            captions[knobSpec.parameterId] = juce::String (knobSpec.label).toUpperCase();
     };
     add (tarvel::granularKnobSpecs);
     add (tarvel::textureKnobSpecs);
