@@ -24,7 +24,7 @@ juce::Colour withAlphaByte (juce::Colour c, int alpha) noexcept
 }
 } // namespace
 
-juce::Colour SculptColours::text() { return themeColour (0xff23303b, 0xffedf6f7); }
+juce::Colour SculptColours::text() { return strongTextColour(); }
 juce::Colour SculptColours::accent() { return themeColour (0xff304e65, 0xff6f9cbd); }
 juce::Colour SculptColours::grid() { return themeColour (0xffc8d4df, 0xffedf6f7); }
 juce::Colour SculptColours::curve() { return themeColour (0xff8dbfe0, 0xff6f9cbd); }

@@ -30,16 +30,14 @@ TarvelLookAndFeel::~TarvelLookAndFeel() = default;
 
 void TarvelLookAndFeel::applyTheme()
 {
-    const bool light = isLightTheme();
-    auto pick = [light] (juce::uint32 l, juce::uint32 d) { return juce::Colour (light ? l : d); };
     const juce::Colour accent (colours::accent);
     const juce::Colour outline (0xff050607);
-    const auto strong = pick (colours::strongTextLight, colours::strongTextDark);
-    const auto secondary = pick (colours::secondaryTextLight, colours::secondaryTextDark);
-    const auto surface = pick (colours::surfaceLight, colours::surfaceDark);
+    const auto strong = strongTextColour();
+    const auto secondary = secondaryTextColour();
+    const auto surface = surfaceColour();
     const auto clear = juce::Colours::transparentBlack;
 
-    setColour (juce::ResizableWindow::backgroundColourId, pick (0xff9da6af, 0xff07090a));
+    setColour (juce::ResizableWindow::backgroundColourId, themeColour (0xff9da6af, 0xff07090a));
     setColour (juce::Slider::backgroundColourId, outline);
     setColour (juce::Slider::trackColourId, accent);
     setColour (juce::Slider::thumbColourId, accent);
@@ -64,7 +62,7 @@ void TarvelLookAndFeel::applyTheme()
     setColour (juce::PopupMenu::highlightedTextColourId, strong);
     setColour (juce::PopupMenu::headerTextColourId, secondary);
     setColour (juce::ComboBox::arrowColourId,
-               light ? secondary : getCurrentColourScheme().getUIColour (ColourScheme::defaultText));
+               isLightTheme() ? secondary : getCurrentColourScheme().getUIColour (ColourScheme::defaultText));
     setColour (juce::CaretComponent::caretColourId, accent);
 }
 

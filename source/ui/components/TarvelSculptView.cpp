@@ -681,9 +681,10 @@ void TarvelSculptView::applyRowTheme()
 {
     rowLookAndFeel.applyTheme();
 
-    const auto surface = themeColour (0xffbbc2c8, 0xff141719);
-    const auto text = themeColour (0xff23303b, 0xffedf6f7);
-    const auto selected = isLightTheme() ? juce::Colour (0xff304e65).withAlpha (0.24f) : juce::Colour (0xff6f9cbd).withAlpha (0.35f);
+    const auto light = isLightTheme();
+    const auto surface = surfaceColour();
+    const auto text = SculptColours::text();
+    const auto selected = SculptColours::accent().withAlpha (light ? 0.24f : 0.35f);
     for (auto* b : std::initializer_list<juce::TextButton*> { &preButton, &postButton, &eqButton, &fftButton, &resetBandButton,
                                                               &bandEnableButton, &dynamicsButton, &dynamicEnableButton })
     {
@@ -707,10 +708,9 @@ void TarvelSculptView::applyRowTheme()
         label->setColour (juce::TextEditor::textColourId, text);
         label->setColour (juce::TextEditor::backgroundColourId, surface);
     }
-    reductionReadout.setColour (juce::Label::backgroundColourId, isLightTheme() ? juce::Colour (0xff304e65).withAlpha (0.1f)
-                                                                                : juce::Colour (0xff6f9cbd).withAlpha (0.08f));
+    reductionReadout.setColour (juce::Label::backgroundColourId, SculptColours::accent().withAlpha (light ? 0.1f : 0.08f));
     reductionReadout.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    themeWasLight = isLightTheme();
+    themeWasLight = light;
 }
 
 //==============================================================================
