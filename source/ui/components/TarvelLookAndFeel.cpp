@@ -1,5 +1,6 @@
 #include "ui/components/TarvelLookAndFeel.h"
 
+#include "ui/components/DevicePixelImage.h"
 #include "ui/components/EmbeddedImage.h"
 #include "ui/components/KnobPainter.h"
 #include "ui/components/TarvelFonts.h"
@@ -132,10 +133,8 @@ bool TarvelLookAndFeel::drawImageKnob (juce::Graphics& g, juce::Rectangle<float>
     g.setColour (juce::Colours::white);
     if (onePixelPerPixel)
     {
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         const float drawnSide = (float) baseImage.getWidth() / scale;
-        g.drawImageTransformed (baseImage, juce::AffineTransform::scale (1.0f / scale)
-                                               .translated (centre.x - drawnSide * 0.5f, centre.y - drawnSide * 0.5f));
+        drawImageOnDevicePixels (g, baseImage, juce::Rectangle<float> (drawnSide, drawnSide).withCentre (centre));
     }
     else
     {
