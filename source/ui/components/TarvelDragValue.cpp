@@ -92,9 +92,8 @@ void TarvelDragValue::setParameter (juce::RangedAudioParameter* newParameter, Dr
 {
     if (newParameter != parameter)
     {
-        if (! endRunningGesture())
+        if (! endGesture())
             return;
-        hideEditor (true);
         parameter = newParameter;
     }
     mode = newMode;
@@ -204,11 +203,8 @@ double TarvelDragValue::screenY (const juce::MouseEvent& e)
 
 void TarvelDragValue::mouseDown (const juce::MouseEvent& e)
 {
-    if (isBeingEdited())
+    if (isBeingEdited() || ! endGesture())
         return;
-    if (! endRunningGesture())
-        return;
-    hideEditor (true);
     if (parameter == nullptr || ! isEnabled())
         return;
 
@@ -281,9 +277,8 @@ void TarvelDragValue::mouseUp (const juce::MouseEvent&)
 
 void TarvelDragValue::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! endRunningGesture())
+    if (! endGesture())
         return;
-    hideEditor (true);
     if (! e.mouseWasDraggedSinceMouseDown() && isEditableOnDoubleClick() && isEnabled()
         && ! e.mods.isRightButtonDown())
         showEditor();
@@ -292,15 +287,15 @@ void TarvelDragValue::mouseDoubleClick (const juce::MouseEvent& e)
 void TarvelDragValue::visibilityChanged()
 {
     juce::Label::visibilityChanged();
-    if (! isVisible() && endRunningGesture())
-        hideEditor (true);
+    if (! isVisible())
+        endGesture();
 }
 
 void TarvelDragValue::enablementChanged()
 {
     juce::Component::SafePointer<TarvelDragValue> safe (this);
-    if (! isEnabled() && endRunningGesture())
-        hideEditor (true);
+    if (! isEnabled())
+        endGesture();
     if (safe != nullptr)
         juce::Label::enablementChanged();
 }
@@ -311,8 +306,7 @@ bool TarvelDragValue::keyPressed (const juce::KeyPress& key)
     if (key.getKeyCode() != juce::KeyPress::escapeKey || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown()
         || isBeingEdited())
         return false;
-    if (endRunningGesture())
-        hideEditor (true);
+    endGesture();
     return true;
 }
 
