@@ -340,7 +340,7 @@ int TarvelSculptView::hitTestNode (juce::Point<float> position) const noexcept
 
 double TarvelSculptView::gainReductionDb (int band) const noexcept
 {
-    if (! snapshotReader.isValid() || ! (snapshotReader.getData().instanceLevels[shownEq] > 0.0f))
+    if (! isShownEqMeasured())
         return 0.0;
     return sculptGainReductionDb (snapshotReader.getData(), shownEq, band);
 }
@@ -723,6 +723,11 @@ bool TarvelSculptView::readSnapshot()
     return true;
 }
 
+bool TarvelSculptView::isShownEqMeasured() const noexcept
+{
+    return snapshotReader.isValid() && snapshotReader.getData().instanceLevels[shownEq] > 0.0f;
+}
+
 bool TarvelSculptView::hasDynamicActivity() const noexcept
 {
     std::array<SculptDynamicParams, sculptBandCount> dynamics;
@@ -742,7 +747,7 @@ void TarvelSculptView::rebuildStaticCurve()
 void TarvelSculptView::rebuildDynamicCurve()
 {
     dynamicCurve.clear();
-    if (snapshotReader.isValid() && snapshotReader.getData().instanceLevels[shownEq] > 0.0f && hasDynamicActivity())
+    if (isShownEqMeasured() && hasDynamicActivity())
         buildSculptDynamicCurve (dynamicCurve, snapshotReader.getData(), shownEq, graphScale());
 }
 
@@ -953,8 +958,7 @@ void TarvelSculptView::paint (juce::Graphics& g)
     }
 
     const bool routed = isShownEqRouted();
-    const bool showDynamics = snapshotReader.isValid() && snapshotReader.getData().instanceLevels[shownEq] > 0.0f
-                           && hasDynamicActivity();
+    const bool showDynamics = isShownEqMeasured() && hasDynamicActivity();
     paintSculptStaticCurve (g, staticCurve, routed, showDynamics);
 
     if (showDynamics)

@@ -142,6 +142,8 @@ private:
     void updateAnalyserState();
     void updateRowVisibility();
     bool readSnapshot();
+    // The snapshot copy holds the shown equaliser running: its measured reduction and response count.
+    bool isShownEqMeasured() const noexcept;
     bool hasDynamicActivity() const noexcept;
     bool isShownEqRouted() const noexcept;
     void rebuildStaticCurve();
