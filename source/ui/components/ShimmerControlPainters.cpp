@@ -4,8 +4,6 @@
 #include "ui/components/TarvelFonts.h"
 #include "ui/components/TarvelTheme.h"
 
-#include <cmath>
-
 namespace tarvel
 {
 namespace
@@ -38,7 +36,7 @@ float widestText (const juce::Font& font, const juce::StringArray& texts)
 {
     float widest = 0.0f;
     for (const auto& text : texts)
-        widest = juce::jmax (widest, std::ceil (font.getStringWidthFloat (text)));
+        widest = juce::jmax (widest, (float) textWidth (font, text));
     return widest;
 }
 
