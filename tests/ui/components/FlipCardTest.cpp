@@ -26,6 +26,7 @@ using tarvel::test::ManualClock;
 using tarvel::test::ThemeScope;
 using tarvel::test::makeMouseEvent;
 using tarvel::test::rightButton;
+using tarvel::test::themeName;
 
 constexpr juce::uint32 frontColour = 0xff2a6f97; // blue
 constexpr juce::uint32 backColour = 0xffa0522d;  // brown
@@ -103,8 +104,6 @@ juce::Colour sampleBelowControls (const juce::Image& image, const TarvelFlipCard
 
 bool looksLikeFront (juce::Colour c) { return c.getBlue() > c.getRed(); }
 bool looksLikeBack (juce::Colour c) { return c.getRed() > c.getBlue(); }
-
-juce::String themeName() { return isLightTheme() ? "light" : "dark"; }
 } // namespace
 
 TEST (FlipCard, StartsWithTheFrontAndItsControlsOnTheirFaces)

@@ -15,6 +15,7 @@ namespace
 {
 using tarvel::SculptUiBits;
 using tarvel::test::SculptViewFixture;
+using tarvel::test::themeName;
 
 // The card face behind the view (the view paints nothing outside its graph), with the editor's
 // look-and-feel for the children that inherit it.
@@ -94,11 +95,6 @@ struct PaintRig : SculptViewFixture
 
     long long n = 0;
 };
-
-juce::String themeName()
-{
-    return tarvel::isLightTheme() ? "light" : "dark";
-}
 
 juce::String sizeName (juce::Rectangle<int> r)
 {

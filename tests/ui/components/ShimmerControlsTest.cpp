@@ -23,6 +23,7 @@ using tarvel::test::makeMouseEvent;
 using tarvel::test::ParameterHost;
 using tarvel::test::ParameterRecorder;
 using tarvel::test::rightButton;
+using tarvel::test::themeName;
 using tarvel::test::ThemeScope;
 namespace ids = tarvel::ParamIDs;
 
@@ -35,9 +36,6 @@ void release (juce::Component& c, float x, juce::ModifierKeys mods = leftButton,
 {
     c.mouseUp (makeMouseEvent (c, { x, (float) c.getHeight() * 0.5f }, mods, 1, dragged));
 }
-
-
-juce::String themeName() { return isLightTheme() ? "light" : "dark"; }
 
 // How many opaque pixels are close to a colour.
 int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance = 8)

@@ -14,4 +14,7 @@ public:
     ThemeScope (const ThemeScope&) = delete;
     ThemeScope& operator= (const ThemeScope&) = delete;
 };
+
+// "light" or "dark", by the theme in force, for snapshot names.
+inline juce::String themeName() { return isLightTheme() ? "light" : "dark"; }
 } // namespace tarvel::test
