@@ -163,12 +163,10 @@ void TarvelDragValue::setValueAsGesture (double value)
         return;
     }
 
-    juce::Component::SafePointer<TarvelDragValue> safe (this);
     auto* const p = parameter;
-    gestureActive = true;
-    p->beginChangeGesture();
-    if (safe == nullptr)
+    if (! beginRunningGesture())
         return;
+    juce::Component::SafePointer<TarvelDragValue> safe (this);
     applyValue (value);
     if (safe != nullptr && gestureActive)
     {
@@ -183,6 +181,14 @@ bool TarvelDragValue::endGesture()
         return false;
     hideEditor (true);
     return true;
+}
+
+bool TarvelDragValue::beginRunningGesture()
+{
+    juce::Component::SafePointer<TarvelDragValue> safe (this);
+    gestureActive = true;
+    parameter->beginChangeGesture();
+    return safe != nullptr;
 }
 
 bool TarvelDragValue::endRunningGesture()
@@ -231,14 +237,8 @@ void TarvelDragValue::mouseDrag (const juce::MouseEvent& e)
     if (! gestureActive && std::abs (y - dragStartY) < 2.0)
         return;
 
-    if (! gestureActive)
-    {
-        juce::Component::SafePointer<TarvelDragValue> safe (this);
-        gestureActive = true;
-        parameter->beginChangeGesture();
-        if (safe == nullptr)
-            return;
-    }
+    if (! gestureActive && ! beginRunningGesture())
+        return;
 
     if (parameter->getValue() != lastNormalisedValue)
     {

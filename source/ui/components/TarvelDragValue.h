@@ -69,6 +69,8 @@ private:
     bool valueWouldChange (double value) const;
     void applyValue (double value);
     void setValueAsGesture (double value);
+    // Begins a gesture on the bound parameter; false when that deleted the field.
+    bool beginRunningGesture();
     // Ends a running gesture and disarms a drag; false when that deleted the field.
     bool endRunningGesture();
     void showResetMenu();
