@@ -133,7 +133,7 @@ TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, An
         if (writeAsGesture (dynamicField (sculptDynamicEnabled), dynamicEnableButton.getToggleState() ? 1.0 : 0.0))
             refresh (true);
     };
-    for (auto* field : { &thresholdValue, &rangeValue, &attackValue, &releaseValue, &frequencyValue, &gainValue, &qValue })
+    for (auto* field : dragFields())
         field->onValueChange = [this] { refresh (true); };
 
     dynamicsButton.setTooltip ("Selected-band dynamic controls. Static EQ remains available when this view is closed.");
@@ -258,7 +258,7 @@ TarvelSculptView::~TarvelSculptView()
         snapshot->setEnabled (false);
 
     // Gestures end on their parameters, which outlive the view.
-    for (auto* field : { &thresholdValue, &rangeValue, &attackValue, &releaseValue, &frequencyValue, &gainValue, &qValue })
+    for (auto* field : dragFields())
     {
         field->onValueChange = nullptr;
         field->setParameter (nullptr, DragMode::Linear, {});
@@ -402,7 +402,7 @@ bool TarvelSculptView::report()
 bool TarvelSculptView::endAllGestures()
 {
     const SafePointer<TarvelSculptView> self (this);
-    for (auto* field : { &thresholdValue, &rangeValue, &attackValue, &releaseValue, &frequencyValue, &gainValue, &qValue })
+    for (auto* field : dragFields())
     {
         if (! field->endGesture())
             return false;

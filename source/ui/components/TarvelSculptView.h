@@ -123,6 +123,11 @@ private:
     }
     const Binding& bandField (int field) const noexcept { return bandFields (shownEq, selectedBand)[(size_t) field]; }
     const Binding& dynamicField (int field) const noexcept { return dynamicFields (shownEq, selectedBand)[(size_t) field]; }
+    // The seven drag-value fields, one list for wiring them, ending their gestures and unbinding them.
+    std::array<TarvelDragValue*, 7> dragFields() noexcept
+    {
+        return { &thresholdValue, &rangeValue, &attackValue, &releaseValue, &frequencyValue, &gainValue, &qValue };
+    }
 
     // Each returns false when the view was deleted meanwhile (a host may close the editor on any
     // notification); the caller then touches nothing.
