@@ -21,31 +21,9 @@ void SculptSection::reset() noexcept
     settingsApplied = false; // the next update starts the wanted instances again
 }
 
-namespace
-{
-bool sameSettings (const SculptSettings& a, const SculptSettings& b) noexcept
-{
-    if (a.enabled != b.enabled || a.routing != b.routing)
-        return false;
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < sculptBandCount; ++j)
-        {
-            const auto& x = a.bands[i][j];
-            const auto& y = b.bands[i][j];
-            const auto& dx = a.dynamics[i][j];
-            const auto& dy = b.dynamics[i][j];
-            if (x.enabled != y.enabled || x.frequency != y.frequency || x.gain != y.gain || x.q != y.q || x.type != y.type
-                || dx.enabled != dy.enabled || dx.range != dy.range || dx.threshold != dy.threshold
-                || dx.attack != dy.attack || dx.release != dy.release)
-                return false;
-        }
-    return true;
-}
-} // namespace
-
 void SculptSection::update (const SculptSettings& settings) noexcept
 {
-    if (settingsApplied && sameSettings (settings, applied))
+    if (settingsApplied && settings == applied)
         return;
     applied = settings;
     settingsApplied = true;

@@ -30,6 +30,8 @@ struct SculptBandParams
     double gain = 0.0;               // dB
     double q = 0.7071067811865476;
     int type = 0;                    // SculptBandType
+
+    bool operator== (const SculptBandParams&) const = default;
 };
 
 struct SculptDynamicParams
@@ -39,6 +41,8 @@ struct SculptDynamicParams
     double threshold = -24.0;        // dB
     double attack = 20.0;            // ms
     double release = 180.0;          // ms
+
+    bool operator== (const SculptDynamicParams&) const = default;
 };
 
 inline constexpr int sculptBandCount = 8;
@@ -50,6 +54,8 @@ struct SculptSettings
     int routing = (int) SculptRouting::both;
     SculptBandParams bands[2][sculptBandCount];
     SculptDynamicParams dynamics[2][sculptBandCount];
+
+    bool operator== (const SculptSettings&) const = default;
 };
 
 // Output = m0 x + m1 band-pass + m2 low-pass of a state-variable filter with g and k.
