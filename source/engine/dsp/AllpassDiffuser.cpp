@@ -54,15 +54,14 @@ void AllpassDiffuser::setCoefficient (double c) noexcept
 void AllpassDiffuser::setAmount (double a) noexcept
 {
     amount = std::clamp (a, 0.0, 1.0);
-    coefficientTarget = std::clamp (amount * coefficientBase, -0.999, 0.999);
-    glideSamples = 0;
-    setCoefficient (coefficientTarget);
+    sharedCoefficient.jumpTo (std::clamp (amount * coefficientBase, -0.999, 0.999));
+    setCoefficient (sharedCoefficient.level);
 }
 
 void AllpassDiffuser::glideAmount (double a, int samples) noexcept
 {
     const double wanted = std::clamp (std::clamp (a, 0.0, 1.0) * coefficientBase, -0.999, 0.999);
-    if (wanted == coefficientTarget && std::clamp (a, 0.0, 1.0) == amount)
+    if (wanted == sharedCoefficient.target && std::clamp (a, 0.0, 1.0) == amount)
         return;
     if (samples <= 1)
     {
@@ -70,21 +69,22 @@ void AllpassDiffuser::glideAmount (double a, int samples) noexcept
         return;
     }
     amount = std::clamp (a, 0.0, 1.0);
-    coefficientTarget = wanted;
-    glideSamples = samples;
-    coefficientStep = (coefficientTarget - stages[0].coefficient) / samples;
+    sharedCoefficient.setTarget (wanted, samples);
 }
 
 void AllpassDiffuser::settleAmount() noexcept
 {
-    glideSamples = 0;
-    setCoefficient (coefficientTarget);
+    sharedCoefficient.jumpTo (sharedCoefficient.target);
+    setCoefficient (sharedCoefficient.level);
 }
 
 void AllpassDiffuser::advanceGlide() noexcept
 {
-    if (glideSamples > 0)
-        setCoefficient (--glideSamples == 0 ? coefficientTarget : stages[0].coefficient + coefficientStep);
+    if (sharedCoefficient.count > 0)
+    {
+        sharedCoefficient.advance();
+        setCoefficient (sharedCoefficient.level);
+    }
 }
 
 void AllpassDiffuser::process (double& left, double& right) noexcept
@@ -135,7 +135,7 @@ void AllpassDiffuser::processFrames (double* x, int n) noexcept
 {
     if (frames.empty())
         return;
-    if (glideSamples > 0)
+    if (sharedCoefficient.count > 0)
     {
         // While the coefficient glides, one frame at a time.
         for (int k = 0; k < n; ++k)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/LinearRamp.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -56,9 +58,8 @@ private:
     std::vector<double> frames;
     double sampleRate = 48000.0;
     double amount = 0.7;
-    // The shared coefficient's glide: per-sample step and samples left.
-    double coefficientTarget = 0.0, coefficientStep = 0.0;
-    int glideSamples = 0;
+    // The coefficient every stage shares, and its glide.
+    LinearRamp sharedCoefficient;
 
     void setCoefficient (double c) noexcept;
     void advanceGlide() noexcept;

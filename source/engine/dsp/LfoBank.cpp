@@ -46,29 +46,24 @@ void LfoBank::setRate (double hz) noexcept
 
 void LfoBank::glideAmplitude (double samples, int ticks) noexcept
 {
-    if (samples == amplitudeTarget)
+    if (samples == amplitude.target)
         return;
     if (ticks < 1)
-    {
-        setAmplitude (samples);
-        return;
-    }
-    amplitudeTarget = samples;
-    amplitudeTicks = ticks;
-    amplitudeStep = (amplitudeTarget - amplitude) / ticks;
+        amplitude.jumpTo (samples);
+    else
+        amplitude.setTarget (samples, ticks);
 }
 
 void LfoBank::tick() noexcept
 {
-    if (amplitudeTicks > 0)
-        amplitude = --amplitudeTicks == 0 ? amplitudeTarget : amplitude + amplitudeStep;
+    amplitude.advance();
     for (int i = 0; i < active; ++i)
     {
         double p = phases[(std::size_t) i] + increments[(std::size_t) i];
         if (p >= twoPi)
             p -= twoPi * std::floor (p / twoPi);
         phases[(std::size_t) i] = p;
-        raw[(std::size_t) i] = std::sin (p) * amplitude;
+        raw[(std::size_t) i] = std::sin (p) * amplitude.level;
     }
 }
 } // namespace tarvel

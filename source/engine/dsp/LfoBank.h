@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/LinearRamp.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,7 +36,7 @@ public:
     // The largest magnitude an output can take before the amplitude changes again.
     double getPeak() const noexcept
     {
-        double peak = std::max (amplitude, amplitudeTarget);
+        double peak = std::max (amplitude.level, amplitude.target);
         for (int i = 0; i < count; ++i)
             peak = std::max ({ peak, std::abs (raw[(std::size_t) i]), std::abs (smoothed[(std::size_t) i]) });
         return peak;
@@ -46,15 +48,11 @@ public:
     void setSpread (double s) noexcept { spread = s; }
     void setDepthMs (double ms) noexcept { depthMs = ms; }
     double getDepthMs() const noexcept { return depthMs; }
-    void setAmplitude (double samples) noexcept
-    {
-        amplitude = amplitudeTarget = samples;
-        amplitudeTicks = 0;
-    }
+    void setAmplitude (double samples) noexcept { amplitude.jumpTo (samples); }
     // The amplitude moves to `samples` in equal steps over the next `ticks` ticks.
     void glideAmplitude (double samples, int ticks) noexcept;
     // The amplitude at its target at once.
-    void settleAmplitude() noexcept { setAmplitude (amplitudeTarget); }
+    void settleAmplitude() noexcept { amplitude.jumpTo (amplitude.target); }
     double getSampleRate() const noexcept { return sampleRate; }
     int getControlPeriod() const noexcept { return controlPeriodSamples; }
 
@@ -65,9 +63,7 @@ private:
     double spread = 0.0;
     std::array<double, count> rateFactors {};
     std::array<double, count> increments {};
-    double amplitude = 0.0;
-    double amplitudeTarget = 0.0, amplitudeStep = 0.0;
-    int amplitudeTicks = 0;
+    LinearRamp amplitude; // stepped once per tick
     double depthMs = 2.0;
     double smoothing = 0.0;
     std::array<double, count> phases {};
