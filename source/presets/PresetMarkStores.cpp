@@ -10,7 +10,6 @@ namespace
 // Both files hold a few entries per preset; anything far larger is not read into memory.
 constexpr juce::int64 maxStoreFileBytes = 16 * 1024 * 1024;
 
-// User preset keys start so; plain preset names hold no colon (the name rule forbids one).
 const char* const userKeyPrefix = "user:";
 
 bool isValidStars (const juce::ValueTree& entry)
@@ -23,6 +22,16 @@ bool isValidStars (const juce::ValueTree& entry)
 juce::String presetKindText (PresetKind kind)
 {
     return kind == PresetKind::Factory ? "factory" : "user";
+}
+
+juce::String userPresetKey (const juce::String& fileName)
+{
+    return userKeyPrefix + fileName;
+}
+
+bool isUserPresetKey (const juce::String& name)
+{
+    return name.startsWith (userKeyPrefix);
 }
 
 PresetMarkStore::PresetMarkStore (juce::File storeFile, juce::Identifier root, juce::Identifier entry)
@@ -99,7 +108,7 @@ void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::
         else if (kind == presetKindText (PresetKind::User))
             drop = ! userNames.contains (name)
                 && (userScope == UserListScope::Complete
-                    || (userScope == UserListScope::FilesOnly && name.startsWith (userKeyPrefix)));
+                    || (userScope == UserListScope::FilesOnly && isUserPresetKey (name)));
 
         if (drop)
         {

@@ -23,6 +23,11 @@ enum class UserListScope
 // "factory" or "user".
 juce::String presetKindText (PresetKind kind);
 
+// The key a user preset's marks are kept under: "user:" and the name of its file. Plain preset names
+// hold no colon (the name rule forbids one), so no plain name reads as a key.
+juce::String userPresetKey (const juce::String& fileName);
+bool isUserPresetKey (const juce::String& name);
+
 // A small XML file of entries {kind, name, ...} mirrored by a value tree, written whole on every change.
 // Message thread only.
 class PresetMarkStore

@@ -1,6 +1,7 @@
 #include "presets/UserPresetStore.h"
 
 #include "presets/PresetFile.h"
+#include "presets/PresetMarkStores.h"
 #include "processor/XmlIdentifiers.h"
 
 #include <algorithm>
@@ -203,8 +204,8 @@ juce::String UserPresetStore::getPresetKey (const juce::String& name) const
 {
     const int index = names.indexOf (name);
     if (index >= 0)
-        return "user:" + files.getReference (index).getFileName();
-    return "user:" + juce::File::createLegalFileName (name);
+        return userPresetKey (files.getReference (index).getFileName());
+    return userPresetKey (juce::File::createLegalFileName (name));
 }
 
 bool UserPresetStore::isInsideFolder (const juce::File& file) const

@@ -58,7 +58,7 @@ juce::StringArray TarvelAudioProcessor::userPresetKeyList() const
     }
     // A file that could not be read is still there: its marks stay under its key.
     for (const auto& file : userPresets.getUnreadableFiles())
-        list.add ("user:" + file.getFileName());
+        list.add (tarvel::userPresetKey (file.getFileName()));
     return list;
 }
 
