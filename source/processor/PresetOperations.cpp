@@ -2,7 +2,6 @@
 
 #include "processor/TarvelAudioProcessor.h"
 
-#include "engine/core/EngineDefinition.h"
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "presets/PresetFile.h"
@@ -202,10 +201,11 @@ bool TarvelAudioProcessor::setFactoryPresetRating (int index, int stars)
 //==============================================================================
 juce::StringArray TarvelAudioProcessor::getUserPresetInfos() const
 {
-    // The store read each file's engine when it scanned the folder: listing them parses nothing.
+    // The store read each file's engine when it scanned the folder (an unknown id already reads as
+    // basilica there): listing them parses nothing.
     juce::StringArray engines;
     for (const auto& id : userPresets.getPresetEngines())
-        engines.add (id.isNotEmpty() && tarvel::findEngine (id.toStdString()) != nullptr ? id : juce::String ("basilica"));
+        engines.add (id.isNotEmpty() ? id : juce::String ("basilica"));
     return engines;
 }
 
