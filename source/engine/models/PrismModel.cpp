@@ -13,6 +13,12 @@ constexpr double corners[3] = { 300.0, 1400.0, 4800.0 };
 constexpr double mainMs[PrismModel::numBands] = { 67.7, 43.3, 29.9, 19.1 };
 constexpr double preMs[PrismModel::numBands] = { 5.0, 23.0, 51.0, 83.0 };
 
+// Samples per millisecond of mainMs at a size: the loops' lengths and their gains both follow it.
+double loopLengthScale (double size, double fs) noexcept
+{
+    return (size * 1.15 + 0.5) * 0.001 * fs;
+}
+
 // sin and cos of the modulation offset 2.1 j + 1.31 i of band i on channel j, for angle addition.
 const auto loopOffsets = [] {
     std::array<std::array<std::array<double, 2>, 2>, PrismModel::numBands> t {};
@@ -74,7 +80,7 @@ void PrismModel::updateControl (const ModelMacroValues& m) noexcept
         (m.size * 0.65 + 0.5) * m.decay,
         (1.15 - m.size * 0.45) * m.decay * (1.0 - m.hfDamp * 0.6),
     };
-    const double lengthScale = (m.size * 1.15 + 0.5) * 0.001 * fs;
+    const double lengthScale = loopLengthScale (m.size, fs);
     const double dampingScale = std::pow (0.18, m.hfDamp);
     for (int i = 0; i < numBands; ++i)
     {
@@ -108,7 +114,7 @@ void PrismModel::process (double inL, double inR, double& outL, double& outR) no
     const double depth = fs * 0.00045 * m.modDepth;
     const double preScale = (m.size + 0.55) * 0.001 * fs;
     // The loop lengths follow the gliding size every sample (a control-rate step would click).
-    const double lengthScale = (m.size * 1.15 + 0.5) * 0.001 * fs;
+    const double lengthScale = loopLengthScale (m.size, fs);
     double in[numLoops], preDelay[numLoops], mainDelay[numLoops], delay1[numLoops], delay2[numLoops];
     double coefficient1[numLoops], coefficient2[numLoops], damping[numLoops], gain[numLoops];
     for (int i = 0; i < numBands; ++i)
