@@ -537,7 +537,10 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     const double preDelayMax = (double) preDelayLine.getLength() - 4.0;
     const double widthCoefficient = widthSmoother.coefficient;
     const double split = toneTilt.split;
+    // Once the guard silences the block or the engine falls asleep, nothing more is processed and
+    // the block is silent from silentFrom on.
     bool silenced = false, sleeping = false;
+    int silentFrom = numSamples;
     const bool analysePre = sculpt.getAnalyserTap() == AnalyserTap::pre;
     // Harmonics that rest at the block's start rest all through it: only their processing moves them.
     const bool harmonicsMoving = builtInShimmerOn && harmonics.needsProcessing();
@@ -551,16 +554,9 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
     const int subRun = modelActive ? maxRun : (builtInShimmerOn && cascadeOn) ? 1 : tank.getMaxRun();
     FdnTank::Modulation savedModulation;
     auto& r = run;
-    for (int start = 0; start < numSamples; start += runLength)
+    for (int start = 0; start < numSamples && ! silenced; start += runLength)
     {
         const int count = std::min (runLength, numSamples - start);
-        if (silenced)
-        {
-            std::fill (outLeft + start, outLeft + start + count, 0.0f);
-            if (outRight != nullptr)
-                std::fill (outRight + start, outRight + start + count, 0.0f);
-            continue;
-        }
         for (int i = 0; i < count; ++i)
         {
             const int j = start + i;
@@ -600,7 +596,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
         if (! modelActive)
             early.processBlock (r.pL.data(), r.pR.data(), r.eL.data(), r.eR.data(), count);
 
-        for (int i0 = 0; i0 < count; i0 += subRun)
+        for (int i0 = 0; i0 < count && ! silenced; i0 += subRun)
         {
             const int sub = std::min (subRun, count - i0);
             // The tank's outputs for the samples first (they do not depend on its inputs), then
@@ -637,13 +633,6 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
             for (int i = i0; i < i0 + sub; ++i)
             {
                 const int j = start + i;
-                if (silenced)
-                {
-                    outLeft[j] = 0.0f;
-                    if (outRight != nullptr)
-                        outRight[j] = 0.0f;
-                    continue;
-                }
                 const double go = r.go[i], m = r.m[i];
                 const double dL = r.dL[i], dR = r.dR[i];
                 if (analysePre)
@@ -735,12 +724,10 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                 if (builtInShimmerOn && ! (isSaneOutput (oL) && isSaneOutput (oR)))
                 {
                     silenced = true;
+                    silentFrom = j;
                     if (! modelActive)
                         tank.restoreModulation (savedModulation, r.h.data() + i0, i - i0 + 1);
-                    outLeft[j] = 0.0f;
-                    if (outRight != nullptr)
-                        outRight[j] = 0.0f;
-                    continue;
+                    break;
                 }
                 outLeft[j] = (float) oL;
                 if (outRight != nullptr)
@@ -754,7 +741,8 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                     if (++quietSamples >= sleepAfterSamples)
                     {
                         silenced = sleeping = true;
-                        continue;
+                        silentFrom = j + 1;
+                        break;
                     }
                 }
                 else
@@ -762,22 +750,19 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, int startSample, i
                     quietSamples = 0;
                 }
             }
-            if (silenced)
-            {
-                // Nothing runs past the guard: the rest of the run is silent, and the block ends here.
-                const int end = start + i0 + sub;
-                std::fill (outLeft + end, outLeft + start + count, 0.0f);
-                if (outRight != nullptr)
-                    std::fill (outRight + end, outRight + start + count, 0.0f);
-                break;
-            }
         }
     }
 
-    if (sleeping)
-        fallAsleep();
-    else if (silenced)
-        reset();
+    if (silenced)
+    {
+        std::fill (outLeft + silentFrom, outLeft + numSamples, 0.0f);
+        if (outRight != nullptr)
+            std::fill (outRight + silentFrom, outRight + numSamples, 0.0f);
+        if (sleeping)
+            fallAsleep();
+        else
+            reset();
+    }
     sculpt.publishUiState();
 }
 } // namespace tarvel
