@@ -1,8 +1,8 @@
 #include "presets/FactoryPreset.h"
 
 #include "presets/FactoryPresetTable.h"
-#include "processor/ParameterIDs.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/ParameterIDs.h"
+#include "state/XmlIdentifiers.h"
 
 namespace tarvel
 {

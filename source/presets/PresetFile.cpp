@@ -1,8 +1,8 @@
 #include "presets/PresetFile.h"
 
 #include "engine/core/EngineDefinition.h"
-#include "processor/PlainXml.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/PlainXml.h"
+#include "state/XmlIdentifiers.h"
 
 namespace tarvel
 {

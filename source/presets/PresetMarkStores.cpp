@@ -1,7 +1,7 @@
 #include "presets/PresetMarkStores.h"
 
-#include "processor/PlainXml.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/PlainXml.h"
+#include "state/XmlIdentifiers.h"
 
 namespace tarvel
 {

@@ -2,7 +2,7 @@
 
 #include "presets/PresetFile.h"
 #include "presets/PresetMarkStores.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/XmlIdentifiers.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "processor/ParameterLayout.h"
 
 #include "engine/shimmer/ScaleTable.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "processor/ParameterTree.h"
 
-#include "processor/XmlIdentifiers.h"
+#include "state/XmlIdentifiers.h"
 
 #include <algorithm>
 #include <cmath>

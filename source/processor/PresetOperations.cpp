@@ -5,8 +5,8 @@
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "presets/PresetFile.h"
-#include "processor/ParameterIDs.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/ParameterIDs.h"
+#include "state/XmlIdentifiers.h"
 
 using tarvel::numFactoryPresets;
 using tarvel::PresetKind;

@@ -4,7 +4,7 @@
 
 #include "presets/FactoryPreset.h"
 #include "presets/PresetLockGroups.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "processor/StateCodec.h"
 
 void TarvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

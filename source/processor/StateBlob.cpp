@@ -1,6 +1,6 @@
 #include "processor/StateBlob.h"
 
-#include "processor/PlainXml.h"
+#include "state/PlainXml.h"
 
 #include <cstring>
 

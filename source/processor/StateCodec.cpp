@@ -2,10 +2,10 @@
 
 #include "engine/core/EngineDefinition.h"
 #include "presets/PresetLockGroups.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "processor/StateBlob.h"
 #include "processor/UiState.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/XmlIdentifiers.h"
 
 namespace tarvel
 {

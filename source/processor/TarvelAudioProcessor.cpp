@@ -3,8 +3,8 @@
 #include "engine/keys/MidiSegmenter.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StatusWord.h"
-#include "processor/XmlIdentifiers.h"
-#include "ui/editor/TarvelAudioProcessorEditor.h"
+#include "state/XmlIdentifiers.h"
+#include "ui/editor/window/TarvelAudioProcessorEditor.h"
 
 #include "engine/shimmer/ScaleTable.h"
 

@@ -5,7 +5,7 @@
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "presets/PresetLockGroups.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "processor/StateBlob.h"
 #include "support/X11WindowGrab.h"
 

@@ -1,8 +1,8 @@
 #include "HostedEditorTargets.h"
 
-#include "ui/editor/EditorKnobTables.h"
-#include "ui/editor/HeaderLayout.h"
-#include "ui/editor/PresetBrowserLayout.h"
+#include "ui/editor/window/EditorKnobTables.h"
+#include "ui/editor/header/HeaderLayout.h"
+#include "ui/editor/browser/PresetBrowserLayout.h"
 
 namespace tarvel::test::hosted
 {

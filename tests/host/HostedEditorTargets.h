@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/EditorLayout.h"
+#include "ui/editor/window/EditorLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 
-#include "processor/XmlIdentifiers.h"
+#include "state/XmlIdentifiers.h"
 
 #include <gtest/gtest.h>
 

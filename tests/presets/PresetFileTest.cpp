@@ -1,6 +1,6 @@
 #include "presets/PresetFile.h"
 
-#include "processor/XmlIdentifiers.h"
+#include "state/XmlIdentifiers.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "presets/PresetLockGroups.h"
 
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "presets/UserPresetStore.h"
 
 #include "presets/PresetFile.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/XmlIdentifiers.h"
 #include "support/TempFolder.h"
 #include "support/Unprivileged.h"
 

@@ -1,4 +1,4 @@
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "processor/ParameterLayout.h"
 #include "support/ParameterExpectations.h"
 #include "support/ProcessorHarness.h"

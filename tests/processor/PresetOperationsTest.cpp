@@ -2,7 +2,7 @@
 
 #include "presets/FactoryPreset.h"
 #include "presets/PresetFile.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/XmlIdentifiers.h"
 #include "support/ProcessorHarness.h"
 #include "support/TempFolder.h"
 

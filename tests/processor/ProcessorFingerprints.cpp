@@ -1,6 +1,6 @@
 #include "processor/ProcessorFingerprints.h"
 
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "processor/TarvelAudioProcessor.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"

@@ -1,5 +1,5 @@
 #include "engine/shimmer/ScaleTable.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "support/Measure.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"

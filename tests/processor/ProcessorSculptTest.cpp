@@ -1,4 +1,4 @@
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "support/Measure.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"

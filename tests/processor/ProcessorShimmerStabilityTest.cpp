@@ -1,6 +1,6 @@
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
 

@@ -1,7 +1,7 @@
 #include "processor/TarvelAudioProcessor.h"
 
 #include "presets/PresetLockGroups.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "support/BlobMutator.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateFixtures.h"

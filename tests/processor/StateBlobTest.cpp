@@ -1,4 +1,4 @@
-#include "processor/PlainXml.h"
+#include "state/PlainXml.h"
 #include "processor/StateBlob.h"
 
 #include "support/StateFixtures.h"

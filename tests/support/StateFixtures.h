@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "processor/ParameterTree.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/XmlIdentifiers.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

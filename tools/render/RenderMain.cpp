@@ -6,8 +6,8 @@
 #include "engine/core/EngineDefinition.h"
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
-#include "processor/ParameterIDs.h"
-#include "processor/XmlIdentifiers.h"
+#include "state/ParameterIDs.h"
+#include "state/XmlIdentifiers.h"
 #include "support/Measure.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

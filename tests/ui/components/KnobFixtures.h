@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/RecordingContext.h"
-#include "ui/components/TarvelLookAndFeel.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/components/TarvelTheme.h"
+#include "ui/components/look/TarvelTheme.h"
 
 namespace tarvel::test
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/TarvelAudioProcessor.h"
-#include "ui/editor/TarvelAudioProcessorEditor.h"
+#include "ui/editor/window/TarvelAudioProcessorEditor.h"
 
 #include "support/TempFolder.h"
 

@@ -2,8 +2,8 @@
 
 #include "processor/TarvelAudioProcessor.h"
 #include "support/UiHarness.h"
-#include "ui/editor/PresetBrowserOverlay.h"
-#include "ui/editor/TarvelHeader.h"
+#include "ui/editor/browser/PresetBrowserOverlay.h"
+#include "ui/editor/header/TarvelHeader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,0 +1,114 @@
+#include "ui/components/cards/FlipFramePainter.h"
+#include "ui/components/cards/TarvelSculptCard.h"
+#include "ui/editor/window/EditorLayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+namespace
+{
+// The largest card the editor ever shows: the biggest section of the largest window, with or
+// without the shimmer engine.
+juce::Rectangle<int> largestCardSize()
+{
+    juce::Rectangle<int> largest;
+    for (const bool shimmer : { false, true })
+        for (const auto& section : tarvel::layoutSections ({ 0, 0, 1540, 980 }, shimmer))
+            if (section.kind != tarvel::SectionKind::ShimmerPitch
+                && section.bounds.getWidth() * section.bounds.getHeight() > largest.getWidth() * largest.getHeight())
+                largest = section.bounds.withZeroOrigin();
+    return largest;
+}
+
+struct Control : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (juce::Colour (0xffa7b5b9));
+        g.fillEllipse (getLocalBounds().toFloat().reduced (6.0f));
+    }
+};
+} // namespace
+
+// One frame of a flip: the card's paint while it turns, which draws the face snapshot squeezed to
+// the flip angle and shades it. Range 0: display scale in percent; range 1: flip progress in percent.
+static void BM_FlipCardFrame (benchmark::State& state)
+{
+    static juce::ScopedJuceInitialiser_GUI gui;
+    const auto scale = (float) state.range (0) / 100.0f;
+    const auto progress = (double) state.range (1) / 100.0;
+    const auto size = largestCardSize();
+
+    std::array<Control, 5> controls;
+    juce::Component sculptView;
+    double now = 0.0;
+    tarvel::TarvelSculptCard card ({ &controls[0], &controls[1], &controls[2], &controls[3], &controls[4] }, &sculptView,
+                                   [] (juce::Graphics& g, juce::Rectangle<float> r, bool back)
+                                   {
+                                       g.setColour (juce::Colour (back ? 0xff1c2226 : 0xff141719));
+                                       g.fillRoundedRectangle (r.reduced (1.0f), 10.0f);
+                                   },
+                                   nullptr, {});
+    card.setClock ([&now] { return now; });
+    card.setSize (size.getWidth(), size.getHeight());
+    const auto cell = size.getWidth() / 5;
+    for (int i = 0; i < 5; ++i)
+    {
+        card.childBounds[(size_t) i] = { 12 + i * cell, 60, cell - 8, size.getHeight() - 90 };
+        controls[(size_t) i].setBounds (card.childBounds[(size_t) i]);
+    }
+
+    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) size.getWidth() * scale),
+                        juce::roundToInt ((float) size.getHeight() * scale), true);
+    {
+        juce::Graphics g (target); // the faces are drawn once at this scale, as the editor would
+        g.addTransform (juce::AffineTransform::scale (scale));
+        card.paintEntireComponent (g, true);
+    }
+    card.flip();
+    now = progress * tarvel::flipDurationMs;
+    card.timerCallback();
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        card.paint (g);
+        benchmark::ClobberMemory();
+    }
+    state.counters["width"] = size.getWidth();
+    state.counters["height"] = size.getHeight();
+    state.counters["snapshotWidth"] = card.frontSnapshot.getWidth();
+}
+BENCHMARK (BM_FlipCardFrame)
+    ->Args ({ 100, 25 })
+    ->Args ({ 100, 75 })
+    ->Args ({ 200, 25 })
+    ->Unit (benchmark::kMillisecond);
+
+// For comparison: the same frame drawn the plain way (the snapshot through the squeeze transform,
+// then the shading clipped to its alpha), which the card uses only where it cannot blit.
+static void BM_FlipFramePlainDraw (benchmark::State& state)
+{
+    static juce::ScopedJuceInitialiser_GUI gui;
+    const auto scale = (float) state.range (0) / 100.0f;
+    const auto size = largestCardSize();
+    juce::Image snapshot (juce::Image::ARGB, juce::roundToInt ((float) size.getWidth() * scale),
+                          juce::roundToInt ((float) size.getHeight() * scale), true);
+    {
+        juce::Graphics g (snapshot);
+        g.setColour (juce::Colour (0xff141719));
+        g.fillRoundedRectangle (snapshot.getBounds().toFloat().reduced (1.0f), 10.0f * scale);
+    }
+    juce::Image target (juce::Image::ARGB, snapshot.getWidth(), snapshot.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        tarvel::drawFlipFrame (g, snapshot, (float) size.getWidth(), (float) size.getHeight(), 0.25);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_FlipFramePlainDraw)->Arg (100)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,122 @@
+#include "state/ParameterIDs.h"
+#include "processor/TarvelAudioProcessor.h"
+#include "ui/components/sculpt/SculptUiBits.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
+#include "ui/components/sculpt/TarvelSculptView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+void set (TarvelAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* p = processor.getParameterState().getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+// The view at the SPACE card's size in the largest editor (1540 x 980), with six bands on, one
+// of them cutting dynamically, and the spectrum of a running signal.
+struct BusyView
+{
+    juce::File settings = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("tarvel-bench-" + juce::Uuid().toDashedString());
+    std::unique_ptr<TarvelAudioProcessor> processor;
+    tarvel::TarvelLookAndFeel lookAndFeel;
+    std::unique_ptr<tarvel::TarvelSculptView> view;
+
+    BusyView()
+    {
+        settings.createDirectory();
+        processor = std::make_unique<TarvelAudioProcessor> (settings);
+        auto& p = *processor;
+        p.prepareToPlay (48000.0, 480);
+        set (p, tarvel::ParamIDs::sculptEnabled, 1.0f);
+        set (p, tarvel::ParamIDs::sculptRouting, 0.0f);
+        const struct { int type; float frequency, gain, q; } bands[] = {
+            { 3, 45.0f, 0.0f, 0.8f }, { 0, 180.0f, 4.5f, 1.4f }, { 0, 1000.0f, 0.0f, 2.0f },
+            { 5, 2600.0f, 0.0f, 6.0f }, { 0, 5200.0f, -3.0f, 0.7f }, { 2, 9000.0f, 3.0f, 0.7f },
+        };
+        for (int b = 0; b < 6; ++b)
+        {
+            using namespace tarvel;
+            set (p, makeSculptBandParameterId (false, b, sculptFieldEnabled), 1.0f);
+            set (p, makeSculptBandParameterId (false, b, sculptFieldType), (float) bands[b].type);
+            set (p, makeSculptBandParameterId (false, b, sculptFieldFrequency), bands[b].frequency);
+            set (p, makeSculptBandParameterId (false, b, sculptFieldGain), bands[b].gain);
+            set (p, makeSculptBandParameterId (false, b, sculptFieldQ), bands[b].q);
+        }
+        set (p, tarvel::makeSculptDynamicParameterId (false, 2, tarvel::sculptDynamicEnabled), 1.0f);
+        set (p, tarvel::makeSculptDynamicParameterId (false, 2, tarvel::sculptDynamicThreshold), -36.0f);
+        p.setSculptUiState (tarvel::SculptUiBits::withFftEnabled (0, true));
+
+        view = std::make_unique<tarvel::TarvelSculptView> (
+            p.getParameterState(), &p.getAnalyserFifo(), &p.getSculptSnapshot(), [this] { return processor->getSculptUiState(); },
+            [this] (int v) { processor->setSculptUiState (v); });
+        view->setLookAndFeel (&lookAndFeel);
+        view->setSize (1510, 467);
+        view->setSculptVisible (true);
+
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        long long n = 0;
+        for (int tick = 0; tick < 12; ++tick)
+        {
+            for (int b = 0; b < 4; ++b)
+            {
+                for (int i = 0; i < 480; ++i, ++n)
+                {
+                    const double t = (double) n / 48000.0;
+                    const auto x = (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)
+                                            + 0.25 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t));
+                    buffer.setSample (0, i, x);
+                    buffer.setSample (1, i, x);
+                }
+                p.processBlock (buffer, midi);
+            }
+            static_cast<juce::Timer&> (*view).timerCallback();
+        }
+    }
+
+    ~BusyView()
+    {
+        view->setLookAndFeel (nullptr);
+        view.reset();
+        processor.reset();
+        settings.deleteRecursively();
+    }
+};
+} // namespace
+
+// One full paint of the view and its row of controls at the largest editor size, as a repaint
+// after a parameter change draws it (the static curve is built beforehand, once per change).
+static void BM_SculptViewPaintLargest (benchmark::State& state)
+{
+    BusyView busy;
+    auto& view = *busy.view;
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);
+    }
+    state.counters["staticCurveBuilds"] = view.getStaticCurveBuildCount();
+}
+BENCHMARK (BM_SculptViewPaintLargest)->Unit (benchmark::kMillisecond);
+
+// What a change of one band costs before its repaint: the refresh that rebuilds the curves.
+static void BM_SculptViewRefreshAfterChange (benchmark::State& state)
+{
+    BusyView busy;
+    auto* gain = busy.processor->getParameterState().getParameter (tarvel::makeSculptBandParameterId (false, 1, tarvel::sculptFieldGain));
+    float value = 4.0f;
+    for (auto _ : state)
+    {
+        value = value > 5.0f ? 3.0f : value + 0.01f;
+        gain->setValueNotifyingHost (gain->convertTo0to1 (value));
+        busy.view->refresh (false);
+    }
+}
+BENCHMARK (BM_SculptViewRefreshAfterChange)->Unit (benchmark::kMillisecond);

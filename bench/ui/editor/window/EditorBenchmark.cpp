@@ -1,0 +1,295 @@
+#include "processor/TarvelAudioProcessor.h"
+#include "ui/editor/window/TarvelAudioProcessorEditor.h"
+
+#include "support/TempFolder.h"
+#include "support/X11Setup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <utility>
+
+namespace
+{
+bool hasDisplay()
+{
+    const char* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+
+// The framework's GUI side, started once for the whole program (after Xlib is made thread-safe).
+// It is never shut down: the framework's own singletons may already be gone when static objects
+// are destroyed at exit.
+void startGui()
+{
+    static const auto* gui = []
+    {
+        if (hasDisplay())
+            tarvel::test::prepareX11ForThreads();
+        return new juce::ScopedJuceInitialiser_GUI();
+    }();
+    (void) gui;
+}
+
+// A processor on a temporary settings folder with its editor at a given size.
+struct OpenEditor
+{
+    explicit OpenEditor (int width, int height)
+    {
+        editor.reset (static_cast<TarvelAudioProcessorEditor*> (processor->createEditor()));
+        editor->setSize (width, height);
+    }
+
+    ~OpenEditor()
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    // The framework first: the processor's timers and change messages need its message loop.
+    struct Gui
+    {
+        Gui() { startGui(); }
+    } gui;
+    tarvel::test::TempFolder settings;
+    std::unique_ptr<TarvelAudioProcessor> processor = std::make_unique<TarvelAudioProcessor> (settings.get());
+    std::unique_ptr<TarvelAudioProcessorEditor> editor;
+};
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+         + 1.0e-6 * ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec);
+}
+} // namespace
+
+// One full paint of the window and everything in it, with the software renderer: at the largest size
+// (the target), and at the default size for comparison.
+static void BM_EditorFullPaint (benchmark::State& state)
+{
+    const int width = (int) state.range (0), height = width == 1540 ? 980 : 560;
+    OpenEditor open (width, height);
+    if (state.range (1) == 1)
+    {
+        open.processor->setEngine ("shimmer");
+        open.processor->dispatchPendingMessages();
+    }
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        open.editor->paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_EditorFullPaint)->ArgNames ({ "width", "shimmer" })->Args ({ 1540, 0 })->Args ({ 1540, 1 })
+    ->Args ({ 880, 0 })->Args ({ 880, 1 })->Unit (benchmark::kMillisecond)
+    // On a shared machine the fastest of several repetitions is the figure least disturbed by others.
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+
+// One tick of the window's 33 ms timer while nothing changes.
+static void BM_EditorIdleTimerTick (benchmark::State& state)
+{
+    OpenEditor open (880, 560);
+    open.editor->timerCallback();
+    for (auto _ : state)
+        open.editor->timerCallback();
+}
+BENCHMARK (BM_EditorIdleTimerTick)->Unit (benchmark::kMicrosecond)
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+
+namespace
+{
+// The framework's own loop runs for 10 s, sleeping until an event or a timer is due, as a host's would
+// (the timed loop of runDispatchLoopUntil polls every millisecond and would measure itself). It can
+// be stopped once only, so each process measures one window: filter on one benchmark argument.
+// Returns the process's CPU seconds (all of its threads) and the wall seconds it ran.
+std::pair<double, double> runMessageLoopFor10Seconds()
+{
+    struct Stopper : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+    } stopper;
+
+    const double cpuBefore = processCpuSeconds();
+    const double wallBefore = juce::Time::getMillisecondCounterHiRes();
+    stopper.startTimer (10000);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    return { processCpuSeconds() - cpuBefore, (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0 };
+}
+
+// Whether this process may still measure a window; reports why not otherwise.
+bool mayMeasureAWindow (benchmark::State& state)
+{
+    static bool loopUsed = false;
+    if (! hasDisplay() || loopUsed)
+    {
+        state.SkipWithError (loopUsed ? "one window measurement per process: filter on one argument"
+                                      : "needs a display (run under xvfb-run)");
+        return false;
+    }
+    loopUsed = true;
+    return true;
+}
+
+} // namespace
+
+// The process's CPU use over 10 s with the window open on the desktop and left alone (analyser off),
+// as a percentage of one core (all of the process's threads). Needs a display (xvfb-run).
+static void BM_EditorIdleCpu (benchmark::State& state)
+{
+    if (! mayMeasureAWindow (state))
+        return;
+    // With argument 1 a plain window of the same size stands in for the editor (which exists but is
+    // not shown): the framework's own cost of an idle window, to set the editor's figure against.
+    OpenEditor open (880, 560);
+    juce::Component plain;
+    plain.setSize (880, 560);
+    juce::Component& shown = state.range (0) == 0 ? (juce::Component&) *open.editor : plain;
+    shown.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    shown.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // first paint and settling
+
+    for (auto _ : state)
+    {
+        const auto [cpu, wall] = runMessageLoopFor10Seconds();
+        state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    }
+    shown.removeFromDesktop();
+}
+// Run one argument per process: --benchmark_filter=EditorIdleCpu/0/
+BENCHMARK (BM_EditorIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);
+
+namespace
+{
+// A loop of music-like sound, 8 beats at 120 bpm: a four-voice chord of harmonic tones, plucked on every
+// beat and changing every two beats, over a low thump on each beat and a short noise tick between.
+juce::AudioBuffer<float> makeMusicLoop()
+{
+    constexpr double fs = 48000.0, beat = 0.5;
+    const int n = (int) (fs * beat * 8.0);
+    juce::AudioBuffer<float> buffer (2, n);
+    buffer.clear();
+    const double chords[4][4] = { { 220.0, 277.18, 329.63, 440.0 }, { 196.0, 246.94, 293.66, 392.0 },
+                                  { 174.61, 220.0, 261.63, 349.23 }, { 164.81, 207.65, 246.94, 329.63 } };
+    juce::Random random (11);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = i / fs;
+        const int beatIndex = (int) (t / beat);
+        const double sinceBeat = t - beatIndex * beat;
+        const auto& chord = chords[(beatIndex / 2) % 4];
+        double tone = 0.0;
+        for (int v = 0; v < 4; ++v)
+            for (int h = 1; h <= 5; ++h)
+                tone += std::sin (juce::MathConstants<double>::twoPi * chord[v] * h * t) / (h * h);
+        tone *= 0.06 * std::exp (-3.0 * sinceBeat);
+        const double thump = 0.5 * std::sin (juce::MathConstants<double>::twoPi * (55.0 + 60.0 * std::exp (-30.0 * sinceBeat)) * sinceBeat)
+                           * std::exp (-12.0 * sinceBeat);
+        const double sinceTick = sinceBeat - beat / 2.0;
+        const double tick = sinceTick >= 0.0 ? 0.15 * (random.nextFloat() * 2.0 - 1.0) * std::exp (-80.0 * sinceTick) : 0.0;
+        buffer.setSample (0, i, (float) (tone + thump + 0.7 * tick));
+        buffer.setSample (1, i, (float) (0.9 * tone + thump + tick));
+    }
+    return buffer;
+}
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+// Plays the music loop through the processor on a thread of its own at the pace of real audio, block
+// by block, and keeps count of its own CPU time.
+class PacedAudio
+{
+public:
+    explicit PacedAudio (TarvelAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+
+    ~PacedAudio()
+    {
+        running = false;
+        thread.join();
+    }
+
+    double cpuSeconds() const { return cpu.load(); }
+
+private:
+    void run()
+    {
+        const auto loop = makeMusicLoop();
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        const auto blockTime = std::chrono::microseconds (512 * 1000000 / 48000);
+        auto next = std::chrono::steady_clock::now();
+        int position = 0;
+        while (running)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, loop, ch, position, 512);
+            position = (position + 512) % (loop.getNumSamples() - 512);
+            processor.processBlock (buffer, midi);
+            cpu = threadCpuSeconds();
+            next += blockTime;
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    TarvelAudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::atomic<double> cpu { 0.0 };
+    std::thread thread;
+};
+
+} // namespace
+
+// The editor's CPU use over 10 s with the SCULPT face shown, so that the analyser draws the spectrum
+// of music-like input played through the processor in real time: the process's CPU time without the
+// audio thread's, as a percentage of one core. Needs a display (xvfb-run); run alone:
+// --benchmark_filter=EditorAnalyserCpu
+static void BM_EditorAnalyserCpu (benchmark::State& state)
+{
+    if (! mayMeasureAWindow (state))
+        return;
+    OpenEditor open (880, 560);
+    open.processor->setUiFlag (tarvel::SpaceShowsSculpt, true);
+    open.processor->dispatchPendingMessages();
+    open.processor->prepareToPlay (48000.0, 512);
+    open.editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    open.editor->setVisible (true);
+    PacedAudio audio (*open.processor);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // first paint and settling
+    if (! open.editor->getSculptView()->isSculptVisible())
+    {
+        state.SkipWithError ("the analyser is not running");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        const double audioBefore = audio.cpuSeconds();
+        const auto [cpu, wall] = runMessageLoopFor10Seconds();
+        const double audioCpu = audio.cpuSeconds() - audioBefore;
+        state.counters["editor_cpu_percent"] = 100.0 * (cpu - audioCpu) / wall;
+        state.counters["audio_cpu_percent"] = 100.0 * audioCpu / wall;
+    }
+    open.editor->removeFromDesktop();
+}
+BENCHMARK (BM_EditorAnalyserCpu)->Iterations (1)->Unit (benchmark::kSecond);

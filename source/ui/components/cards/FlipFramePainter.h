@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/components/cards/FlipMotion.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvel
+{
+// One frame of a card's flip: the face snapshot squeezed about the card's vertical centre line
+// and shaded by the turn, or a thin line while the card is edge-on. A null image draws nothing.
+// This is the plain form: the snapshot drawn through the squeeze transform, then the shading
+// clipped to the snapshot's alpha. It works on any context.
+void drawFlipFrame (juce::Graphics& g, const juce::Image& snapshot, float cardWidth, float cardHeight, double progress);
+
+// The squeezed and shaded snapshot as a strip of device pixels: column j shows device column
+// firstColumn + j, row y the snapshot's row y. Each column blends two neighbouring snapshot
+// columns (bilinear filtering along the squeeze, rows map one to one) and darkens the colour by
+// the shading gradient, keeping the alpha.
+struct FlipStrip
+{
+    juce::Image pixels; // a section of the buffer it was written into
+    int firstColumn = 0;
+};
+
+FlipStrip resampleFlipStrip (const juce::Image& snapshot, float deviceScale, const FlipFrame& frame,
+                             juce::Image& buffer, bool vectorised = true);
+
+// Draws the frames of one flip. On a pixel context whose scale is the snapshot's, each frame is
+// resampled into a strip and blitted one to one (several times cheaper than the transformed draw
+// and the alpha clip, which cost more than a frame interval on the largest card); elsewhere it
+// draws the plain form. The strip's buffer is kept across the frames of a flip.
+class FlipFrameRenderer
+{
+public:
+    void draw (juce::Graphics& g, const juce::Image& snapshot, float cardWidth, float cardHeight, double progress);
+    void release() { buffer = {}; }
+
+private:
+    juce::Image buffer;
+};
+} // namespace tarvel

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "ui/components/cards/FlipFramePainter.h"
+#include "ui/components/cards/FlipMotion.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <span>
+
+namespace tarvel
+{
+// A card with two faces. A double-click on the empty background of the shown face turns it over
+// in 300 ms, drawn from snapshots of both faces taken at the start; while it turns, the faces
+// and their controls are hidden. The card knows nothing of parameters: its owner passes the
+// controls, paints the faces through paintFaceHeader and records which face is shown.
+class TarvelFlipCard : public juce::Component, public juce::Timer
+{
+public:
+    // Paints a whole face; the bool is true for the back face.
+    using FaceHeaderPainter = std::function<void (juce::Graphics&, juce::Rectangle<float>, bool)>;
+    // Called with true for the back face.
+    using FaceCallback = std::function<void (bool)>;
+
+    class Face : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        Face (TarvelFlipCard& owner, int faceIndex, const juce::String& defaultTooltip);
+        ~Face() override;
+
+        void mouseMove (const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
+        void mouseDoubleClick (const juce::MouseEvent& e) override;
+        void paint (juce::Graphics& g) override;
+
+        int getFaceIndex() const noexcept { return faceIndex; }
+
+    private:
+        juce::Rectangle<int> headerBounds() const noexcept;
+
+        TarvelFlipCard& card;
+        const int faceIndex; // 0 front, 1 back
+    };
+
+    ~TarvelFlipCard() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Shows a face at once, cancelling a flip; does not report a face change.
+    void setShowingBack (bool back);
+    void setOnFaceChanged (FaceCallback callback) { onFaceChanged = std::move (callback); }
+    // Re-takes the snapshots of a running flip and repaints (after a lock or theme change).
+    void refreshFaces();
+    // Renders both faces into the snapshots at the scale they are drawn at.
+    void snapshotFaces();
+
+    // The animation's time base in milliseconds; the framework's high-resolution counter unless replaced.
+    void setClock (FlipClock newClock) { clock = std::move (newClock); }
+
+    // The pixel scale of the snapshots (0 when none are held).
+    float getSnapshotScale() const noexcept { return snapshotScale; }
+
+    Face frontFace, backFace;
+    FaceHeaderPainter paintFaceHeader;
+    FaceCallback onFaceHeaderClicked;
+    FaceCallback onFaceChanged;
+    juce::Rectangle<int> frontHeaderBounds, backHeaderBounds;
+    juce::Image frontSnapshot, backSnapshot;
+    bool showingBack = false;
+    bool animating = false;
+    double flipProgress = 0.0;
+    double flipStartMs = 0.0;
+
+protected:
+    TarvelFlipCard (const juce::String& defaultTooltip,
+                    FaceHeaderPainter painter,
+                    FaceCallback headerClicked,
+                    const juce::String& tooltip);
+
+    // Adds a control to a face and shows it; null is skipped.
+    static void addToFace (Face& face, juce::Component* child);
+
+    // Starts a flip (snapshots, hidden faces, timer, face-change report) unless one runs or the
+    // card is empty; returns whether it started.
+    bool startFlip();
+
+    // Where the face controls sit: a double-click there does not flip.
+    virtual std::span<const juce::Rectangle<int>> childRectangles() const noexcept = 0;
+
+private:
+    void showFaceFor (bool back);
+    void releaseSnapshots();
+    float displayScale() const;
+
+    FlipClock clock = highResolutionFlipClock();
+    FlipFrameRenderer frameRenderer;
+    float paintScale = 0.0f;    // physical pixel scale of the last face or card paint
+    float snapshotScale = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelFlipCard)
+};
+
+// A card with the same number of controls on both faces; control i of either face sits in childBounds[i].
+template <size_t numChildren>
+class TarvelPairedFlipCard : public TarvelFlipCard
+{
+public:
+    using Children = std::array<juce::Component*, numChildren>;
+
+    Children frontChildren {};
+    Children backChildren {};
+    std::array<juce::Rectangle<int>, numChildren> childBounds {};
+
+protected:
+    TarvelPairedFlipCard (Children front, Children back, const juce::String& defaultTooltip,
+                          FaceHeaderPainter painter, FaceCallback headerClicked, const juce::String& tooltip)
+        : TarvelFlipCard (defaultTooltip, std::move (painter), std::move (headerClicked), tooltip),
+          frontChildren (front),
+          backChildren (back)
+    {
+        for (auto* child : frontChildren)
+            addToFace (frontFace, child);
+        for (auto* child : backChildren)
+            addToFace (backFace, child);
+    }
+
+    std::span<const juce::Rectangle<int>> childRectangles() const noexcept override { return childBounds; }
+};
+} // namespace tarvel

@@ -1,0 +1,33 @@
+#include "ui/components/controls/TarvelSegmented.h"
+
+#include "ui/components/controls/ChoiceValue.h"
+#include "ui/components/controls/SegmentRow.h"
+#include "ui/components/shimmer/ShimmerControlPainters.h"
+
+namespace tarvel
+{
+TarvelSegmented::TarvelSegmented (juce::RangedAudioParameter* parameterToUse, juce::StringArray segmentLabels)
+    : parameter (parameterToUse), labels (std::move (segmentLabels))
+{
+    attachment = attachChoiceIndex (parameter, selectedIndex, *this);
+}
+
+TarvelSegmented::~TarvelSegmented() = default;
+
+void TarvelSegmented::mouseUp (const juce::MouseEvent& e)
+{
+    if (attachment == nullptr || e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    const auto segment = segmentIndexAt (e.position.x, getWidth(), getNumSegments());
+    const auto index = juce::jlimit (0, choiceStepCount (*parameter) - 1, segment);
+    attachment->setValueAsCompleteGesture (choiceValue (*parameter, index));
+}
+
+void TarvelSegmented::paint (juce::Graphics& g)
+{
+    const auto row = makeSegmentRow (getWidth(), getHeight(), getNumSegments());
+    drawSegmentFrame (g, row);
+    drawSegments (g, row, selectedIndex, [&] (int index, bool selected) { drawSegmentDots (g, row, index, selected); });
+}
+} // namespace tarvel

@@ -1,0 +1,188 @@
+#include "ui/components/sculpt/SculptViewPainter.h"
+
+#include "ui/components/look/TarvelFonts.h"
+#include "ui/components/look/TarvelTheme.h"
+
+namespace tarvel
+{
+namespace
+{
+// The framework's plain default face at a height.
+juce::Font plainFont (float height)
+{
+    return juce::Font (height, juce::Font::plain);
+}
+
+float byTheme (float light, float dark) noexcept
+{
+    return isLightTheme() ? light : dark;
+}
+
+juce::Colour withAlphaByte (juce::Colour c, int alpha) noexcept
+{
+    return c.withAlpha ((juce::uint8) alpha);
+}
+} // namespace
+
+juce::Colour SculptColours::text() { return strongTextColour(); }
+juce::Colour SculptColours::accent() { return themeColour (0xff304e65, 0xff6f9cbd); }
+juce::Colour SculptColours::grid() { return themeColour (0xffc8d4df, 0xffedf6f7); }
+juce::Colour SculptColours::curve() { return themeColour (0xff8dbfe0, 0xff6f9cbd); }
+juce::Colour SculptColours::graphBackground() { return themeColour (0xff17232e, 0xff0b1115); }
+juce::Colour SculptColours::disabledNode() { return themeColour (0xff293d4e, 0xff141719); }
+juce::Colour SculptColours::dynamic() { return juce::Colour (0xff69d1bc); }
+
+void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std::array<juce::Rectangle<int>, 2>& stripes,
+                        bool locked, int viewHeight)
+{
+    g.setFont (makeHeadingFont (juce::jlimit (10.0f, 17.0f, (float) viewHeight * 0.06f)));
+    g.setColour (SculptColours::accent());
+    drawKernedText (g, "SCULPT", title.toFloat(), juce::Justification::centred, true);
+
+    const int middle = title.getY() + title.getHeight() / 2;
+    g.setColour (SculptColours::accent().withAlpha (0.45f));
+    for (const auto& stripe : stripes)
+        if (stripe.getWidth() > 0)
+            g.fillRect (stripe.getX(), middle, stripe.getWidth(), 1);
+
+    if (locked)
+    {
+        const auto right = (float) title.getRight();
+        g.drawRoundedRectangle (right - 3.0f, (float) middle - 2.0f, 7.0f, 6.0f, 1.0f, 1.0f);
+        g.drawEllipse (right - 2.0f, (float) middle - 6.0f, 5.0f, 6.0f, 1.0f);
+    }
+}
+
+void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
+{
+    const auto& graph = scale.graph;
+    g.setColour (SculptColours::graphBackground());
+    g.fillRoundedRectangle (graph, 4.0f);
+
+    const auto labelColour = SculptColours::text().withAlpha (byTheme (0.92f, 0.55f));
+    g.setFont (plainFont (10.0f));
+    for (const int gain : { -24, -12, 0, 12, 24 })
+    {
+        const int y = (int) scale.gainToY (gain);
+        if (graph.getWidth() > 0.0f)
+        {
+            g.setColour (SculptColours::grid().withAlpha (gain == 0 ? byTheme (0.30f, 0.20f) : byTheme (0.14f, 0.09f)));
+            g.fillRect (juce::Rectangle<float> (graph.getX(), (float) y, graph.getWidth(), 1.0f));
+        }
+        g.setColour (labelColour);
+        g.drawText (gain >= 1 ? "+" + juce::String (gain) : juce::String (gain), 2, y - 6, 30, 12,
+                    juce::Justification::centredRight, true);
+    }
+
+    const double top = scale.getTopFrequency();
+    const int labelY = (int) (graph.getY() + graph.getHeight()) + 1;
+    for (const int f : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
+    {
+        if (f > top + 1.0)
+            continue;
+        const int x = (int) scale.frequencyToX (f);
+        if (graph.getHeight() > 0.0f)
+        {
+            g.setColour (SculptColours::grid().withAlpha (byTheme (0.13f, 0.07f)));
+            g.fillRect (juce::Rectangle<float> ((float) x, graph.getY(), 1.0f, graph.getHeight()));
+        }
+        if (f == 20 || f == 100 || f == 1000 || f == 10000)
+        {
+            g.setColour (labelColour);
+            g.drawText (f >= 1000 ? juce::String (f / 1000) + "k" : juce::String (f), x - 15, labelY, 30, 12,
+                        juce::Justification::centred, true);
+        }
+    }
+}
+
+void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph)
+{
+    g.setColour (SculptColours::curve().withAlpha (byTheme (0.55f, 0.32f)));
+    g.strokePath (spectrum, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    g.setFont (plainFont (9.0f));
+    g.setColour (SculptColours::text().withAlpha (byTheme (0.9f, 0.45f)));
+    const int x = (int) (graph.getX() + graph.getWidth()) + 2;
+    g.drawText ("dBFS", x, (int) graph.getY(), 28, 11, juce::Justification::centredLeft, true);
+    g.drawText (juce::String::fromUTF8 ("\xe2\x88\x92" "96"), x, (int) (graph.getY() + graph.getHeight()) - 11, 28, 11,
+                juce::Justification::centredLeft, true);
+}
+
+void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& curve, bool routed, bool thick)
+{
+    g.setColour (withAlphaByte (SculptColours::curve(), routed ? 245 : 110));
+    g.strokePath (curve, juce::PathStrokeType (thick ? 2.8f : 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount)
+{
+    g.setColour (SculptColours::dynamic());
+    g.strokePath (curve, juce::PathStrokeType (1.6f));
+    for (int i = 0; i < markCount; ++i)
+    {
+        const auto& m = marks[i];
+        g.setColour (SculptColours::dynamic().withAlpha (0.55f));
+        g.drawLine (m.x, m.top, m.x, m.bottom, 1.0f);
+        g.setColour (SculptColours::dynamic());
+        g.fillEllipse (m.x - 3.5f, m.bottom - 3.5f, 7.0f, 7.0f);
+    }
+}
+
+void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled)
+{
+    using juce::roundToInt;
+    const juce::Rectangle<int> box (roundToInt (graph.getX()) + 5, roundToInt (graph.getY()) + 5,
+                                    std::max (roundToInt (graph.getWidth()) - 10, 0),
+                                    std::min (std::max (roundToInt (graph.getHeight()) - 10, 0), 12));
+    g.setFont (plainFont (9.0f));
+    g.setColour (SculptColours::grid().withAlpha (byTheme (0.92f, 0.48f)));
+    g.drawText (post ? "POST EQ dB" : "PRE EQ dB", box, juce::Justification::centredLeft, true);
+    if (! routed)
+        g.drawText (sculptEnabled ? juce::String::fromUTF8 ("STORED \xe2\x80\xa2 NOT ROUTED") : juce::String ("BYPASSED"), box,
+                    juce::Justification::centredRight, true);
+}
+
+void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected)
+{
+    g.setFont (plainFont (10.0f));
+    for (int band = 0; band < (int) nodes.size(); ++band)
+    {
+        const auto& node = nodes[(size_t) band];
+        const bool isSelected = band == selected;
+        const float radius = isSelected ? 8.0f : 6.5f;
+        const auto square = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (node.centre);
+
+        g.setColour (node.enabled ? SculptColours::curve() : SculptColours::disabledNode());
+        g.fillEllipse (square);
+        g.setColour (withAlphaByte (SculptColours::curve(), isSelected ? 255 : 178));
+        g.drawEllipse (square, isSelected ? 1.5f : 1.0f);
+
+        g.setColour (node.enabled ? juce::Colour (0xff081016) : SculptColours::grid().withAlpha (byTheme (0.95f, 0.75f)));
+        g.drawText (juce::String (band + 1), square, juce::Justification::centred, true);
+    }
+}
+
+void paintSculptRowCaptions (juce::Graphics& g, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow)
+{
+    static const char* const staticCaptions[] = { "BAND", "ACTIVE", "FREQ", "GAIN", "Q", "FILTER TYPE", "ROUTING", "RESET" };
+    static const char* const dynamicCaptions[] = { "BAND", "ACTIVE", "DYN", "THRESHOLD", "RANGE", "ATTACK", "RELEASE", "GR" };
+
+    if (isLightTheme())
+    {
+        juce::Font font (juce::Font::getDefaultSansSerifFontName(), 9.0f, juce::Font::plain);
+        font.setTypefaceStyle ("Demi Bold");
+        font.setExtraKerningFactor (0.04f);
+        g.setFont (font);
+        g.setColour (juce::Colour (0xff19222a));
+    }
+    else
+    {
+        g.setFont (plainFont (9.0f));
+        g.setColour (juce::Colour (0x99edf6f7));
+    }
+
+    const auto* captions = dynamicRow ? dynamicCaptions : staticCaptions;
+    for (size_t i = 0; i < cells.size(); ++i)
+        drawKernedText (g, captions[i], cells[i].withHeight (11).toFloat(), juce::Justification::centred, true);
+}
+} // namespace tarvel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/components/sculpt/SculptGraphScale.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace tarvel
+{
+// The painters of the Sculpt view, each for one layer of it, in the theme in force.
+
+// The colours of the view, by theme.
+struct SculptColours
+{
+    static juce::Colour text();
+    static juce::Colour accent();
+    static juce::Colour grid();
+    static juce::Colour curve();
+    static juce::Colour graphBackground();
+    static juce::Colour disabledNode();
+    static juce::Colour dynamic();
+};
+
+struct SculptNodeMark
+{
+    juce::Point<float> centre;
+    bool enabled = false;
+};
+
+// A band's measured reduction: a stem from its node's gain down to the gain less the reduction.
+struct SculptReductionMark
+{
+    float x = 0.0f, top = 0.0f, bottom = 0.0f;
+};
+
+// "SCULPT" in the title box, the stripes beside it and, while locked, a padlock.
+void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std::array<juce::Rectangle<int>, 2>& stripes,
+                        bool locked, int viewHeight);
+// The graph's background with the gain and frequency grids and their labels.
+void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale);
+// The spectrum path and its dBFS scale at the graph's right edge.
+void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph);
+// The static curve: full strength while the shown equaliser is routed; thicker under a dynamic curve.
+void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& curve, bool routed, bool thick);
+void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount);
+// The caption in the graph's top-left corner, and why the curve does not play when it does not.
+void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled);
+void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected);
+// The captions over the control row's cells.
+void paintSculptRowCaptions (juce::Graphics& g, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow);
+} // namespace tarvel

@@ -1,0 +1,989 @@
+#include "ui/components/sculpt/TarvelSculptView.h"
+
+#include "engine/sculpt/AnalyserFifo.h"
+#include "engine/sculpt/SculptSnapshot.h"
+#include "state/ParameterIDs.h"
+#include "ui/components/sculpt/SculptCurves.h"
+#include "ui/components/sculpt/SculptResponse.h"
+#include "ui/components/sculpt/SculptUiBits.h"
+#include "ui/components/sculpt/SculptViewPainter.h"
+#include "ui/components/look/TarvelTheme.h"
+#include "ui/components/look/ValueText.h"
+
+#include <cmath>
+
+namespace tarvel
+{
+namespace
+{
+constexpr int analyserIntervalMs = 40;
+constexpr double analyserTick = 0.04;
+constexpr float nodeHitRadiusSquared = 121.0f;
+constexpr int rowLabelCount = 8;
+
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+// The gain field of a band: an em dash for the types that have no gain.
+juce::String gainText (double gain, int type)
+{
+    return type > 2 ? utf8 ("\xe2\x80\x94") : formatDragValue (gain, DragMode::Gain, "dB");
+}
+
+// The measured reduction, as the readout shows it.
+juce::String reductionText (double decibels)
+{
+    return formatFixed (decibels, 1) + " dB";
+}
+
+int finiteInt (float value, int low, int high) noexcept
+{
+    return std::isfinite (value) ? juce::jlimit (low, high, (int) value) : low;
+}
+} // namespace
+
+juce::Font TarvelSculptView::RowLookAndFeel::getTextButtonFont (juce::TextButton&, int)
+{
+    return juce::Font (12.0f, juce::Font::plain);
+}
+
+juce::Font TarvelSculptView::RowLookAndFeel::getComboBoxFont (juce::ComboBox&)
+{
+    return juce::Font (12.0f, juce::Font::plain);
+}
+
+juce::Font TarvelSculptView::RowLookAndFeel::getPopupMenuFont()
+{
+    return juce::Font (14.0f, juce::Font::plain);
+}
+
+void TarvelSculptView::LeftClickButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown())
+        juce::TextButton::mouseDown (e);
+}
+
+void TarvelSculptView::LeftClickButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown())
+        juce::TextButton::mouseUp (e);
+}
+
+TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, AnalyserFifo* analyserRing,
+                                    SculptSnapshot* displaySnapshot, std::function<int()> getUiValue,
+                                    std::function<void (int)> onUiValueChanged)
+    : parameters (tree),
+      ring (analyserRing),
+      snapshot (displaySnapshot),
+      getSculptUiState (std::move (getUiValue)),
+      onSculptUiStateChanged (std::move (onUiValueChanged)),
+      themeWasLight (! isLightTheme())
+{
+    nodeGestures.reserve (4);
+    curveFrequencies.reserve (4096);
+    curveLevels.reserve (4096);
+
+    setComponentID ("sculptView");
+    setTooltip ("Drag nodes for frequency/gain. Shift-drag or wheel adjusts Q. Alt-drag adjusts Dynamic Range. "
+                "Double-click a node to enable/disable. Right-click for band/PRE/POST reset. "
+                "Double-click header stripes to return to SPACE.");
+
+    // Bindings.
+    const auto bind = [this] (Binding& b, const juce::String& id) {
+        b.parameter = parameters.getParameter (id);
+        b.value = parameters.getRawParameterValue (id);
+    };
+    bind (enabledBinding, ParamIDs::sculptEnabled);
+    bind (routingBinding, ParamIDs::sculptRouting);
+    for (int eq = 0; eq < 2; ++eq)
+        for (int band = 0; band < sculptBandCount; ++band)
+            for (int field = 0; field < numSculptFields; ++field)
+            {
+                bind (bandParams[(size_t) eq][(size_t) band][(size_t) field], makeSculptBandParameterId (eq == 1, band, field));
+                bind (dynamicParams[(size_t) eq][(size_t) band][(size_t) field],
+                      makeSculptDynamicParameterId (eq == 1, band, field));
+            }
+
+    // The dynamic row.
+    for (auto* c : std::initializer_list<juce::Component*> { &dynamicsButton, &dynamicEnableButton, &rangeValue, &thresholdValue,
+                                                             &attackValue, &releaseValue, &reductionReadout })
+        addAndMakeVisible (c);
+    dynamicsButton.setClickingTogglesState (true);
+    dynamicEnableButton.setClickingTogglesState (true);
+    dynamicsButton.setComponentID ("sculptDynamicDetails");
+    dynamicEnableButton.setComponentID ("sculptDynamicEnabled");
+    thresholdValue.setComponentID ("sculptDynamicThreshold");
+    rangeValue.setComponentID ("sculptDynamicRange");
+    attackValue.setComponentID ("sculptDynamicAttack");
+    releaseValue.setComponentID ("sculptDynamicRelease");
+    reductionReadout.setComponentID ("sculptDynamicReduction");
+
+    dynamicsButton.onClick = [this] {
+        if (! endAllGestures())
+            return;
+        uiState = SculptUiBits::withDynamicsDetails (uiState, dynamicsButton.getToggleState());
+        if (report())
+            refresh (true);
+    };
+    dynamicEnableButton.onClick = [this] {
+        if (updatingControls)
+            return;
+        if (writeAsGesture (dynamicField (sculptDynamicEnabled), dynamicEnableButton.getToggleState() ? 1.0 : 0.0))
+            refresh (true);
+    };
+    for (auto* field : dragFields())
+        field->onValueChange = [this] { refresh (true); };
+
+    dynamicsButton.setTooltip ("Selected-band dynamic controls. Static EQ remains available when this view is closed.");
+    dynamicEnableButton.setTooltip ("Frequency-selective downward bell reduction. Requires ACTIVE band and routed EQ. "
+                                    "Static filter type is preserved.");
+    rangeValue.setTooltip ("Drag up/down: maximum reduction, -24 to 0 dB. Shift-drag: fine. Double-click: type. "
+                           "Alt-drag a node also adjusts Range; Shift on nodes remains Q.");
+    thresholdValue.setTooltip ("Drag up/down: threshold, -72 to 0 dBFS. Shift-drag: fine. Double-click: type. "
+                               "No automatic makeup gain.");
+    attackValue.setTooltip ("Drag up/down: attack, 1 to 250 ms. Shift-drag: fine. Double-click: type. Follows the existing detector.");
+    releaseValue.setTooltip ("Drag up/down: release, 20 to 3000 ms. Shift-drag: fine. Double-click: type.");
+    reductionReadout.setTooltip ("READ ONLY: actual DSP gain reduction. This is a measurement, not an editable parameter.");
+
+    // The static row and the header.
+    for (auto* c : std::initializer_list<juce::Component*> { &preButton, &postButton, &eqButton, &fftButton, &resetBandButton,
+                                                             &bandEnableButton, &bandSelector, &typeSelector, &routingSelector,
+                                                             &frequencyValue, &gainValue, &qValue })
+        addAndMakeVisible (c);
+    for (auto* b : { (juce::Button*) &preButton, (juce::Button*) &postButton, (juce::Button*) &eqButton, (juce::Button*) &fftButton,
+                     (juce::Button*) &bandEnableButton })
+        b->setClickingTogglesState (true);
+
+    preButton.onClick = [this] {
+        if (! endAllGestures())
+            return;
+        uiState = SculptUiBits::withShownEq (uiState, 0);
+        if (report())
+            refresh (true);
+    };
+    postButton.onClick = [this] {
+        if (! endAllGestures())
+            return;
+        uiState = SculptUiBits::withShownEq (uiState, 1);
+        if (report())
+            refresh (true);
+    };
+    eqButton.onClick = [this] {
+        if (writeAsGesture (enabledBinding, eqButton.getToggleState() ? 1.0 : 0.0))
+            refresh (true);
+    };
+    fftButton.onClick = [this] {
+        uiState = SculptUiBits::withFftEnabled (uiState, fftButton.getToggleState());
+        if (! report())
+            return;
+        refresh (true);
+        updateAnalyserState();
+    };
+    bandEnableButton.onClick = [this] {
+        if (updatingControls)
+            return;
+        if (writeAsGesture (bandField (sculptFieldEnabled), bandEnableButton.getToggleState() ? 1.0 : 0.0))
+            refresh (true);
+    };
+    resetBandButton.onClick = [this] { resetBand (shownEq, selectedBand); };
+    bandSelector.onChange = [this] {
+        if (! updatingControls)
+            selectBand (bandSelector.getSelectedId() - 1);
+    };
+    typeSelector.onChange = [this] {
+        if (! updatingControls && writeAsGesture (bandField (sculptFieldType), typeSelector.getSelectedId() - 1))
+            refresh (true);
+    };
+    routingSelector.onChange = [this] {
+        if (! updatingControls && writeAsGesture (routingBinding, routingSelector.getSelectedId() - 1))
+            refresh (true);
+    };
+
+    for (int i = 1; i <= sculptBandCount; ++i)
+        bandSelector.addItem (juce::String (i), i);
+    typeSelector.addItemList (sculptBandTypeNames(), 1);
+    routingSelector.addItemList ({ "PRE", "POST", "BOTH" }, 1);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &bandSelector, &typeSelector, &routingSelector, &bandEnableButton,
+                                                             &dynamicsButton, &resetBandButton })
+        c->setLookAndFeel (&rowLookAndFeel);
+    bandSelector.setComponentID ("sculptBand");
+    typeSelector.setComponentID ("sculptFilterType");
+    routingSelector.setComponentID ("sculptRouting");
+    resetBandButton.setComponentID ("sculptResetBand");
+
+    for (auto* label : std::initializer_list<juce::Label*> { &thresholdValue, &rangeValue, &attackValue, &releaseValue,
+                                                             &frequencyValue, &gainValue, &qValue, &reductionReadout })
+    {
+        label->setEditable (false, true, false);
+        label->setJustificationType (juce::Justification::centred);
+        label->setFont (juce::Font (12.0f, juce::Font::plain));
+        label->setColour (juce::Label::outlineColourId, themeColour (0xff626d78, 0xff596266));
+    }
+    reductionReadout.setEditable (false, false, false);
+    reductionReadout.setDescription ("Read-only measured DSP gain reduction");
+
+    frequencyValue.setComponentID ("sculptFrequency");
+    gainValue.setComponentID ("sculptGain");
+    qValue.setComponentID ("sculptQ");
+    for (auto* b : std::initializer_list<juce::Component*> { &preButton, &postButton, &resetBandButton })
+        b->addMouseListener (this, false);
+
+    frequencyValue.setTooltip (utf8 ("Frequency, 20Hz\xe2\x80\x93" "20kHz; effective maximum follows sample rate. Drag up/down; "
+                                     "Shift: fine. Double-click to type, e.g. 1.2 kHz."));
+    gainValue.setTooltip (utf8 ("Gain \xe2\x88\x92" "18 to +18dB; not applicable to cuts/notch. Drag up/down; Shift: fine. "
+                                "Double-click to type."));
+    qValue.setTooltip (utf8 ("Q 0.25\xe2\x80\x93" "12. Drag up/down; Shift: fine. Double-click to type; Shift-drag or mouse "
+                             "wheel on graph."));
+    routingSelector.setTooltip ("Audio routing: PRE, POST or BOTH. Independent of the visible PRE/POST graph.");
+    fftButton.setTooltip ("Actual stereo-energy spectrum AFTER the selected EQ. FFT runs only while SCULPT is visible.");
+    resetBandButton.setTooltip ("Reset selected band. Right-click for PRE/POST reset.");
+
+    updateRowVisibility();
+    refresh (true);
+}
+
+TarvelSculptView::~TarvelSculptView()
+{
+    for (auto* box : { &bandSelector, &typeSelector, &routingSelector })
+        box->hidePopup();
+    for (auto* c : std::initializer_list<juce::Component*> { &bandSelector, &typeSelector, &routingSelector, &bandEnableButton,
+                                                             &dynamicsButton, &resetBandButton })
+        c->setLookAndFeel (nullptr);
+    for (auto* b : std::initializer_list<juce::Component*> { &preButton, &postButton, &resetBandButton })
+        b->removeMouseListener (this);
+    if (snapshot != nullptr)
+        snapshot->setEnabled (false);
+
+    // Gestures end on their parameters, which outlive the view.
+    for (auto* field : dragFields())
+    {
+        field->onValueChange = nullptr;
+        field->setParameter (nullptr, DragMode::Linear, {});
+    }
+    for (auto* p : nodeGestures)
+        p->endChangeGesture();
+    nodeGestures.clear();
+
+    stopTimer();
+    if (ring != nullptr)
+    {
+        ring->requestTap (false, 0);
+        ring->setReadIndex (ring->getPublishedWriteIndex());
+    }
+}
+
+//==============================================================================
+SculptGraphScale TarvelSculptView::graphScale() const noexcept
+{
+    SculptGraphScale scale;
+    scale.graph = layout.graphBounds;
+    scale.sampleRate = ring != nullptr ? ring->getSampleRate() : 48000.0;
+    return scale;
+}
+
+SculptBandParams TarvelSculptView::readBandParams (int eq, int band) const noexcept
+{
+    const auto& fields = bandFields (eq, band);
+    SculptBandParams p;
+    p.enabled = fields[sculptFieldEnabled].live() >= 0.5f;
+    p.frequency = fields[sculptFieldFrequency].live();
+    p.gain = fields[sculptFieldGain].live();
+    p.q = fields[sculptFieldQ].live();
+    p.type = finiteInt (fields[sculptFieldType].live(), 0, 5);
+    return p;
+}
+
+SculptDynamicParams TarvelSculptView::readDynamicParams (int eq, int band) const noexcept
+{
+    const auto& fields = dynamicFields (eq, band);
+    SculptDynamicParams p;
+    p.enabled = fields[sculptDynamicEnabled].live() >= 0.5f;
+    p.range = fields[sculptDynamicRange].live();
+    p.threshold = fields[sculptDynamicThreshold].live();
+    p.attack = fields[sculptDynamicAttack].live();
+    p.release = fields[sculptDynamicRelease].live();
+    return p;
+}
+
+std::array<SculptBandParams, sculptBandCount> TarvelSculptView::shownBands() const noexcept
+{
+    std::array<SculptBandParams, sculptBandCount> bands;
+    for (int b = 0; b < sculptBandCount; ++b)
+        bands[(size_t) b] = readBandParams (shownEq, b);
+    return bands;
+}
+
+juce::Point<float> TarvelSculptView::nodePosition (int band) const noexcept
+{
+    const auto p = readBandParams (shownEq, band);
+    return { frequencyToX (p.frequency), gainToY (p.type <= 2 ? p.gain : 0.0) };
+}
+
+int TarvelSculptView::hitTestNode (juce::Point<float> position) const noexcept
+{
+    int best = -1;
+    float bestDistance = nodeHitRadiusSquared;
+    for (int band = 0; band < sculptBandCount; ++band)
+    {
+        const float d = nodePosition (band).getDistanceSquaredFrom (position);
+        if (d < bestDistance)
+        {
+            best = band;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+double TarvelSculptView::gainReductionDb (int band) const noexcept
+{
+    if (! isShownEqMeasured())
+        return 0.0;
+    return sculptGainReductionDb (snapshotReader.getData(), shownEq, band);
+}
+
+bool TarvelSculptView::isInGraph (juce::Point<float> p) const noexcept
+{
+    const auto& g = layout.graphBounds;
+    return p.x >= g.getX() && p.x < g.getRight() && p.y >= g.getY() && p.y < g.getBottom();
+}
+
+bool TarvelSculptView::isShownEqRouted() const noexcept
+{
+    const int routing = finiteInt (routingBinding.live(), 0, 2);
+    return enabledBinding.live() >= 0.5f && (routing == 2 || routing == shownEq);
+}
+
+//==============================================================================
+bool TarvelSculptView::writeAsGesture (const Binding& binding, double value)
+{
+    auto* p = binding.parameter;
+    if (p == nullptr)
+        return true;
+    const SafePointer<TarvelSculptView> self (this);
+    p->beginChangeGesture();
+    p->setValueNotifyingHost (p->convertTo0to1 ((float) value));
+    p->endChangeGesture();
+    return self != nullptr;
+}
+
+bool TarvelSculptView::setInsideGesture (const Binding& binding, double value)
+{
+    auto* p = binding.parameter;
+    if (p == nullptr)
+        return true;
+    const SafePointer<TarvelSculptView> self (this);
+    p->setValueNotifyingHost (p->convertTo0to1 ((float) value));
+    return self != nullptr;
+}
+
+bool TarvelSculptView::beginNodeGesture (const Binding& binding)
+{
+    if (binding.parameter == nullptr)
+        return true;
+    // Listed before it begins: if beginning it deletes the view, the destructor ends it.
+    const SafePointer<TarvelSculptView> self (this);
+    nodeGestures.push_back (binding.parameter);
+    binding.parameter->beginChangeGesture();
+    return self != nullptr;
+}
+
+bool TarvelSculptView::report()
+{
+    const SafePointer<TarvelSculptView> self (this);
+    if (onSculptUiStateChanged)
+        onSculptUiStateChanged (uiState);
+    return self != nullptr;
+}
+
+bool TarvelSculptView::endAllGestures()
+{
+    const SafePointer<TarvelSculptView> self (this);
+    for (auto* field : dragFields())
+    {
+        if (! field->endGesture())
+            return false;
+    }
+
+    // Each is taken off the list before it ends: if ending it deletes the view, the destructor
+    // ends the ones still listed.
+    dragging = false;
+    dragMoved = false;
+    while (! nodeGestures.empty())
+    {
+        auto* p = nodeGestures.front();
+        nodeGestures.erase (nodeGestures.begin());
+        p->endChangeGesture();
+        if (self == nullptr)
+            return false;
+    }
+    return true;
+}
+
+bool TarvelSculptView::selectBand (int band)
+{
+    if (! endAllGestures())
+        return false;
+    selectedBand = juce::jlimit (0, sculptBandCount - 1, band);
+    uiState = SculptUiBits::withSelectedBand (uiState, shownEq, selectedBand);
+    if (! report())
+        return false;
+    refresh (true);
+    return true;
+}
+
+void TarvelSculptView::resetBand (int eq, int band)
+{
+    if (! endAllGestures())
+        return;
+    const auto& fields = bandFields (eq, band);
+    const double values[] = { 0.0, sculptBandFrequencyDefaults[(size_t) juce::jlimit (0, sculptBandCount - 1, band)], 0.0,
+                              0.70710678, 0.0 };
+    for (int field : { sculptFieldEnabled, sculptFieldFrequency, sculptFieldGain, sculptFieldQ, sculptFieldType })
+        if (! writeAsGesture (fields[(size_t) field], values[field]))
+            return;
+    refresh (true);
+}
+
+void TarvelSculptView::resetEq (int eq)
+{
+    const SafePointer<TarvelSculptView> self (this);
+    for (int band = 0; band < sculptBandCount && self != nullptr; ++band)
+        resetBand (eq, band);
+}
+
+bool TarvelSculptView::resetDynamics (int eq, int band)
+{
+    const auto& fields = dynamicFields (eq, band);
+    const double values[] = { 0.0, -6.0, -24.0, 20.0, 180.0 };
+    for (int field : { sculptDynamicEnabled, sculptDynamicRange, sculptDynamicThreshold, sculptDynamicAttack, sculptDynamicRelease })
+        if (! writeAsGesture (fields[(size_t) field], values[field]))
+            return false;
+    refresh (true);
+    return true;
+}
+
+juce::PopupMenu TarvelSculptView::createResetMenu (int eq, int band) const
+{
+    const int e = juce::jlimit (0, 1, eq), b = juce::jlimit (0, sculptBandCount - 1, band);
+    const bool bandOn = readBandParams (e, b).enabled;
+    const bool dynamicsOn = dynamicFields (e, b)[sculptDynamicEnabled].live() >= 0.5f;
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "RESET BAND " + juce::String (b + 1));
+    menu.addSeparator();
+    menu.addItem (2, "RESET PRE EQ");
+    menu.addItem (3, "RESET POST EQ");
+    menu.addItem (4, bandOn ? "DISABLE BAND" : "ENABLE BAND");
+    menu.addSeparator();
+    menu.addItem (5, dynamicsOn ? "DISABLE DYNAMICS" : "ENABLE DYNAMICS");
+    menu.addItem (6, "RESET DYNAMIC SETTINGS");
+    return menu;
+}
+
+void TarvelSculptView::showResetMenu (int eq, int band)
+{
+    createResetMenu (eq, band)
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                        [self = SafePointer<TarvelSculptView> (this), eq, band] (int result) {
+                            if (self != nullptr)
+                                self->handleResetMenuResult (result, eq, band);
+                        });
+}
+
+void TarvelSculptView::handleResetMenuResult (int result, int eq, int band)
+{
+    const int e = juce::jlimit (0, 1, eq), b = juce::jlimit (0, sculptBandCount - 1, band);
+    const SafePointer<TarvelSculptView> self (this);
+    switch (result)
+    {
+        case 1: resetBand (e, b); break;
+        case 2: resetEq (0); break;
+        case 3: resetEq (1); break;
+        case 4:
+        {
+            const auto& enabled = bandFields (e, b)[sculptFieldEnabled];
+            writeAsGesture (enabled, enabled.live() >= 0.5f ? 0.0 : 1.0);
+            break;
+        }
+        case 5:
+        {
+            const auto& enabled = dynamicFields (e, b)[sculptDynamicEnabled];
+            writeAsGesture (enabled, enabled.live() >= 0.5f ? 0.0 : 1.0);
+            break;
+        }
+        case 6: resetDynamics (e, b); break;
+        default: break;
+    }
+    if (self != nullptr)
+        refresh (true);
+}
+
+//==============================================================================
+void TarvelSculptView::setSculptVisible (bool visible)
+{
+    if (visible == sculptVisible)
+        return;
+    if (! visible && ! endAllGestures())
+        return;
+    sculptVisible = visible;
+    if (snapshot != nullptr)
+        snapshot->setEnabled (visible);
+    updateAnalyserState();
+    refresh (true);
+}
+
+void TarvelSculptView::updateAnalyserState()
+{
+    const bool running = sculptVisible && fftEnabled;
+    if (ring != nullptr)
+    {
+        ring->requestTap (running, shownEq);
+        ring->setReadIndex (ring->getPublishedWriteIndex());
+    }
+    if (running)
+    {
+        startTimer (analyserIntervalMs);
+        return;
+    }
+    stopTimer();
+    if (ring != nullptr)
+        ring->setReadIndex (ring->getPublishedWriteIndex());
+    analyser.reset();
+}
+
+void TarvelSculptView::timerCallback()
+{
+    if (! (sculptVisible && fftEnabled))
+    {
+        updateAnalyserState();
+        return;
+    }
+    if (ring != nullptr && analyser.computeSpectrum (*ring, analyserTick))
+        repaintGraph();
+    refresh (false);
+}
+
+void TarvelSculptView::refresh (bool force)
+{
+    if (isLightTheme() != themeWasLight)
+    {
+        applyRowTheme();
+        force = true;
+    }
+
+    const int oldUiState = uiState;
+    const int oldShownEq = shownEq;
+    const bool oldFft = fftEnabled, oldDynamics = dynamicsDetails;
+    uiState = (getSculptUiState ? getSculptUiState() : 0) & SculptUiBits::mask;
+    shownEq = SculptUiBits::shownEq (uiState);
+    selectedBand = SculptUiBits::selectedBand (uiState, shownEq);
+    fftEnabled = SculptUiBits::fftEnabled (uiState);
+    dynamicsDetails = SculptUiBits::dynamicsDetails (uiState);
+
+    if (dynamicsDetails != oldDynamics)
+        resized();
+    if (shownEq != oldShownEq || fftEnabled != oldFft)
+    {
+        if (ring != nullptr)
+            ring->setReadIndex (ring->getPublishedWriteIndex());
+        analyser.reset();
+        updateAnalyserState();
+    }
+
+    std::array<float, staticValueCount> staticValues;
+    staticValues[0] = enabledBinding.live();
+    staticValues[1] = routingBinding.live();
+    bool dynamicChanged = false;
+    size_t s = 2, d = 0;
+    for (int eq = 0; eq < 2; ++eq)
+        for (int band = 0; band < sculptBandCount; ++band)
+            for (int field = 0; field < numSculptFields; ++field)
+            {
+                staticValues[s++] = bandParams[(size_t) eq][(size_t) band][(size_t) field].live();
+                const float dynamicValue = dynamicParams[(size_t) eq][(size_t) band][(size_t) field].live();
+                dynamicChanged |= ! (dynamicValue == dynamicCache[d]);
+                dynamicCache[d++] = dynamicValue;
+            }
+
+    const double rate = graphScale().getDisplayRate();
+    const bool unchanged = ! force && ! needsRebuild && uiState == oldUiState && staticValues == staticCache && ! dynamicChanged
+                        && storedSampleRate == rate;
+    if (! unchanged)
+    {
+        staticCache = staticValues;
+        needsRebuild = false;
+        storedSampleRate = rate;
+        if (! syncControls())
+            return;
+        curveDirty = true;
+        if (sculptVisible || force)
+            rebuildCurves();
+        repaint();
+    }
+
+    if (readSnapshot())
+        repaintGraph();
+}
+
+bool TarvelSculptView::syncControls()
+{
+    updatingControls = true;
+
+    bandSelector.setSelectedId (selectedBand + 1, juce::dontSendNotification);
+    const auto band = readBandParams (shownEq, selectedBand);
+    bandEnableButton.setToggleState (band.enabled, juce::dontSendNotification);
+    bandEnableButton.setButtonText (band.enabled ? "ON" : "OFF");
+    typeSelector.setSelectedId (band.type + 1, juce::dontSendNotification);
+    routingSelector.setSelectedId (finiteInt (routingBinding.live(), 0, 2) + 1, juce::dontSendNotification);
+
+    // Moving a field to another band ends a drag it is running, and the host may close the editor then.
+    const SafePointer<TarvelSculptView> self (this);
+    const auto bind = [&self] (TarvelDragValue& field, const Binding& binding, DragMode mode, const juce::String& suffix) {
+        field.setParameter (binding.parameter, mode, suffix);
+        return self != nullptr;
+    };
+    if (! (bind (frequencyValue, bandField (sculptFieldFrequency), DragMode::Frequency, "Hz")
+           && bind (gainValue, bandField (sculptFieldGain), DragMode::Gain, "dB")
+           && bind (qValue, bandField (sculptFieldQ), DragMode::Q, {})
+           && bind (rangeValue, dynamicField (sculptDynamicRange), DragMode::Linear, "dB")
+           && bind (thresholdValue, dynamicField (sculptDynamicThreshold), DragMode::Linear, "dB")
+           && bind (attackValue, dynamicField (sculptDynamicAttack), DragMode::Normalised, "ms")
+           && bind (releaseValue, dynamicField (sculptDynamicRelease), DragMode::Normalised, "ms")))
+        return false;
+
+    if (! frequencyValue.isBeingEdited())
+        frequencyValue.setText (formatDragValue (band.frequency, DragMode::Frequency, "Hz"), juce::dontSendNotification);
+    if (! gainValue.isBeingEdited())
+        gainValue.setText (gainText (band.gain, band.type), juce::dontSendNotification);
+    if (! qValue.isBeingEdited())
+        qValue.setText (formatDragValue (band.q, DragMode::Q, {}), juce::dontSendNotification);
+    gainValue.setEnabled (band.type <= 2);
+
+    dynamicsButton.setToggleState (dynamicsDetails, juce::dontSendNotification);
+    const bool dynamicOn = dynamicField (sculptDynamicEnabled).live() >= 0.5f;
+    dynamicEnableButton.setToggleState (dynamicOn, juce::dontSendNotification);
+    dynamicEnableButton.setButtonText (dynamicOn ? "ON" : "OFF");
+    reductionReadout.setText (reductionText (gainReductionDb (selectedBand)), juce::dontSendNotification);
+
+    eqButton.setToggleState (enabledBinding.live() >= 0.5f, juce::dontSendNotification);
+    fftButton.setToggleState (fftEnabled, juce::dontSendNotification);
+    preButton.setToggleState (shownEq == 0, juce::dontSendNotification);
+    postButton.setToggleState (shownEq == 1, juce::dontSendNotification);
+    updatingControls = false;
+    return true;
+}
+
+void TarvelSculptView::applyRowTheme()
+{
+    rowLookAndFeel.applyTheme();
+
+    const auto light = isLightTheme();
+    const auto surface = surfaceColour();
+    const auto text = SculptColours::text();
+    const auto selected = SculptColours::accent().withAlpha (light ? 0.24f : 0.35f);
+    for (auto* b : std::initializer_list<juce::TextButton*> { &preButton, &postButton, &eqButton, &fftButton, &resetBandButton,
+                                                              &bandEnableButton, &dynamicsButton, &dynamicEnableButton })
+    {
+        b->setColour (juce::TextButton::buttonColourId, surface);
+        b->setColour (juce::TextButton::buttonOnColourId, selected);
+        b->setColour (juce::TextButton::textColourOffId, text);
+        b->setColour (juce::TextButton::textColourOnId, text);
+    }
+    for (auto* box : { &bandSelector, &typeSelector, &routingSelector })
+    {
+        box->setColour (juce::ComboBox::backgroundColourId, surface);
+        box->setColour (juce::ComboBox::textColourId, text);
+        box->setColour (juce::ComboBox::outlineColourId, themeColour (0x80626d78, 0x80596266));
+    }
+    for (auto* label : std::initializer_list<juce::Label*> { &thresholdValue, &rangeValue, &attackValue, &releaseValue,
+                                                             &frequencyValue, &gainValue, &qValue, &reductionReadout })
+    {
+        label->setColour (juce::Label::textColourId, text);
+        label->setColour (juce::Label::backgroundColourId, surface.withAlpha ((juce::uint8) 0x66));
+        label->setColour (juce::Label::outlineColourId, themeColour (0xff626d78, 0xff596266));
+        label->setColour (juce::TextEditor::textColourId, text);
+        label->setColour (juce::TextEditor::backgroundColourId, surface);
+    }
+    reductionReadout.setColour (juce::Label::backgroundColourId, SculptColours::accent().withAlpha (light ? 0.1f : 0.08f));
+    reductionReadout.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    themeWasLight = light;
+}
+
+//==============================================================================
+bool TarvelSculptView::readSnapshot()
+{
+    if (! sculptVisible || snapshot == nullptr || ! snapshotReader.read (*snapshot))
+        return false;
+    rebuildDynamicCurve();
+    reductionReadout.setText (reductionText (gainReductionDb (selectedBand)), juce::dontSendNotification);
+    return true;
+}
+
+bool TarvelSculptView::isShownEqMeasured() const noexcept
+{
+    return snapshotReader.isValid() && snapshotReader.getData().instanceLevels[shownEq] > 0.0f;
+}
+
+bool TarvelSculptView::hasDynamicActivity() const noexcept
+{
+    std::array<SculptDynamicParams, sculptBandCount> dynamics;
+    for (int b = 0; b < sculptBandCount; ++b)
+        dynamics[(size_t) b] = readDynamicParams (shownEq, b);
+    return sculptHasDynamicActivity (shownBands(), dynamics, snapshotReader.isValid() ? &snapshotReader.getData() : nullptr,
+                                     shownEq);
+}
+
+void TarvelSculptView::rebuildStaticCurve()
+{
+    buildSculptStaticCurve (staticCurve, curveFrequencies, curveLevels, shownBands(), graphScale());
+    curveDirty = false;
+    ++staticCurveBuilds;
+}
+
+void TarvelSculptView::rebuildDynamicCurve()
+{
+    dynamicCurve.clear();
+    if (isShownEqMeasured() && hasDynamicActivity())
+        buildSculptDynamicCurve (dynamicCurve, snapshotReader.getData(), shownEq, graphScale());
+}
+
+void TarvelSculptView::rebuildCurves()
+{
+    rebuildStaticCurve();
+    rebuildDynamicCurve();
+}
+
+void TarvelSculptView::repaintGraph()
+{
+    const auto& g = layout.graphBounds;
+    repaint (juce::roundToInt (g.getX()) - 2, juce::roundToInt (g.getY()) - 2, juce::roundToInt (g.getWidth()) + 4,
+             juce::roundToInt (g.getHeight()) + 4);
+}
+
+//==============================================================================
+void TarvelSculptView::resized()
+{
+    layout = computeSculptViewLayout (getWidth(), getHeight(), dynamicsDetails);
+
+    dynamicsButton.setBounds (layout.dynamicsButton);
+    preButton.setBounds (layout.preButton);
+    postButton.setBounds (layout.postButton);
+    fftButton.setBounds (layout.fftButton);
+    eqButton.setBounds (layout.eqButton);
+
+    juce::Component* const staticRow[] = { &bandSelector, &bandEnableButton, &frequencyValue, &gainValue,
+                                           &qValue, &typeSelector, &routingSelector, &resetBandButton };
+    for (size_t i = 0; i < layout.staticControls.size(); ++i)
+        staticRow[i]->setBounds (layout.staticControls[i]);
+    if (dynamicsDetails)
+    {
+        juce::Component* const dynamicRow[] = { &bandSelector, &bandEnableButton, &dynamicEnableButton, &thresholdValue,
+                                                &rangeValue, &attackValue, &releaseValue, &reductionReadout };
+        for (size_t i = 0; i < layout.dynamicControls.size(); ++i)
+            dynamicRow[i]->setBounds (layout.dynamicControls[i]);
+    }
+    updateRowVisibility();
+
+    curveDirty = true;
+    if (sculptVisible)
+        rebuildCurves();
+}
+
+void TarvelSculptView::updateRowVisibility()
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &frequencyValue, &gainValue, &qValue, &typeSelector, &routingSelector,
+                                                             &resetBandButton })
+        c->setVisible (! dynamicsDetails);
+    for (auto* c : std::initializer_list<juce::Component*> { &dynamicEnableButton, &thresholdValue, &rangeValue, &attackValue,
+                                                             &releaseValue, &reductionReadout })
+        c->setVisible (dynamicsDetails);
+}
+
+//==============================================================================
+void TarvelSculptView::mouseMove (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this)
+        return;
+    const bool rangeDrag = e.mods.isAltDown() && ! e.mods.isShiftDown();
+    setMouseCursor (rangeDrag && isInGraph (e.position) && hitTestNode (e.position) >= 0 ? juce::MouseCursor::UpDownResizeCursor
+                                                                                        : juce::MouseCursor::NormalCursor);
+}
+
+void TarvelSculptView::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+    {
+        const bool fromView = e.eventComponent == this;
+        const int eq = e.eventComponent == &preButton ? 0 : (e.eventComponent == &postButton ? 1 : shownEq);
+        const int hit = fromView ? hitTestNode (e.position) : -1;
+        showResetMenu (eq, hit >= 0 ? hit : selectedBand);
+        return;
+    }
+
+    if (e.eventComponent != this || ! isInGraph (e.position) || ! e.mods.isLeftButtonDown())
+        return;
+    const int band = hitTestNode (e.position);
+    if (band < 0 || ! selectBand (band))
+        return;
+
+    dragging = true;
+    dragMoved = false;
+    dragAdjustsQ = e.mods.isShiftDown();
+    dragAdjustsRange = e.mods.isAltDown() && ! e.mods.isShiftDown();
+    dragStart = e.position;
+    dragStartRange = dynamicField (sculptDynamicRange).live();
+    dragStartQ = bandField (sculptFieldQ).live();
+}
+
+void TarvelSculptView::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragging || e.eventComponent != this)
+        return;
+
+    if (! dragMoved)
+    {
+        if (e.position.getDistanceFrom (dragStart) < 0.5f)
+            return;
+        dragMoved = true;
+        if (! readBandParams (shownEq, selectedBand).enabled && ! writeAsGesture (bandField (sculptFieldEnabled), 1.0))
+            return;
+        if (dragAdjustsRange)
+        {
+            if (! writeAsGesture (dynamicField (sculptDynamicEnabled), 1.0)
+                || ! beginNodeGesture (dynamicField (sculptDynamicRange)))
+                return;
+        }
+        else if (dragAdjustsQ)
+        {
+            if (! beginNodeGesture (bandField (sculptFieldQ)))
+                return;
+        }
+        else
+        {
+            if (! beginNodeGesture (bandField (sculptFieldFrequency)))
+                return;
+            if (readBandParams (shownEq, selectedBand).type <= 2 && ! beginNodeGesture (bandField (sculptFieldGain)))
+                return;
+        }
+    }
+
+    const auto& g = layout.graphBounds;
+    if (dragAdjustsRange)
+    {
+        if (! setInsideGesture (dynamicField (sculptDynamicRange), dragStartRange - (e.position.y - dragStart.y) * 0.1))
+            return;
+    }
+    else if (dragAdjustsQ)
+    {
+        if (! setInsideGesture (bandField (sculptFieldQ), dragStartQ * std::exp ((dragStart.y - e.position.y) * 0.025)))
+            return;
+    }
+    else
+    {
+        const double u = juce::jlimit (0.0, 1.0, (double) (e.position.x - g.getX()) / g.getWidth());
+        if (! setInsideGesture (bandField (sculptFieldFrequency), graphScale().frequencyAtProportion (u)))
+            return;
+        if (readBandParams (shownEq, selectedBand).type <= 2)
+        {
+            const double gain = juce::jlimit (-18.0, 18.0, (g.getHeight() * 0.5 + g.getY() - e.position.y) / g.getHeight() * 48.0);
+            if (! setInsideGesture (bandField (sculptFieldGain), gain))
+                return;
+        }
+    }
+    refresh (true);
+}
+
+void TarvelSculptView::mouseUp (const juce::MouseEvent& e)
+{
+    const bool moved = dragMoved;
+    if (! endAllGestures())
+        return;
+    if (e.eventComponent == this && ! moved && ! e.mouseWasDraggedSinceMouseDown()
+        && layout.titleBounds.contains (e.getPosition()) && onTitleClicked)
+        onTitleClicked();
+}
+
+void TarvelSculptView::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (! endAllGestures())
+        return;
+    if (e.eventComponent != this || e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    const auto position = e.getPosition();
+    if ((layout.stripeBounds[0].contains (position) || layout.stripeBounds[1].contains (position)) && onReturnToSpace)
+    {
+        onReturnToSpace();
+        return;
+    }
+    if (! isInGraph (e.position))
+        return;
+    const int band = hitTestNode (e.position);
+    if (band < 0 || ! selectBand (band))
+        return;
+    if (writeAsGesture (bandField (sculptFieldEnabled), readBandParams (shownEq, selectedBand).enabled ? 0.0 : 1.0))
+        refresh (true);
+}
+
+void TarvelSculptView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (e.eventComponent != this || ! isInGraph (e.position))
+        return;
+    const int band = hitTestNode (e.position);
+    if (band >= 0 && ! selectBand (band))
+        return;
+    const double q = bandField (sculptFieldQ).live();
+    if (writeAsGesture (bandField (sculptFieldQ), q * std::exp (2.0f * wheel.deltaY)))
+        refresh (true);
+}
+
+//==============================================================================
+void TarvelSculptView::paint (juce::Graphics& g)
+{
+    if (curveDirty)
+        rebuildStaticCurve();
+
+    const auto scale = graphScale();
+    paintSculptHeader (g, layout.titleBounds, layout.stripeBounds, sculptLocked, getHeight());
+    paintSculptGrid (g, scale);
+
+    if (fftEnabled)
+    {
+        buildSculptSpectrumPath (spectrumPath, analyser, scale);
+        paintSculptSpectrum (g, spectrumPath, scale.graph);
+    }
+
+    const bool routed = isShownEqRouted();
+    const bool showDynamics = isShownEqMeasured() && hasDynamicActivity();
+    paintSculptStaticCurve (g, staticCurve, routed, showDynamics);
+
+    if (showDynamics)
+    {
+        std::array<SculptReductionMark, sculptBandCount> marks;
+        int count = 0;
+        for (int band = 0; band < sculptBandCount; ++band)
+        {
+            const double reduction = gainReductionDb (band);
+            if (! (reduction > 0.03))
+                continue;
+            const auto p = readBandParams (shownEq, band);
+            const double gain = p.type <= 2 ? p.gain : 0.0;
+            marks[(size_t) count++] = { frequencyToX (p.frequency), gainToY (gain), gainToY (gain - reduction) };
+        }
+        paintSculptDynamicCurve (g, dynamicCurve, marks.data(), count);
+    }
+
+    paintSculptCaption (g, scale.graph, shownEq == 1, routed, enabledBinding.live() >= 0.5f);
+
+    std::array<SculptNodeMark, sculptBandCount> nodes;
+    for (int band = 0; band < sculptBandCount; ++band)
+        nodes[(size_t) band] = { nodePosition (band), readBandParams (shownEq, band).enabled };
+    paintSculptNodes (g, nodes, selectedBand);
+
+    paintSculptRowCaptions (g, layout.cellBounds, dynamicsDetails);
+}
+} // namespace tarvel

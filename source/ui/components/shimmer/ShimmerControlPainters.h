@@ -1,0 +1,36 @@
+#pragma once
+
+#include "processor/TarvelStatusView.h"
+#include "ui/components/controls/SegmentRow.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+namespace tarvel
+{
+// Drawing of the shimmer panel's small controls. Every painter reads the theme when it runs.
+
+// The rounded, gradient-filled frame of a segmented control.
+void drawSegmentFrame (juce::Graphics& g, const SegmentRow& row);
+
+// Each segment in turn: the glow and pill of the selected one, its content, the separator on its
+// left edge. selectedIndex outside the row selects none.
+void drawSegments (juce::Graphics& g, const SegmentRow& row, int selectedIndex,
+                   const std::function<void (int index, bool selected)>& drawContent);
+
+// Segment i of a voices control: i + 1 dots side by side.
+void drawSegmentDots (juce::Graphics& g, const SegmentRow& row, int index, bool selected);
+
+// A text label centred in segment i (the follow control's "OFF" and "SCALE").
+void drawSegmentText (juce::Graphics& g, const SegmentRow& row, int index, bool selected, const juce::String& text);
+
+// The value font size at which the widest of the choices fits the select's text column.
+float selectFontSizeFor (int width, int height, const juce::StringArray& choices);
+
+// A choice field: frame, highlight line, the text of the chosen item and the drop-down arrow.
+void drawSelectField (juce::Graphics& g, int width, int height, bool hovered, const juce::String& text, float fontSize);
+
+// The automatic key readout: frame, state dot, "AUTO KEY" and the status line.
+void drawAutoReadout (juce::Graphics& g, int width, int height, const TarvelStatusView& status, int tick);
+} // namespace tarvel

@@ -1,0 +1,36 @@
+#include "ui/components/shimmer/TarvelAutoReadout.h"
+
+#include "ui/components/shimmer/ShimmerControlPainters.h"
+
+namespace tarvel
+{
+TarvelAutoReadout::TarvelAutoReadout (std::function<TarvelStatusView()> statusFunction)
+    : getStatus (std::move (statusFunction))
+{
+    setInterceptsMouseClicks (false, false);
+    startTimer (100);
+}
+
+TarvelAutoReadout::~TarvelAutoReadout() = default;
+
+TarvelStatusView TarvelAutoReadout::currentStatus() const
+{
+    return getStatus ? getStatus() : TarvelStatusView {};
+}
+
+void TarvelAutoReadout::timerCallback()
+{
+    ++tick;
+    const auto status = currentStatus();
+    if (sameStatus (status, lastStatus) && ! readoutIsListening (status))
+        return;
+
+    lastStatus = status;
+    repaint();
+}
+
+void TarvelAutoReadout::paint (juce::Graphics& g)
+{
+    drawAutoReadout (g, getWidth(), getHeight(), currentStatus(), tick);
+}
+} // namespace tarvel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "presets/PresetMarkStores.h"
+#include "ui/editor/browser/PresetBrowserOverlay.h"
+
+#include <juce_core/juce_core.h>
+
+namespace tarvel
+{
+enum class BrowserSection
+{
+    All = 0,
+    Engine = 1,
+    Favorites = 2,
+    User = 3
+};
+
+enum class BrowserDialog
+{
+    None = 0,
+    Save = 1,
+    Replace = 2,
+    Delete = 3
+};
+
+// One entry of the browser's list.
+struct PresetRow
+{
+    PresetKind kind = PresetKind::Factory;
+    int index = -1; // factory index 0..199, or position in the user preset list
+    juce::String name;
+    juce::String engineId;
+    bool isFavorite = false;
+    int rating = 0; // 0..5, 0 = none
+
+    bool operator== (const PresetRow& other) const noexcept
+    {
+        return kind == other.kind && index == other.index && name == other.name && engineId == other.engineId
+            && isFavorite == other.isFavorite && rating == other.rating;
+    }
+};
+
+// "F:" or "U:", the index, ":" and the name: what the shuffle remembers a row by.
+juce::String presetRowKey (const PresetRow& row);
+
+// The engine table's display name of an id ("BASILICA"), empty for an id the table does not hold.
+juce::String engineDisplayName (const juce::String& engineId);
+bool isKnownEngine (const juce::String& engineId);
+
+// What the list shows: a section, the search text and the order.
+struct RowFilter
+{
+    BrowserSection section = BrowserSection::All;
+    juce::String sectionEngineId; // only with Engine
+    juce::String query;           // matched against names ignoring case; trimmed by the caller
+    bool topRated = false;        // stable sort by rating, highest first
+};
+
+// The rows of the section that match the query, in table and list order (or by rating).
+juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& filter);
+
+// Whether a row is the current preset: a user row whose name is the current user preset, or, while no
+// user preset is current, the factory row of the current factory index.
+bool isCurrentPresetRow (const PresetRow& row, const PresetBrowserData& data) noexcept;
+
+// The position of the current preset among the rows, or -1.
+int findCurrentPresetRow (const juce::Array<PresetRow>& rows, const PresetBrowserData& data) noexcept;
+
+// The shuffle order of the list. An order once drawn is kept while the set of rows stays the same (a
+// refresh after a rating or a load); any other set of rows, or a request, draws a new one that differs
+// from the previous whenever eight passes can find one.
+class RowShuffle
+{
+public:
+    RowShuffle() { random.setSeedRandomly(); }
+
+    void setSeed (juce::int64 seed) { random.setSeed (seed); }
+
+    bool isOn() const noexcept { return shuffleOn; }
+    // Turns shuffle on (or keeps it on) and asks for a new order at the next apply.
+    void start() noexcept { shuffleOn = reshuffleRequested = true; }
+    void requestReshuffle() noexcept { reshuffleRequested = shuffleOn; }
+    void stop();
+
+    // Reorders the rows by the stored order, or by a newly drawn one.
+    void apply (juce::Array<PresetRow>& rows);
+
+    const juce::StringArray& getOrderKeys() const noexcept { return shuffleOrderKeys; }
+
+private:
+    bool shuffleOn = false;
+    bool reshuffleRequested = false;
+    juce::StringArray shuffleKeySet;   // the sorted keys of the rows last shuffled
+    juce::StringArray shuffleOrderKeys; // their keys in the shuffled order
+    juce::Random random;
+};
+} // namespace tarvel

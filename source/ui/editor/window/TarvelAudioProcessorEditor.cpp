@@ -1,0 +1,379 @@
+#include "ui/editor/window/TarvelAudioProcessorEditor.h"
+
+#include "state/ParameterIDs.h"
+#include "processor/TarvelStatusView.h"
+#include "ui/components/look/TarvelTheme.h"
+#include "ui/editor/window/EditorSize.h"
+
+using tarvel::PresetLockGroup;
+using tarvel::SectionKind;
+using tarvel::UiFlag;
+
+namespace
+{
+template <size_t N>
+std::array<juce::Component*, N> componentsOf (std::array<tarvel::TarvelKnob, N>& knobs)
+{
+    std::array<juce::Component*, N> pointers {};
+    for (size_t i = 0; i < N; ++i)
+        pointers[i] = &knobs[i];
+    return pointers;
+}
+
+template <size_t N>
+std::array<juce::Component*, N> mainKnobsOf (std::array<tarvel::TarvelKnob, tarvel::numMainKnobs>& knobs,
+                                             std::array<int, N> rows)
+{
+    std::array<juce::Component*, N> pointers {};
+    for (size_t i = 0; i < N; ++i)
+        pointers[i] = rows[i] < 0 ? nullptr : &knobs[(size_t) rows[i]];
+    return pointers;
+}
+
+bool isUiFlagSet (int bits, UiFlag flag) { return (bits & (1 << (int) flag)) != 0; }
+} // namespace
+
+TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
+    : AudioProcessorEditor (p), processorRef (p)
+{
+    // Every new window opens dark, whatever an earlier one chose.
+    tarvel::currentTheme = 0;
+    lookAndFeel.applyTheme();
+
+    setLookAndFeel (&lookAndFeel);
+    addAndMakeVisible (header);
+    header.applyLookAndFeel (&lookAndFeel);
+    header.setEngineId (processorRef.getCurrentEngineId());
+    header.setFactoryPresetIndex (processorRef.getCurrentFactoryPresetIndex());
+    wireHeader();
+
+    processorRef.addChangeListener (this);
+    startTimer (33);
+
+    const juce::Component::SafePointer<TarvelAudioProcessorEditor> safe (this);
+    for (size_t row = 0; row < mainKnobs.size(); ++row)
+    {
+        const auto& knobSpec = tarvel::mainKnobSpecs[row];
+        auto& knob = mainKnobs[row];
+        knob.applyLookAndFeel (&lookAndFeel);
+        knob.setup (juce::String (knobSpec.label).toUpperCase(), knobSpec.suffix, knobSpec.decimals, knobSpec.showPlusSign, knobSpec.large);
+        addAndMakeVisible (knob);
+        attach (mainKnobAttachments[row], knob, knobSpec.parameterId);
+        knob.setOnLockClicked (lockToggleFor (knobSpec.parameterId));
+    }
+
+    auto& parameters = processorRef.getParameterState();
+    sculptView = std::make_unique<tarvel::TarvelSculptView> (
+        parameters, &processorRef.getAnalyserFifo(), &processorRef.getSculptSnapshot(),
+        [this] { return processorRef.getSculptUiState(); },
+        [this] (int value) { processorRef.setSculptUiState (value); });
+
+    const int faceFlags = processorRef.getUiFlagBits();
+    sculptCard = std::make_unique<tarvel::TarvelSculptCard> (
+        mainKnobsOf<5> (mainKnobs, { 3, 4, 5, 6, 7 }), sculptView.get(),
+        [this] (juce::Graphics& g, juce::Rectangle<float> face, bool back) { paintFaceHeader (g, face, back, SectionKind::Space); },
+        [this] (bool back) { toggleLockGroup (back ? PresetLockGroup::Sculpt : PresetLockGroup::Space); },
+        "Double-click the SPACE header stripes to switch SPACE / SCULPT.");
+    sculptCard->setShowingBack (isUiFlagSet (faceFlags, tarvel::SpaceShowsSculpt));
+    sculptCard->onFaceChanged = [this] (bool back) { processorRef.setUiFlag (tarvel::SpaceShowsSculpt, back); };
+    sculptView->onReturnToSpace = [this] { if (sculptCard != nullptr) sculptCard->flip(); };
+    sculptView->onTitleClicked = [this] { toggleLockGroup (PresetLockGroup::Sculpt); };
+    addAndMakeVisible (*sculptCard);
+
+    const auto makeCharacterCard = [this, faceFlags] (std::array<juce::Component*, 3> front, std::array<juce::Component*, 3> back,
+                                                  SectionKind kind, PresetLockGroup frontGroup, PresetLockGroup backGroup,
+                                                  UiFlag flag, const char* tooltip)
+    {
+        auto card = std::make_unique<tarvel::TarvelCharacterCard> (
+            front, back,
+            [this, kind] (juce::Graphics& g, juce::Rectangle<float> face, bool showingBack) { paintFaceHeader (g, face, showingBack, kind); },
+            [this, frontGroup, backGroup] (bool showingBack) { toggleLockGroup (showingBack ? backGroup : frontGroup); },
+            tooltip);
+        card->setShowingBack (isUiFlagSet (faceFlags, flag));
+        card->setOnFaceChanged ([this, flag] (bool showingBack) { processorRef.setUiFlag (flag, showingBack); });
+        addAndMakeVisible (*card);
+        return card;
+    };
+
+    setupCardKnobs (granularKnobs, granularAttachments, tarvel::granularKnobSpecs);
+    characterCard = makeCharacterCard (mainKnobsOf<3> (mainKnobs, { 8, 9, 10 }), componentsOf (granularKnobs),
+                                       SectionKind::Character, PresetLockGroup::Character, PresetLockGroup::Granular,
+                                       tarvel::CharacterShowsGranular,
+                                       "Double-click the empty panel background to switch CHARACTER / GRANULAR.");
+
+    setupCardKnobs (textureKnobs, textureAttachments, tarvel::textureKnobSpecs);
+    textureKnobs[2].valueToText = [] (double value) { return tarvel::semitoneValueText (value); };
+    signalCard = makeCharacterCard (mainKnobsOf<3> (mainKnobs, { 0, 1, 2 }), componentsOf (textureKnobs),
+                                    SectionKind::Signal, PresetLockGroup::Signal, PresetLockGroup::Texture,
+                                    tarvel::SignalShowsTexture,
+                                    "Double-click the empty header stripes/background to switch SIGNAL / TEXTURE.");
+
+    setupCardKnobs (movementKnobs, movementAttachments, tarvel::movementKnobSpecs);
+    modulationCard = makeCharacterCard (mainKnobsOf<3> (mainKnobs, { 11, 12, -1 }),
+                                        { &movementKnobs[0], &movementKnobs[1], nullptr },
+                                        SectionKind::Modulation, PresetLockGroup::Modulation, PresetLockGroup::Movement,
+                                        tarvel::ModulationShowsMovement,
+                                        "Double-click the empty header stripes/background to switch MODULATION / MOVEMENT.");
+
+    syncFromProcessor();
+
+    shimmerPanel = std::make_unique<tarvel::TarvelShimmerPanel> (
+        parameters,
+        [this] { processorRef.toggleLockGroup ((int) PresetLockGroup::ShimmerPitch); },
+        [this] (const juce::String& id) { return processorRef.isParameterLocked (id); },
+        [this] { return tarvel::unpackStatusWord (processorRef.getStatusWord()); });
+    addChildComponent (*shimmerPanel);
+
+    for (size_t i = 0; i < shimmerKnobs.size(); ++i)
+        setupShimmerKnob (shimmerKnobs[i], tarvel::shimmerKnobSpecs[i].label, tarvel::shimmerKnobSpecs[i].parameterId,
+                          shimmerAttachments[i]);
+
+    setupCardKnobs (harmonicsKnobs, harmonicsAttachments, tarvel::harmonicsKnobSpecs);
+    harmonicsCard = std::make_unique<tarvel::TarvelHarmonicsCard> (
+        componentsOf (shimmerKnobs), componentsOf (harmonicsKnobs),
+        [this] (juce::Graphics& g, juce::Rectangle<float> face, bool back) { paintFaceHeader (g, face, back, SectionKind::Shimmer); },
+        [this] (bool back) { toggleLockGroup (back ? PresetLockGroup::Harmonics : PresetLockGroup::Shimmer); },
+        "Double-click the empty panel background to switch SHIMMER / HARMONICS.");
+    harmonicsCard->setShowingBack (isUiFlagSet (faceFlags, tarvel::ShimmerShowsHarmonics));
+    harmonicsCard->onFaceChanged = [this] (bool back) { processorRef.setUiFlag (tarvel::ShimmerShowsHarmonics, back); };
+    addAndMakeVisible (*harmonicsCard);
+
+    // In the smallest windows some captions do not fit even at the smallest font: every knob may
+    // narrow its caption then rather than cut it short.
+    const auto allowSqueeze = [] (auto& knobs) { for (auto& knob : knobs) knob.squeezeLabel = true; };
+    allowSqueeze (mainKnobs);
+    allowSqueeze (granularKnobs);
+    allowSqueeze (textureKnobs);
+    allowSqueeze (movementKnobs);
+    allowSqueeze (harmonicsKnobs);
+    allowSqueeze (shimmerKnobs);
+    setResizable (true, true);
+    setConstrainer (&constrainer);
+
+    updateEngineVisibility (true);
+    updateContextHelpWindow();
+}
+
+TarvelAudioProcessorEditor::~TarvelAudioProcessorEditor()
+{
+    stopTimer();
+    contextHelpWindow.reset();
+    processorRef.removeChangeListener (this);
+    header.closeOverlays();
+    if (sculptView != nullptr)
+        sculptView->setSculptVisible (false);
+
+    sculptCard.reset();
+    sculptView.reset();
+    harmonicsCard.reset();
+    modulationCard.reset();
+    signalCard.reset();
+    characterCard.reset();
+
+    setConstrainer (nullptr);
+    setLookAndFeel (nullptr);
+}
+
+bool TarvelAudioProcessorEditor::isShimmerEngine() const
+{
+    return processorRef.getCurrentEngineId() == "shimmer";
+}
+
+bool TarvelAudioProcessorEditor::freezeAvailable() const
+{
+    return ! processorRef.getCurrentEngineId().equalsIgnoreCase ("phantom");
+}
+
+void TarvelAudioProcessorEditor::showFreezeState()
+{
+    const bool available = freezeAvailable();
+    header.setFreezeEnabled (available);
+    header.setFreezeActive (available && processorRef.isFreezeOn());
+}
+
+void TarvelAudioProcessorEditor::attach (AttachmentHolder& holder, tarvel::TarvelKnob& knob, const juce::String& parameterId)
+{
+    holder.reset();
+    if (auto* parameter = processorRef.getParameterState().getParameter (parameterId))
+        holder = std::make_unique<juce::SliderParameterAttachment> (*parameter, knob.slider, nullptr);
+}
+
+std::function<void()> TarvelAudioProcessorEditor::lockToggleFor (const juce::String& parameterId)
+{
+    return [this, parameterId]
+    {
+        processorRef.setParameterLocked (parameterId, ! processorRef.isParameterLocked (parameterId));
+        syncFromProcessor();
+    };
+}
+
+void TarvelAudioProcessorEditor::toggleLockGroup (PresetLockGroup group)
+{
+    processorRef.toggleLockGroup ((int) group);
+    syncFromProcessor();
+}
+
+template <size_t N>
+void TarvelAudioProcessorEditor::setupCardKnobs (std::array<tarvel::TarvelKnob, N>& knobs,
+                                                 std::array<AttachmentHolder, N>& holders,
+                                                 const std::array<tarvel::CardKnobSpec, N>& knobSpecs)
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        const auto& knobSpec = knobSpecs[i];
+        auto& knob = knobs[i];
+        knob.applyLookAndFeel (&lookAndFeel);
+        knob.setup (knobSpec.label, knobSpec.suffix, knobSpec.decimals, knobSpec.showPlusSign, false);
+        attach (holders[i], knob, knobSpec.parameterId);
+        knob.slider.setTooltip (knobSpec.helpText);
+        knob.setOnLockClicked (lockToggleFor (knobSpec.parameterId));
+    }
+}
+
+void TarvelAudioProcessorEditor::setupShimmerKnob (tarvel::TarvelKnob& knob, const juce::String& label,
+                                                   const juce::String& parameterId, AttachmentHolder& holder)
+{
+    knob.applyLookAndFeel (&lookAndFeel);
+    knob.setup (label, " %", 1, false, false);
+    addChildComponent (knob);
+    attach (holder, knob, parameterId);
+    knob.setOnLockClicked (lockToggleFor (parameterId));
+}
+
+void TarvelAudioProcessorEditor::wireHeader()
+{
+    using SafeEditor = juce::Component::SafePointer<TarvelAudioProcessorEditor>;
+    auto& store = processorRef.getUserPresetStore();
+
+    // Loading a preset tells the host of every parameter change; the host may close the window meanwhile.
+    header.onFactoryPresetChosen = [this] (int index)
+    {
+        const SafeEditor safe (this);
+        processorRef.loadFactoryPreset (index);
+        if (safe == nullptr)
+            return;
+        header.setFactoryPresetIndex (index);
+        refreshPresetLists (false);
+    };
+
+    refreshPresetLists (false);
+    if (const auto name = processorRef.getCurrentUserPresetName(); name.isNotEmpty())
+        header.setUserPreset (name, processorRef.getCurrentEngineId());
+
+    header.onUserPresetChosen = [this] (int index)
+    {
+        const SafeEditor safe (this);
+        processorRef.loadUserPreset (index);
+        if (safe == nullptr)
+            return;
+        header.setUserPreset (processorRef.getCurrentUserPresetName(), processorRef.getCurrentEngineId());
+        refreshPresetLists (false);
+    };
+    header.onSaveUserPreset = [this] (const juce::String& name)
+    {
+        const auto stored = processorRef.saveUserPreset (name);
+        if (stored.isEmpty())
+            return false;
+        refreshPresetLists (false);
+        header.setUserPreset (stored, processorRef.getCurrentEngineId());
+        return true;
+    };
+    header.onReplaceUserPreset = [this, &store] (const juce::String& name)
+    {
+        if (name.trim().isEmpty() || ! store.getPresetNames().contains (name))
+            return false;
+        if (! processorRef.overwriteUserPreset (name))
+            return false;
+        refreshPresetLists (false);
+        header.setUserPreset (name, processorRef.getCurrentEngineId());
+        return true;
+    };
+    header.onRenameCurrentUserPreset = [this] (const juce::String& newName)
+    {
+        const auto stored = processorRef.renameCurrentUserPreset (newName);
+        if (stored.isEmpty())
+            return juce::String();
+        refreshPresetLists (true);
+        header.setUserPreset (stored, processorRef.getCurrentEngineId());
+        return stored;
+    };
+    header.onDeleteUserPreset = [this, &store] (int index)
+    {
+        if (index < 0 || index >= store.getNumPresets())
+            return false;
+        const auto name = store.getPresetName (index);
+        if (! processorRef.deleteUserPreset (index))
+            return false;
+        refreshPresetLists (true);
+        if (header.getUserPresetName() == name)
+            header.setUserPreset ({}, {});
+        return true;
+    };
+    header.onDeleteCurrentUserPreset = [this]
+    {
+        if (processorRef.getCurrentUserPresetName().isEmpty() || ! processorRef.deleteCurrentUserPreset())
+            return false;
+        refreshPresetLists (true);
+        header.setUserPreset ({}, {});
+        return true;
+    };
+    header.onToggleCurrentFavorite = [this]
+    {
+        processorRef.toggleCurrentPresetFavorite();
+        refreshPresetLists (false);
+    };
+    // Favourites and ratings: the lists are refreshed only when the store took the change.
+    const auto refreshedIf = [this] (bool done)
+    {
+        if (done)
+            refreshPresetLists (false);
+        return done;
+    };
+    header.onToggleFactoryFavorite = [this, refreshedIf] (int index) { return refreshedIf (processorRef.toggleFactoryPresetFavorite (index)); };
+    header.onToggleUserFavorite = [this, refreshedIf] (int index) { return refreshedIf (processorRef.toggleUserPresetFavorite (index)); };
+    header.onRateFactoryPreset = [this, refreshedIf] (int index, int stars) { return refreshedIf (processorRef.setFactoryPresetRating (index, stars)); };
+    header.onRateUserPreset = [this, refreshedIf] (int index, int stars) { return refreshedIf (processorRef.setUserPresetRating (index, stars)); };
+    header.onToggleFreeze = [this]
+    {
+        const SafeEditor safe (this);
+        processorRef.toggleFreeze();
+        if (safe != nullptr)
+            showFreezeState();
+    };
+    header.onToggleContextHelp = [this] { toggleContextHelp(); };
+    header.onToggleTheme = [this] { toggleTheme(); };
+
+    showFreezeState();
+
+    header.onOverlayOpening = [this]
+    {
+        if (contextHelpWindow != nullptr && ! contextHelpWindow->showingLegacyFollowTip)
+            contextHelpWindow->hideTip();
+        refreshPresetLists (true);
+    };
+}
+
+void TarvelAudioProcessorEditor::updateEngineVisibility (bool restoreSize)
+{
+    const bool shimmer = isShimmerEngine();
+    if (shimmerPanel != nullptr)
+        shimmerPanel->setVisible (shimmer);
+    for (auto& knob : shimmerKnobs)
+        knob.setVisible (shimmer);
+    if (harmonicsCard != nullptr)
+        harmonicsCard->setVisible (shimmer);
+
+    using S = tarvel::EditorSize;
+    constrainer.setFixedAspectRatio (S::aspectRatio);
+    constrainer.setSizeLimits (S::minWidth, S::minHeight, S::maxWidth, S::maxHeight);
+
+    if (restoreSize)
+    {
+        const auto [storedWidth, storedHeight] = processorRef.getEditorSize();
+        const auto size = tarvel::restoredEditorSize (storedWidth, storedHeight);
+        setSize (size.x, size.y);
+    }
+
+    resized();
+    repaint();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "processor/TarvelAudioProcessor.h"
+#include "ui/components/cards/TarvelCharacterCard.h"
+#include "ui/components/cards/TarvelContextHelpWindow.h"
+#include "ui/components/cards/TarvelHarmonicsCard.h"
+#include "ui/components/controls/TarvelKnob.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
+#include "ui/components/cards/TarvelSculptCard.h"
+#include "ui/components/sculpt/TarvelSculptView.h"
+#include "ui/components/shimmer/TarvelShimmerPanel.h"
+#include "ui/editor/window/EditorKnobTables.h"
+#include "ui/editor/window/EditorLayout.h"
+#include "ui/editor/header/TarvelHeader.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+// The plug-in's window: header, the five flip cards with their knobs, the shimmer panel and the Sculpt
+// view, all wired to the processor. Message thread only.
+class TarvelAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public juce::ChangeListener,
+                                   public juce::Timer
+{
+public:
+    explicit TarvelAudioProcessorEditor (TarvelAudioProcessor&);
+    ~TarvelAudioProcessorEditor() override;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+
+    bool isShimmerEngine() const;
+    void updateEngineVisibility (bool restoreSize);
+    void syncFromProcessor();
+    void refreshPresetLists (bool rescan);
+    void updateContextHelpWindow();
+    void toggleTheme();
+    void toggleContextHelp();
+    juce::Rectangle<int> footerLinkBounds() const;
+
+    // Opens the maker's web address, from the footer link and the header's logo (the default browser
+    // unless replaced).
+    void setWebAddressOpener (std::function<void (const juce::URL&)> opener);
+
+    // What the window is made of, for tests and for the host's accessibility tree.
+    tarvel::TarvelHeader& getHeader() noexcept { return header; }
+    tarvel::TarvelContextHelpWindow* getContextHelpWindow() const noexcept { return contextHelpWindow.get(); }
+    tarvel::TarvelShimmerPanel* getShimmerPanel() const noexcept { return shimmerPanel.get(); }
+    tarvel::TarvelSculptView* getSculptView() const noexcept { return sculptView.get(); }
+    tarvel::TarvelSculptCard* getSculptCard() const noexcept { return sculptCard.get(); }
+    tarvel::TarvelCharacterCard* getCharacterCard() const noexcept { return characterCard.get(); }
+    tarvel::TarvelCharacterCard* getSignalCard() const noexcept { return signalCard.get(); }
+    tarvel::TarvelCharacterCard* getModulationCard() const noexcept { return modulationCard.get(); }
+    tarvel::TarvelHarmonicsCard* getHarmonicsCard() const noexcept { return harmonicsCard.get(); }
+    tarvel::TarvelKnob& getMainKnob (int row) noexcept { return mainKnobs[(size_t) row]; }
+    tarvel::TarvelKnob& getShimmerKnob (int i) noexcept { return shimmerKnobs[(size_t) i]; }
+    juce::ComponentBoundsConstrainer& getSizeConstrainer() noexcept { return constrainer; }
+
+private:
+    using AttachmentHolder = std::unique_ptr<juce::SliderParameterAttachment>;
+
+    void wireHeader();
+    void attach (AttachmentHolder& holder, tarvel::TarvelKnob& knob, const juce::String& parameterId);
+    std::function<void()> lockToggleFor (const juce::String& parameterId);
+    template <size_t N>
+    void setupCardKnobs (std::array<tarvel::TarvelKnob, N>& knobs, std::array<AttachmentHolder, N>& holders,
+                         const std::array<tarvel::CardKnobSpec, N>& specs);
+    void setupShimmerKnob (tarvel::TarvelKnob& knob, const juce::String& label, const juce::String& parameterId,
+                           AttachmentHolder& holder);
+    void toggleLockGroup (tarvel::PresetLockGroup group);
+    void showFreezeState();
+    void placeSection (const tarvel::EditorSection& section, bool shimmerLayout);
+    void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, bool shimmerLayout);
+    void paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind);
+    bool freezeAvailable() const;
+
+    TarvelAudioProcessor& processorRef;
+    tarvel::TarvelLookAndFeel lookAndFeel;
+    juce::ComponentBoundsConstrainer constrainer;
+    tarvel::TarvelHeader header;
+    std::unique_ptr<tarvel::TarvelContextHelpWindow> contextHelpWindow;
+
+    std::array<tarvel::TarvelKnob, tarvel::numMainKnobs> mainKnobs;
+    std::array<AttachmentHolder, tarvel::numMainKnobs> mainKnobAttachments;
+    std::array<tarvel::TarvelKnob, 3> granularKnobs;
+    std::array<AttachmentHolder, 3> granularAttachments;
+    std::unique_ptr<tarvel::TarvelCharacterCard> characterCard;
+    std::array<tarvel::TarvelKnob, 3> textureKnobs;
+    std::array<AttachmentHolder, 3> textureAttachments;
+    std::unique_ptr<tarvel::TarvelCharacterCard> signalCard;
+    std::array<tarvel::TarvelKnob, 2> movementKnobs;
+    std::array<AttachmentHolder, 2> movementAttachments;
+    std::unique_ptr<tarvel::TarvelCharacterCard> modulationCard;
+    std::array<tarvel::TarvelKnob, 5> harmonicsKnobs;
+    std::array<AttachmentHolder, 5> harmonicsAttachments;
+    std::unique_ptr<tarvel::TarvelHarmonicsCard> harmonicsCard;
+    std::unique_ptr<tarvel::TarvelSculptView> sculptView;
+    std::unique_ptr<tarvel::TarvelSculptCard> sculptCard;
+    std::unique_ptr<tarvel::TarvelShimmerPanel> shimmerPanel;
+    std::array<tarvel::TarvelKnob, 5> shimmerKnobs;
+    std::array<AttachmentHolder, 5> shimmerAttachments;
+
+    juce::Rectangle<int> footerLinkArea;
+    bool linkCursorShown = false;
+    std::function<void (const juce::URL&)> webAddressOpener { [] (const juce::URL& url) { url.launchInDefaultBrowser(); } };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelAudioProcessorEditor)
+};

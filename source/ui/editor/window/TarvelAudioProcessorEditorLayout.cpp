@@ -1,0 +1,240 @@
+#include "ui/editor/window/TarvelAudioProcessorEditor.h"
+
+#include "ui/editor/window/EditorPainting.h"
+#include "ui/editor/header/HeaderPainting.h"
+
+using tarvel::EditorSection;
+using tarvel::SectionKind;
+
+namespace
+{
+// The main knob table's section number for a section kind (SPACE 0, SIGNAL 1, CHARACTER 2, MODULATION 3).
+int tableSectionOf (SectionKind kind)
+{
+    switch (kind)
+    {
+        case SectionKind::Space:      return 0;
+        case SectionKind::Signal:     return 1;
+        case SectionKind::Character:  return 2;
+        case SectionKind::Modulation: return 3;
+        case SectionKind::Shimmer:
+        case SectionKind::ShimmerPitch: break;
+    }
+    return -1;
+}
+
+// The face header rectangles of a card whose section is given, in the card's coordinates.
+std::pair<juce::Rectangle<int>, juce::Rectangle<int>> faceHeaderBounds (const EditorSection& section, bool shimmerLayout)
+{
+    EditorSection local = section;
+    local.bounds = section.bounds.withZeroOrigin();
+    const auto front = tarvel::sectionTitleHitArea (local, shimmerLayout);
+    local.title = tarvel::backFaceTitle (section.kind);
+    return { front, tarvel::sectionTitleHitArea (local, shimmerLayout) };
+}
+
+template <typename Card, size_t N>
+void placeFaces (Card& card, const std::array<juce::Rectangle<int>, N>& rects,
+                 std::pair<juce::Rectangle<int>, juce::Rectangle<int>> headers)
+{
+    card.childBounds = rects;
+    card.frontHeaderBounds = headers.first;
+    card.backHeaderBounds = headers.second;
+}
+} // namespace
+
+void TarvelAudioProcessorEditor::resized()
+{
+    processorRef.setEditorSize (std::max (0, getWidth()), std::max (0, getHeight()));
+    header.setBounds (0, 0, getWidth(), 64);
+
+    const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
+    for (const auto& section : layout)
+        placeSection (section, layout.count == 6);
+}
+
+void TarvelAudioProcessorEditor::placeSection (const EditorSection& section, bool shimmerLayout)
+{
+    if (section.kind == SectionKind::ShimmerPitch)
+    {
+        if (shimmerPanel != nullptr)
+            shimmerPanel->setBounds (tarvel::shimmerPanelBounds (section));
+        return;
+    }
+
+    const auto area = tarvel::sectionKnobArea (section);
+    const int knobCount = section.kind == SectionKind::Space || section.kind == SectionKind::Shimmer ? 5
+                        : section.kind == SectionKind::Modulation                                   ? 2
+                                                                                                     : 3;
+    const auto row = tarvel::layoutKnobRow (area.translated (-section.bounds.getX(), -section.bounds.getY()), knobCount);
+    const auto headers = faceHeaderBounds (section, shimmerLayout);
+
+    const auto rects = [&row] <size_t N> ()
+    {
+        std::array<juce::Rectangle<int>, N> r {};
+        for (size_t i = 0; i < N && i < row.size(); ++i)
+            r[i] = row[i];
+        return r;
+    };
+
+    switch (section.kind)
+    {
+        case SectionKind::Space:
+            if (sculptCard != nullptr)
+            {
+                sculptCard->setBounds (section.bounds);
+                placeFaces (*sculptCard, rects.operator()<5>(), headers);
+                for (size_t i = 0; i < 5; ++i)
+                    mainKnobs[3 + i].setBounds (row[i]);
+                if (sculptCard->animating)
+                    sculptCard->snapshotFaces();
+                return;
+            }
+            break;
+        case SectionKind::Shimmer:
+            if (harmonicsCard != nullptr)
+            {
+                harmonicsCard->setBounds (section.bounds);
+                placeFaces (*harmonicsCard, rects.operator()<5>(), headers);
+                for (size_t i = 0; i < 5; ++i)
+                {
+                    shimmerKnobs[i].setBounds (row[i]);
+                    harmonicsKnobs[i].setBounds (row[i]);
+                }
+                if (harmonicsCard->animating)
+                    harmonicsCard->snapshotFaces();
+            }
+            return;
+        case SectionKind::Character:
+        case SectionKind::Signal:
+        case SectionKind::Modulation:
+        {
+            auto* card = section.kind == SectionKind::Character ? characterCard.get()
+                       : section.kind == SectionKind::Signal    ? signalCard.get()
+                                                                : modulationCard.get();
+            if (card != nullptr)
+            {
+                card->setBounds (section.bounds);
+                card->setLayout (rects.operator()<3>(), headers.first, headers.second);
+                return;
+            }
+            break;
+        }
+        case SectionKind::ShimmerPitch:
+            return;
+    }
+
+    // No card yet: the section's main knobs sit straight on the editor.
+    const auto absolute = tarvel::layoutKnobRow (area, knobCount);
+    size_t next = 0;
+    for (size_t r = 0; r < tarvel::mainKnobSpecs.size(); ++r)
+        if (tarvel::mainKnobSpecs[r].section == tableSectionOf (section.kind) && next < absolute.size())
+            mainKnobs[r].setBounds (absolute[next++]);
+}
+
+void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto W = (float) getWidth(), H = (float) getHeight();
+
+    // A card showing a face paints an opaque panel over its whole inside, and so does the header's
+    // panel: nothing below them is seen.
+    const auto skipCovered = [this, &g]
+    {
+        const auto skipBelow = [&g] (const juce::Component* card, bool animating, float corner)
+        {
+            if (card != nullptr && card->isVisible() && ! animating)
+                for (const auto& covered : tarvel::sectionPanelOpaqueArea (card->getBounds().toFloat(), corner))
+                    g.excludeClipRegion (covered);
+        };
+        if (sculptCard != nullptr)
+            skipBelow (sculptCard.get(), sculptCard->animating, 10);
+        for (auto* card : { characterCard.get(), signalCard.get(), modulationCard.get() })
+            if (card != nullptr)
+                skipBelow (card, card->animating, 8);
+        if (harmonicsCard != nullptr)
+            skipBelow (harmonicsCard.get(), harmonicsCard->animating, 8);
+        if (header.isVisible())
+            for (const auto& covered : tarvel::headerPanelOpaqueArea ((float) header.getWidth(), (float) header.getHeight()))
+                g.excludeClipRegion (covered + header.getPosition());
+    };
+
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        skipCovered();
+        tarvel::drawEditorFrameFace (g, W, H);
+    }
+    // The outline runs along the window's edge, clear of the cards, and where the header covers its
+    // inner lines the header paints over them: it is drawn without the skipped areas, whose holes would
+    // only cost time for each of its strokes.
+    tarvel::drawEditorFrameOutline (g, W, H);
+    skipCovered();
+
+    const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
+    const auto clip = g.getClipBounds();
+    for (const auto& section : layout)
+        if (section.bounds.getWidth() > 0 && section.bounds.getHeight() > 0 && clip.intersects (section.bounds.expanded (2, 4)))
+            paintSection (g, section, layout.count == 6);
+
+    tarvel::drawEditorFooter (g, W, H);
+    footerLinkArea = footerLinkBounds();
+}
+
+void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSection& section, bool shimmerLayout)
+{
+    const auto bounds = section.bounds.toFloat();
+    const auto clippedPanel = [&] (float corner, bool primary)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (section.bounds);
+        tarvel::drawSectionPanel (g, bounds, corner, primary, false, true);
+    };
+
+    switch (section.kind)
+    {
+        case SectionKind::Modulation:
+            if (modulationCard != nullptr)
+                return clippedPanel (8, false);
+            break;
+        case SectionKind::Space:
+            if (sculptCard != nullptr)
+                return clippedPanel (10, true);
+            break;
+        case SectionKind::Shimmer:
+            if (harmonicsCard != nullptr)
+                return;
+            break;
+        case SectionKind::Character:
+            if (characterCard != nullptr)
+                return;
+            break;
+        case SectionKind::Signal:
+            if (signalCard != nullptr)
+                return;
+            break;
+        case SectionKind::ShimmerPitch:
+            break;
+    }
+
+    const bool strip = section.kind == SectionKind::ShimmerPitch;
+    tarvel::drawSectionPanel (g, bounds, section.primary ? 10.0f : 8.0f, section.primary, strip,
+                              ! strip && section.kind != SectionKind::Shimmer);
+    if (strip)
+        return;
+    const auto style = tarvel::sectionTitleStyle (section.kind, shimmerLayout);
+    tarvel::drawSectionTitle (g, tarvel::sectionTitleArea (section.bounds).toFloat(), section.title, section.primary,
+                              style.compact, bounds, style.leftPad, style.rightPad);
+}
+
+void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, SectionKind kind)
+{
+    const bool space = kind == SectionKind::Space;
+    tarvel::drawSectionPanel (g, face, space ? 10.0f : 8.0f, space, false, kind != SectionKind::Shimmer);
+    if (space && back)
+        return; // the Sculpt view draws its own title
+
+    const EditorSection section { face.toNearestInt(), "", kind, space };
+    const auto title = back ? tarvel::backFaceTitle (kind) : tarvel::frontFaceTitle (kind);
+    const auto style = tarvel::sectionTitleStyle (kind, isShimmerEngine());
+    tarvel::drawSectionTitle (g, tarvel::sectionTitleArea (section.bounds).toFloat(), title, space, style.compact, face,
+                              style.leftPad, style.rightPad);
+}

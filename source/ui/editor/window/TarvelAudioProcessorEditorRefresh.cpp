@@ -1,0 +1,266 @@
+#include "ui/editor/window/TarvelAudioProcessorEditor.h"
+
+#include "state/ParameterIDs.h"
+#include "ui/components/shimmer/FollowState.h"
+#include "ui/components/shimmer/TarvelFollowModeSegmented.h"
+#include "ui/components/look/TarvelFonts.h"
+#include "ui/components/look/TarvelTheme.h"
+#include "ui/editor/window/MakerLink.h"
+#include "ui/editor/window/UiPreferences.h"
+
+using tarvel::SectionKind;
+
+namespace
+{
+// Brings a knob's lock mark in line with the processor's list; repaints only on a change.
+void syncLock (tarvel::TarvelKnob& knob, bool locked)
+{
+    if (knob.locked != locked)
+    {
+        knob.locked = locked;
+        knob.repaint();
+    }
+}
+
+// Shows the face the flag asks for unless the card already shows it or is turning to it.
+template <typename Card>
+void showFace (Card* card, bool back)
+{
+    if (card == nullptr)
+        return;
+    const bool target = card->animating ? ! card->showingBack : card->showingBack;
+    if (target != back)
+        card->setShowingBack (back);
+}
+
+template <typename Card>
+void refreshFaces (Card* card)
+{
+    if (card != nullptr)
+        card->refreshFaces();
+}
+} // namespace
+
+void TarvelAudioProcessorEditor::timerCallback()
+{
+    updateContextHelpWindow();
+
+    if (sculptView != nullptr && sculptCard != nullptr)
+    {
+        const bool inUse = isShowing() && sculptCard->isShowing() && sculptCard->showingBack && ! sculptCard->animating;
+        sculptView->setSculptVisible (inUse);
+        sculptView->refresh (false);
+    }
+
+    showFreezeState();
+}
+
+void TarvelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != static_cast<juce::ChangeBroadcaster*> (&processorRef))
+        return;
+
+    updateContextHelpWindow();
+
+    const int faceFlags = processorRef.getUiFlagBits();
+    const auto flag = [faceFlags] (tarvel::UiFlag f) { return (faceFlags & (1 << (int) f)) != 0; };
+    showFace (sculptCard.get(), flag (tarvel::SpaceShowsSculpt));
+    if (sculptView != nullptr)
+        sculptView->refresh (false);
+    showFace (harmonicsCard.get(), flag (tarvel::ShimmerShowsHarmonics));
+    showFace (characterCard.get(), flag (tarvel::CharacterShowsGranular));
+    showFace (signalCard.get(), flag (tarvel::SignalShowsTexture));
+    showFace (modulationCard.get(), flag (tarvel::ModulationShowsMovement));
+
+    header.setEngineId (processorRef.getCurrentEngineId());
+    showFreezeState();
+
+    updateEngineVisibility (false);
+    syncFromProcessor();
+}
+
+void TarvelAudioProcessorEditor::syncFromProcessor()
+{
+    const auto isLocked = [this] (const juce::String& id) { return processorRef.isParameterLocked (id); };
+    const auto syncGroup = [&isLocked] (auto& knobs, const auto& specs)
+    {
+        for (size_t i = 0; i < knobs.size(); ++i)
+            syncLock (knobs[i], isLocked (specs[i].parameterId));
+    };
+
+    syncGroup (mainKnobs, tarvel::mainKnobSpecs);
+    syncGroup (shimmerKnobs, tarvel::shimmerKnobSpecs);
+    syncGroup (granularKnobs, tarvel::granularKnobSpecs);
+    refreshFaces (characterCard.get());
+    syncGroup (textureKnobs, tarvel::textureKnobSpecs);
+    refreshFaces (signalCard.get());
+    syncGroup (movementKnobs, tarvel::movementKnobSpecs);
+    refreshFaces (modulationCard.get());
+    syncGroup (harmonicsKnobs, tarvel::harmonicsKnobSpecs);
+    refreshFaces (harmonicsCard.get());
+    refreshFaces (sculptCard.get());
+
+    if (sculptView != nullptr)
+    {
+        const bool locked = isLocked (tarvel::ParamIDs::sculptEnabled);
+        if (sculptView->sculptLocked != locked)
+        {
+            sculptView->sculptLocked = locked;
+            sculptView->repaint (sculptView->getLayout().titleBounds);
+        }
+        sculptView->refresh (false);
+    }
+
+    if (shimmerPanel != nullptr)
+        shimmerPanel->repaint();
+}
+
+void TarvelAudioProcessorEditor::refreshPresetLists (bool rescan)
+{
+    auto& store = processorRef.getUserPresetStore();
+    if (rescan)
+    {
+        store.rescan();
+        processorRef.refreshFavorites();
+        processorRef.refreshRatings();
+    }
+
+    header.setUserPresetNames (store.getPresetNames());
+    header.setUserPresetEngines (processorRef.getUserPresetInfos());
+    header.setFavoriteFactoryPresetNames (processorRef.getFavoriteFactoryPresetNames());
+    header.setFavoriteUserPresetNames (processorRef.getFavoriteUserPresetNames());
+    header.setFactoryPresetRatings (processorRef.getFactoryPresetRatings());
+    header.setUserPresetRatings (processorRef.getUserPresetRatings());
+}
+
+void TarvelAudioProcessorEditor::updateContextHelpWindow()
+{
+    const bool on = processorRef.isContextHelpEnabled();
+    header.setContextHelpShown (on);
+
+    bool legacy = false;
+    if (shimmerPanel != nullptr && isShimmerEngine())
+    {
+        const auto state = shimmerPanel->getFollowModeControl().getFollowState();
+        legacy = tarvel::isLegacyFollowState (state);
+    }
+
+    if (! on && ! legacy)
+    {
+        contextHelpWindow.reset();
+        return;
+    }
+
+    if (contextHelpWindow == nullptr)
+    {
+        contextHelpWindow = std::make_unique<tarvel::TarvelContextHelpWindow> (this, this);
+        contextHelpWindow->contextHelpEnabled = on;
+        contextHelpWindow->showingLegacyFollowTip = false;
+        contextHelpWindow->setName ("tarvelContextHelpTooltip");
+        contextHelpWindow->setInterceptsMouseClicks (false, false);
+    }
+
+    if (on != contextHelpWindow->contextHelpEnabled)
+    {
+        contextHelpWindow->contextHelpEnabled = on;
+        if (! on && ! contextHelpWindow->showingLegacyFollowTip)
+            contextHelpWindow->hideTip();
+    }
+}
+
+void TarvelAudioProcessorEditor::toggleContextHelp()
+{
+    const juce::Component::SafePointer<TarvelAudioProcessorEditor> safe (this);
+    processorRef.setContextHelpEnabled (! processorRef.isContextHelpEnabled());
+    if (safe != nullptr)
+        updateContextHelpWindow();
+}
+
+void TarvelAudioProcessorEditor::toggleTheme()
+{
+    tarvel::currentTheme = tarvel::currentTheme != 1 ? 1 : 0;
+    lookAndFeel.applyTheme();
+    tarvel::saveUiPreferences (tarvel::currentTheme == 1);
+
+    header.repaint();
+    for (auto& knob : mainKnobs)
+        knob.repaint();
+    for (auto& knob : shimmerKnobs)
+        knob.repaint();
+    if (shimmerPanel != nullptr)
+        shimmerPanel->repaint();
+    refreshFaces (characterCard.get());
+    refreshFaces (signalCard.get());
+    refreshFaces (modulationCard.get());
+    refreshFaces (harmonicsCard.get());
+    refreshFaces (sculptCard.get());
+    if (sculptView != nullptr)
+        sculptView->refresh (false);
+    repaint();
+}
+
+juce::Rectangle<int> TarvelAudioProcessorEditor::footerLinkBounds() const
+{
+    const int W = getWidth(), H = getHeight();
+    if (W <= 0 || H <= 0)
+        return {};
+
+    const int f = std::max (12, juce::roundToInt ((float) H * 0.03f));
+    const int m = std::max (10, juce::roundToInt ((float) W * 0.01f));
+    const auto font = tarvel::makeCaptionFont ((float) juce::roundToInt (juce::jlimit (9.0f, 12.0f, (float) f * 0.46f)));
+    const int tw = tarvel::textWidth (font, tarvel::makerWebDomain);
+
+    const int x = std::max (m, W - m - std::max (1, tw) - 4);
+    const int y = H - f + f / 6;
+    return { x, y, std::max (1, std::min (W - m + 4, W) - x), std::max (1, f - 2 * (f / 6)) };
+}
+
+void TarvelAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
+{
+    footerLinkArea = footerLinkBounds();
+    bool over = footerLinkArea.contains (e.getPosition());
+    const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
+    for (const auto& section : layout)
+        if (! over && section.kind != SectionKind::ShimmerPitch)
+            over = tarvel::sectionTitleHitArea (section, layout.count == 6).contains (e.getPosition());
+
+    if (over != linkCursorShown)
+    {
+        linkCursorShown = over;
+        setMouseCursor (over ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    }
+}
+
+void TarvelAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (linkCursorShown)
+    {
+        linkCursorShown = false;
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
+}
+
+void TarvelAudioProcessorEditor::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
+    const auto pressed = tarvel::hitTestSectionTitle (layout, e.mouseDownPosition.roundToInt());
+    const auto released = tarvel::hitTestSectionTitle (layout, e.getPosition());
+    if (pressed.has_value() && pressed == released)
+    {
+        toggleLockGroup (*pressed);
+        return;
+    }
+
+    footerLinkArea = footerLinkBounds();
+    if (footerLinkArea.contains (e.getPosition()) && webAddressOpener)
+        webAddressOpener (juce::URL (tarvel::makerWebAddress));
+}
+
+void TarvelAudioProcessorEditor::setWebAddressOpener (std::function<void (const juce::URL&)> opener)
+{
+    webAddressOpener = opener;
+    header.setWebAddressOpener (std::move (opener));
+}

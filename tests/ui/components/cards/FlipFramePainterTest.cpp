@@ -1,0 +1,145 @@
+#include "support/RecordingContext.h"
+#include "ui/components/cards/FlipFramePainter.h"
+#include "ui/components/ThemeScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace tarvel;
+
+// A face snapshot with something to resample: a rounded panel with vertical stripes and a soft
+// edge, at the pixel size of a card of width x height logical pixels at a scale.
+juce::Image faceSnapshot (int width, int height, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.setColour (juce::Colour (0xff2a6f97));
+    g.fillRoundedRectangle (1.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f, 8.0f);
+    g.setColour (juce::Colour (0xffe0c080));
+    for (float x = 10.0f; x < (float) width - 10.0f; x += 13.0f)
+        g.fillRect (x, 10.0f, 4.0f, (float) height - 20.0f);
+    return image;
+}
+
+// Draws one frame over a mid-grey card background at a scale, through either path.
+juce::Image frameImage (const juce::Image& snapshot, int width, int height, float scale, double progress, bool resampled)
+{
+    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
+    juce::Graphics g (target);
+    g.fillAll (juce::Colour (0xff808890));
+    g.addTransform (juce::AffineTransform::scale (scale));
+    if (resampled)
+    {
+        FlipFrameRenderer renderer;
+        renderer.draw (g, snapshot, (float) width, (float) height, progress);
+    }
+    else
+    {
+        drawFlipFrame (g, snapshot, (float) width, (float) height, progress);
+    }
+    return target;
+}
+
+struct Difference
+{
+    int largest = 0;    // the largest channel difference anywhere
+    double mean = 0.0;  // mean channel difference
+};
+
+Difference compare (const juce::Image& a, const juce::Image& b)
+{
+    Difference d;
+    double total = 0.0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            for (const auto diff : { std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                     std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) })
+            {
+                d.largest = std::max (d.largest, diff);
+                total += diff;
+            }
+        }
+    d.mean = total / (4.0 * a.getWidth() * a.getHeight());
+    return d;
+}
+} // namespace
+
+TEST (FlipFramePainter, ResampledFramesMatchThePlainTransformedDraw)
+{
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+        for (const double progress : { 0.1, 0.3, 0.45, 0.62, 0.9 })
+        {
+            SCOPED_TRACE (testing::Message() << "scale " << scale << " progress " << progress);
+            const auto snapshot = faceSnapshot (240, 140, scale);
+            const auto plain = frameImage (snapshot, 240, 140, scale, progress, false);
+            const auto resampled = frameImage (snapshot, 240, 140, scale, progress, true);
+            const auto d = compare (plain, resampled);
+            // Filtering and rounding differ by a few levels at most (the shading alone is ten or more).
+            EXPECT_LT (d.mean, 1.0);
+            EXPECT_LE (d.largest, 12);
+        }
+}
+
+TEST (FlipFramePainter, VectorisedAndScalarBlendsAgree)
+{
+    const auto snapshot = faceSnapshot (300, 90, 1.0f);
+    for (const double progress : { 0.2, 0.7 })
+    {
+        juce::Image bufferA, bufferB;
+        const auto frame = flipFrameAt (progress, 300.0f);
+        const auto a = resampleFlipStrip (snapshot, 1.0f, frame, bufferA, true);
+        const auto b = resampleFlipStrip (snapshot, 1.0f, frame, bufferB, false);
+        ASSERT_TRUE (a.pixels.isValid());
+        EXPECT_EQ (a.firstColumn, b.firstColumn);
+        EXPECT_EQ (a.firstColumn, (int) std::floor (frame.left));
+        EXPECT_EQ (compare (a.pixels, b.pixels).largest, 0);
+        // The shading darkens the colour but keeps the alpha of the panel.
+        const auto middle = a.pixels.getPixelAt (a.pixels.getWidth() / 2, 5);
+        EXPECT_EQ (middle.getAlpha(), 255);
+        EXPECT_LT (middle.getBlue(), 0x97);
+    }
+}
+
+TEST (FlipFramePainter, StripIsBlittedOneToOneNeverScaledUp)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto snapshot = faceSnapshot (240, 140, scale);
+        juce::Image target (juce::Image::ARGB, juce::roundToInt (240 * scale), juce::roundToInt (140 * scale), true);
+        tarvel::test::RecordingContext context (target);
+        {
+            juce::Graphics g (context);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            FlipFrameRenderer renderer;
+            renderer.draw (g, snapshot, 240.0f, 140.0f, 0.3);
+        }
+        ASSERT_EQ (context.imageDraws.size(), 1u);
+        EXPECT_NEAR (context.imageDraws[0].devicePixelsPerImagePixel, 1.0f, 1e-4f);
+        EXPECT_EQ (context.imageDraws[0].height, snapshot.getHeight());
+    }
+}
+
+TEST (FlipFramePainter, EdgeOnAndNullSnapshotsDrawOnlyTheLineOrNothing)
+{
+    const tarvel::test::ThemeScope light (1);
+    const auto snapshot = faceSnapshot (240, 140, 1.0f);
+    juce::Image target (juce::Image::ARGB, 240, 140, true);
+    {
+        juce::Graphics g (target);
+        FlipFrameRenderer renderer;
+        renderer.draw (g, snapshot, 240.0f, 140.0f, 0.5);
+        renderer.draw (g, {}, 240.0f, 140.0f, 0.25);
+    }
+    int touched = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 240; ++x)
+            touched += target.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    EXPECT_EQ (touched, 140); // one column
+    EXPECT_NEAR (target.getPixelAt (120, 70).getAlpha(), 0x59, 1);
+}

@@ -1,0 +1,164 @@
+#include "ui/components/sculpt/SculptViewFixture.h"
+
+#include "ui/components/sculpt/SculptUiBits.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
+#include "ui/editor/window/EditorLayout.h"
+
+#include "support/UiHarness.h"
+#include "ui/components/ThemeScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using tarvel::SculptUiBits;
+using tarvel::test::SculptViewFixture;
+using tarvel::test::themeName;
+
+// The card face behind the view (the view paints nothing outside its graph), with the editor's
+// look-and-feel for the children that inherit it.
+struct CardBackdrop : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (tarvel::isLightTheme() ? 0xffb4bec8 : 0xff14191b));
+    }
+};
+
+// The SPACE section of the editor at its smallest (660 x 420 with the shimmer strip) and its
+// largest (1540 x 980 without) sizes: the Sculpt view fills the card.
+juce::Rectangle<int> spaceSection (int width, int height, bool shimmer)
+{
+    return tarvel::layoutSections ({ 0, 0, width, height }, shimmer).sections[0].bounds;
+}
+
+struct PaintRig : SculptViewFixture
+{
+    tarvel::TarvelLookAndFeel lookAndFeel;
+    CardBackdrop backdrop;
+
+    explicit PaintRig (juce::Rectangle<int> size) : SculptViewFixture (size.getWidth(), size.getHeight())
+    {
+        lookAndFeel.applyTheme();
+        backdrop.setLookAndFeel (&lookAndFeel);
+        backdrop.setSize (size.getWidth(), size.getHeight());
+        backdrop.addAndMakeVisible (*view);
+
+        processor.prepareToPlay (48000.0, 480);
+        set (ui.parameter (tarvel::ParamIDs::sculptEnabled), 1.0f);
+        set (ui.parameter (tarvel::ParamIDs::sculptRouting), 0.0f);
+        setBand (false, 0, 3, 45.0f, 0.0f, 0.8f);         // low cut
+        setBand (false, 1, 0, 180.0f, 4.5f, 1.4f);        // bell boost
+        setBand (false, 2, 0, 1000.0f, 0.0f, 2.0f);       // bell at 0 dB with dynamics
+        setBand (false, 3, 5, 2600.0f, 0.0f, 6.0f);       // notch
+        setBand (false, 4, 0, 5200.0f, -3.0f, 0.7f, false); // disabled
+        setBand (false, 6, 2, 9000.0f, 3.0f, 0.7f);       // high shelf
+        set (dynamic (false, 2, tarvel::sculptDynamicEnabled), 1.0f);
+        set (dynamic (false, 2, tarvel::sculptDynamicThreshold), -36.0f);
+        set (dynamic (false, 2, tarvel::sculptDynamicRange), -9.0f);
+        set (dynamic (false, 2, tarvel::sculptDynamicAttack), 2.0f);
+        processor.setSculptUiState (SculptUiBits::withSelectedBand (SculptUiBits::withFftEnabled (0, true), 0, 1));
+        view->setSculptVisible (true);
+        view->refresh (false);
+    }
+
+    // A known signal: 110 Hz, 1 kHz and 6 kHz sines and a little noise, 40 ms per analyser tick.
+    void play (int ticks)
+    {
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        for (int t = 0; t < ticks; ++t)
+        {
+            for (int b = 0; b < 4; ++b)
+            {
+                for (int i = 0; i < 480; ++i, ++n)
+                {
+                    const double s = (double) n / 48000.0;
+                    const double x = 0.3 * std::sin (2 * juce::MathConstants<double>::pi * 110.0 * s)
+                                   + 0.25 * std::sin (2 * juce::MathConstants<double>::pi * 1000.0 * s)
+                                   + 0.05 * std::sin (2 * juce::MathConstants<double>::pi * 6000.0 * s)
+                                   + 0.01 * (random.nextFloat() * 2.0f - 1.0f);
+                    buffer.setSample (0, i, (float) x);
+                    buffer.setSample (1, i, (float) x);
+                }
+                processor.processBlock (buffer, midi);
+            }
+            static_cast<juce::Timer&> (*view).timerCallback();
+        }
+        view->refresh (false);
+    }
+
+    juce::Image paint() { return tarvel::test::paintComponent (backdrop); }
+
+    long long n = 0;
+};
+
+juce::String sizeName (juce::Rectangle<int> r)
+{
+    return juce::String (r.getWidth()) + "x" + juce::String (r.getHeight());
+}
+} // namespace
+
+TEST (SculptViewPaint, BothThemesAtTheSmallestAndLargestEditorSizes)
+{
+    for (const int theme : { 0, 1 })
+    {
+        for (const auto size : { spaceSection (660, 420, true), spaceSection (1540, 980, false) })
+        {
+            tarvel::test::ThemeScope scope (theme);
+            SCOPED_TRACE (themeName() + " " + sizeName (size));
+            PaintRig rig (size);
+            rig.play (14);
+            ASSERT_GT (rig.view->gainReductionDb (2), 3.0);
+
+            const auto image = rig.paint();
+            tarvel::test::saveSnapshot (image, "SculptView_" + themeName() + "_" + sizeName (size));
+            // On a display scaled by 2 (the curves and texts stay vector).
+            const auto doubled = tarvel::test::paintComponent (rig.backdrop, 2.0f);
+            EXPECT_EQ (doubled.getWidth(), 2 * size.getWidth());
+            tarvel::test::saveSnapshot (doubled, "SculptView_" + themeName() + "_" + sizeName (size) + "_scale2");
+
+            const auto& graph = rig.view->getLayout().graphBounds;
+            const auto background = juce::Colour (tarvel::isLightTheme() ? 0xff17232e : 0xff0b1115);
+            // The graph's background, away from grid lines, curves and the spectrum.
+            const auto quiet = image.getPixelAt ((int) graph.getX() + 3, (int) graph.getY() + 2);
+            EXPECT_EQ (quiet.getARGB(), background.getARGB()) << quiet.toDisplayString (true);
+            // The boosted bell's peak lies on the static curve.
+            const int peakX = juce::roundToInt (rig.view->frequencyToX (180.0));
+            const int peakY = juce::roundToInt (rig.view->gainToY (4.5));
+            bool curveFound = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                curveFound |= image.getPixelAt (peakX, peakY + dy).getBlue() > 150;
+            EXPECT_TRUE (curveFound);
+            // Outside the graph the card shows through.
+            const auto card = image.getPixelAt (2, image.getHeight() / 2);
+            EXPECT_EQ (card.getARGB(), juce::Colour (tarvel::isLightTheme() ? 0xffb4bec8 : 0xff14191b).getARGB());
+        }
+    }
+}
+
+TEST (SculptViewPaint, DynamicsRowPostEqualiserAndCaptions)
+{
+    for (const int theme : { 0, 1 })
+    {
+        tarvel::test::ThemeScope scope (theme);
+        const auto size = spaceSection (1540, 980, false);
+        PaintRig rig (size);
+        rig.processor.setSculptUiState (SculptUiBits::withDynamicsDetails (SculptUiBits::withSelectedBand (2, 0, 2), true));
+        rig.view->sculptLocked = true;
+        rig.play (12);
+        EXPECT_TRUE (rig.view->thresholdValue.isVisible());
+        tarvel::test::saveSnapshot (rig.paint(), "SculptView_" + themeName() + "_dynamics_" + sizeName (size));
+
+        // The Post equaliser, stored but not routed, at the smallest size.
+        const auto small = spaceSection (660, 420, true);
+        PaintRig post (small);
+        post.setBand (true, 3, 0, 700.0f, -6.0f, 1.0f);
+        post.processor.setSculptUiState (SculptUiBits::withShownEq (0, 1));
+        post.play (3);
+        tarvel::test::saveSnapshot (post.paint(), "SculptView_" + themeName() + "_postNotRouted_" + sizeName (small));
+    }
+}

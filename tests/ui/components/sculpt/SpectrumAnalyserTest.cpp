@@ -1,0 +1,304 @@
+#include "ui/components/sculpt/SpectrumAnalyser.h"
+
+#include "engine/sculpt/AnalyserFifo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numbers>
+
+namespace
+{
+using tarvel::AnalyserFifo;
+using tarvel::SpectrumAnalyser;
+
+constexpr double tick = 0.04;
+
+// The engine's side of the ring: one prepare, then process calls that push frames.
+struct RingWriter
+{
+    std::unique_ptr<AnalyserFifo> ring = std::make_unique<AnalyserFifo>();
+    long long frame = 0;
+
+    explicit RingWriter (double sampleRate)
+    {
+        ring->setSampleRate (sampleRate);
+        ring->notePrepared();
+        ring->requestTap (true, 0);
+    }
+
+    // One process call of `count` frames (at most the ring's capacity) from a generator of the
+    // frame number.
+    void push (int count, const std::function<std::pair<double, double> (long long)>& signal)
+    {
+        ring->latch();
+        for (int i = 0; i < count; ++i, ++frame)
+        {
+            const auto [l, r] = signal (frame);
+            ring->push (l, r);
+        }
+        ring->publish();
+    }
+};
+
+std::function<std::pair<double, double> (long long)> sines (double leftCycles, double rightCycles, double n)
+{
+    return [=] (long long i) {
+        const auto phase = [&] (double cycles) { return 2.0 * std::numbers::pi * cycles * (double) (i % (long long) n) / n; };
+        return std::pair { leftCycles > 0 ? std::sin (phase (leftCycles)) : 0.0,
+                           rightCycles > 0 ? std::sin (phase (rightCycles)) : 0.0 };
+    };
+}
+
+std::pair<double, double> silence (long long) { return { 0.0, 0.0 }; }
+
+// Ticks until the ballistics have settled on a steady signal (the rise leaves 120 x e^-20 dB).
+// The first call of a fresh analyser prepares it and drops what the ring held.
+void settle (SpectrumAnalyser& analyser, RingWriter& writer, const std::function<std::pair<double, double> (long long)>& signal,
+             int ticks = 25)
+{
+    for (int t = 0; t < ticks; ++t)
+    {
+        writer.push ((int) analyser.getFftSize() / 2, signal);
+        analyser.computeSpectrum (*writer.ring, tick);
+    }
+}
+} // namespace
+
+TEST (SpectrumAnalyser, TransformSizeFollowsTheRingsSampleRate)
+{
+    const struct { double rate; size_t size; } cases[] = { { 44100.0, 4096 }, { 48000.0, 4096 }, { 50000.0, 4096 },
+                                                           { 50001.0, 8192 }, { 96000.0, 8192 }, { 192000.0, 8192 } };
+    for (const auto& c : cases)
+    {
+        SpectrumAnalyser analyser;
+        EXPECT_TRUE (analyser.getBins().empty());
+        EXPECT_EQ (analyser.spectrumLevelAt (1000.0), -120.0) << "nothing to show before the first call";
+
+        RingWriter writer (c.rate);
+        analyser.computeSpectrum (*writer.ring, tick);
+        EXPECT_EQ (analyser.getFftSize(), c.size) << c.rate;
+        EXPECT_EQ (analyser.getBins().size(), c.size / 2 + 1) << c.rate;
+        EXPECT_EQ (analyser.getSampleRate(), c.rate);
+    }
+}
+
+TEST (SpectrumAnalyser, FullScaleSinesAtBinCentresReadTheirLevel)
+{
+    // Bins 93 and 371 of 4096 at 48 kHz (1089.8 Hz and 4347.7 Hz).
+    constexpr double n = 4096.0, fs = 48000.0;
+    const struct { const char* what; double left, right; int bin; double db; } cases[] = {
+        { "both channels", 93, 93, 93, 0.0 },
+        { "left only", 93, 0, 93, -3.0103 },
+        { "right only", 0, 371, 371, -3.0103 },
+        { "left sine", 93, 371, 93, -3.0103 },
+        { "right sine", 93, 371, 371, -3.0103 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SpectrumAnalyser analyser;
+        RingWriter writer (fs);
+        settle (analyser, writer, sines (c.left, c.right, n));
+
+        EXPECT_NEAR (analyser.getBins()[(size_t) c.bin], c.db, 0.001);
+        EXPECT_NEAR (analyser.spectrumLevelAt (c.bin * fs / n), c.db, 0.001);
+        // The Hann window keeps the leak two bins away far down; half-way to the other sine is floor.
+        EXPECT_LT (analyser.getBins()[(size_t) c.bin + 3], -60.0);
+        EXPECT_LT (analyser.getBins()[232], -100.0);
+    }
+}
+
+TEST (SpectrumAnalyser, BallisticsRiseFastAndFallSlowly)
+{
+    constexpr double n = 4096.0;
+    SpectrumAnalyser analyser;
+    RingWriter writer (48000.0);
+    analyser.computeSpectrum (*writer.ring, tick);
+    writer.push ((int) n, sines (200, 200, n));
+
+    ASSERT_TRUE (analyser.computeSpectrum (*writer.ring, tick));
+    EXPECT_EQ (analyser.getTransformCount(), 1);
+    // From the floor towards 0 dB by 1 - e^-1 of the distance.
+    const double rise = 1.0 - std::exp (-1.0);
+    EXPECT_NEAR (analyser.getBins()[200], -120.0 + rise * 120.0, 1e-6);
+
+    settle (analyser, writer, sines (200, 200, n));
+    ASSERT_NEAR (analyser.getBins()[200], 0.0, 1e-6);
+
+    // A whole buffer of silence: towards the floor by 1 - e^(-0.04/0.18) per transform.
+    const double fall = 1.0 - std::exp (-tick / 0.18);
+    writer.push ((int) n, silence);
+    ASSERT_TRUE (analyser.computeSpectrum (*writer.ring, tick));
+    EXPECT_NEAR (analyser.getBins()[200], -120.0 * fall, 1e-6);
+
+    // No new frames: the display decays at the same rate without a transform.
+    const int transforms = analyser.getTransformCount();
+    const double before = analyser.getBins()[200];
+    EXPECT_TRUE (analyser.computeSpectrum (*writer.ring, tick));
+    EXPECT_EQ (analyser.getTransformCount(), transforms);
+    EXPECT_NEAR (analyser.getBins()[200], before + fall * (-120.0 - before), 1e-9);
+}
+
+TEST (SpectrumAnalyser, DecayEndsExactlyOnTheFloor)
+{
+    SpectrumAnalyser analyser;
+    RingWriter writer (48000.0);
+    analyser.computeSpectrum (*writer.ring, tick);
+    EXPECT_FALSE (analyser.computeSpectrum (*writer.ring, tick)) << "floor and no frames: nothing changed";
+
+    // Bins fall towards the floor until each is within 0.1 dB of it, and then sit exactly on it.
+    writer.push (4096, sines (100, 100, 4096.0));
+    analyser.computeSpectrum (*writer.ring, tick);
+    int ticks = 0;
+    while (analyser.computeSpectrum (*writer.ring, tick) && ticks < 1000)
+        ++ticks;
+    EXPECT_LT (ticks, 1000);
+    for (double b : analyser.getBins())
+        ASSERT_EQ (b, -120.0);
+    EXPECT_FALSE (analyser.computeSpectrum (*writer.ring, tick));
+}
+
+TEST (SpectrumAnalyser, FirstTransformAfterResetNeedsAFullBuffer)
+{
+    SpectrumAnalyser analyser;
+    RingWriter writer (48000.0);
+    settle (analyser, writer, sines (64, 64, 4096.0));
+    const int transforms = analyser.getTransformCount();
+
+    analyser.reset();
+    EXPECT_EQ (analyser.getBins()[64], -120.0);
+    writer.push (4095, sines (64, 64, 4096.0));
+    EXPECT_TRUE (analyser.computeSpectrum (*writer.ring, tick)) << "frames arrived";
+    EXPECT_EQ (analyser.getTransformCount(), transforms);
+    EXPECT_EQ (analyser.getBins()[64], -120.0);
+
+    writer.push (1, sines (64, 64, 4096.0));
+    EXPECT_TRUE (analyser.computeSpectrum (*writer.ring, tick));
+    EXPECT_EQ (analyser.getTransformCount(), transforms + 1);
+    EXPECT_GT (analyser.getBins()[64], -50.0);
+
+    // 8192 points at 96 kHz: 8191 frames are not enough either.
+    SpectrumAnalyser high;
+    RingWriter fast (96000.0);
+    high.computeSpectrum (*fast.ring, tick);
+    fast.push (8191, sines (64, 64, 8192.0));
+    high.computeSpectrum (*fast.ring, tick);
+    EXPECT_EQ (high.getTransformCount(), 0);
+    fast.push (1, sines (64, 64, 8192.0));
+    high.computeSpectrum (*fast.ring, tick);
+    EXPECT_EQ (high.getTransformCount(), 1);
+}
+
+TEST (SpectrumAnalyser, EnginePrepareDropsOlderFramesAndStartsAfresh)
+{
+    SpectrumAnalyser analyser;
+    RingWriter writer (48000.0);
+    settle (analyser, writer, sines (64, 64, 4096.0));
+    ASSERT_GT (analyser.getBins()[64], -1.0);
+
+    // Frames published before a prepare are never read: the buffer starts empty again.
+    writer.push (3000, sines (64, 64, 4096.0));
+    writer.ring->notePrepared();
+    writer.ring->setSampleRate (96000.0);
+    analyser.computeSpectrum (*writer.ring, tick);
+    EXPECT_EQ (analyser.getFftSize(), 8192u);
+    EXPECT_EQ (analyser.getFilled(), 0u);
+    EXPECT_EQ (writer.ring->getReadIndex(), writer.ring->getPublishedWriteIndex());
+    EXPECT_EQ (analyser.getBins()[64], -120.0);
+
+    // A prepare at the same rate also starts afresh.
+    writer.push (100, silence);
+    analyser.computeSpectrum (*writer.ring, tick);
+    EXPECT_EQ (analyser.getFilled(), 100u);
+    writer.ring->notePrepared();
+    analyser.computeSpectrum (*writer.ring, tick);
+    EXPECT_EQ (analyser.getFilled(), 0u);
+}
+
+TEST (SpectrumAnalyser, RateThatIsNotAPositiveNumberMeansNoData)
+{
+    for (double bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0, -48000.0 })
+    {
+        SCOPED_TRACE (bad);
+        SpectrumAnalyser analyser;
+        RingWriter writer (48000.0);
+        settle (analyser, writer, sines (64, 64, 4096.0));
+        const auto size = analyser.getBins().size();
+
+        writer.ring->setSampleRate (bad);
+        for (int t = 0; t < 100; ++t)
+        {
+            writer.push (1920, sines (64, 64, 4096.0));
+            analyser.computeSpectrum (*writer.ring, tick);
+            ASSERT_EQ (writer.ring->getReadIndex(), writer.ring->getPublishedWriteIndex()) << "frames dropped";
+        }
+        EXPECT_EQ (analyser.getBins().size(), size) << "not re-prepared";
+        EXPECT_EQ (analyser.getBins()[64], -120.0) << "the old display fell away";
+        EXPECT_EQ (analyser.spectrumLevelAt (1000.0), -120.0);
+
+        // A good rate again brings the display back.
+        writer.ring->setSampleRate (44100.0);
+        settle (analyser, writer, sines (64, 64, 4096.0));
+        EXPECT_EQ (analyser.getSampleRate(), 44100.0);
+        EXPECT_NEAR (analyser.getBins()[64], 0.0, 1e-6);
+    }
+
+    // Never prepared and no usable rate: every query is the floor.
+    SpectrumAnalyser fresh;
+    RingWriter writer (std::numeric_limits<double>::quiet_NaN());
+    writer.push (5000, sines (64, 64, 4096.0));
+    EXPECT_FALSE (fresh.computeSpectrum (*writer.ring, tick));
+    EXPECT_TRUE (fresh.getBins().empty());
+    EXPECT_EQ (fresh.spectrumLevelAt (1000.0), -120.0);
+}
+
+TEST (SpectrumAnalyser, NonFiniteSamplesEnterAsSilence)
+{
+    constexpr double n = 4096.0;
+    SpectrumAnalyser analyser;
+    RingWriter writer (48000.0);
+    const auto base = sines (0, 93, n);
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto broken = [&] (long long i) {
+        const auto [l, r] = base (i);
+        return std::pair { (i % 3 == 0) ? inf : (i % 3 == 1 ? std::nan ("") : -inf), r };
+    };
+    settle (analyser, writer, broken);
+    EXPECT_NEAR (analyser.getBins()[93], -3.0103, 0.001) << "right channel unchanged, left silent";
+    for (double b : analyser.getBins())
+        ASSERT_TRUE (std::isfinite (b));
+}
+
+TEST (SpectrumAnalyser, LevelAtAFrequencyInterpolatesBetweenBins)
+{
+    constexpr double n = 4096.0, fs = 48000.0;
+    SpectrumAnalyser analyser;
+    RingWriter writer (fs);
+    settle (analyser, writer, sines (10, 10, n));
+    const auto& bins = analyser.getBins();
+
+    EXPECT_EQ (analyser.spectrumLevelAt (0.0), bins[0]);
+    EXPECT_EQ (analyser.spectrumLevelAt (-50.0), bins[0]);
+    EXPECT_EQ (analyser.spectrumLevelAt (fs / 2), bins[2048]);
+    EXPECT_EQ (analyser.spectrumLevelAt (fs), bins[2048]);
+    EXPECT_NEAR (analyser.spectrumLevelAt (10.5 * fs / n), 0.5 * (bins[10] + bins[11]), 1e-9);
+    EXPECT_EQ (analyser.spectrumLevelAt (std::nan ("")), -120.0);
+}
+
+TEST (SpectrumAnalyser, DrainsFramesPublishedWhileItReads)
+{
+    // A ring that was overrun shows fewer frames but is never read past its published index.
+    SpectrumAnalyser analyser;
+    RingWriter writer (48000.0);
+    analyser.computeSpectrum (*writer.ring, tick);
+    for (int call = 0; call < 40; ++call)
+        writer.push (1024, sines (64, 64, 4096.0));
+    EXPECT_GT (writer.ring->getDroppedTotal(), 0u);
+    analyser.computeSpectrum (*writer.ring, tick);
+    EXPECT_EQ (writer.ring->getReadIndex(), writer.ring->getPublishedWriteIndex());
+    EXPECT_EQ (analyser.getFilled(), 4096u);
+}

@@ -1,0 +1,356 @@
+#include "ui/editor/EditorFixture.h"
+
+#include "state/ParameterIDs.h"
+#include "ui/components/look/TarvelTheme.h"
+#include "ui/editor/window/EditorLayout.h"
+#include "ui/editor/window/MakerLink.h"
+#include "ui/editor/window/UiPreferences.h"
+
+#include "support/UiHarness.h"
+
+#include <gtest/gtest.h>
+
+using tarvel::PresetLockGroup;
+using tarvel::test::EditorFixture;
+using R = juce::Rectangle<int>;
+
+namespace
+{
+juce::MouseEvent clickAt (juce::Component& c, juce::Point<int> down, juce::Point<int> up, bool dragged = false)
+{
+    return tarvel::test::makeMouseEvent (c, up.toFloat(), {}, 1, dragged, down.toFloat());
+}
+
+TEST (Editor, OpensAtTheRestoredSizeAndWritesItBack)
+{
+    struct Case
+    {
+        int storedW, storedH, w, h;
+    };
+    for (const auto& c : { Case { 0, 0, 880, 560 }, Case { 2000, 300, 1540, 980 }, Case { 881, 560, 881, 560 },
+                           Case { 100, 50, 660, 420 } })
+    {
+        EditorFixture f;
+        f.processor->setEditorSize (c.storedW, c.storedH);
+        auto& editor = f.open();
+        EXPECT_EQ (editor.getWidth(), c.w) << c.storedW << "x" << c.storedH;
+        EXPECT_EQ (editor.getHeight(), c.h);
+        EXPECT_EQ (f.processor->getEditorSize(), std::make_pair (c.w, c.h));
+    }
+
+    EditorFixture f;
+    auto& editor = f.open();
+    auto& limits = editor.getSizeConstrainer();
+    EXPECT_EQ (limits.getMinimumWidth(), 660);
+    EXPECT_EQ (limits.getMinimumHeight(), 420);
+    EXPECT_EQ (limits.getMaximumWidth(), 1540);
+    EXPECT_EQ (limits.getMaximumHeight(), 980);
+    EXPECT_DOUBLE_EQ (limits.getFixedAspectRatio(), 1.5714285714285714);
+    EXPECT_TRUE (editor.isResizable());
+
+    // The host's display scale leaves the stored size in logical pixels.
+    editor.setScaleFactor (2.0f);
+    editor.setSize (1100, 700);
+    EXPECT_EQ (f.processor->getEditorSize(), std::make_pair (1100, 700));
+}
+
+TEST (Editor, PlacesCardsAndKnobsFromTheSectionGrid)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    ASSERT_EQ (editor.getBounds(), R (0, 0, 880, 560));
+    EXPECT_EQ (editor.getHeader().getBounds(), R (0, 0, 880, 64));
+    EXPECT_EQ (editor.getSculptCard()->getBounds(), R (10, 72, 860, 251));
+    EXPECT_EQ (editor.getCharacterCard()->getBounds(), R (10, 333, 317, 202));
+    EXPECT_EQ (editor.getModulationCard()->getBounds(), R (334, 333, 212, 202));
+    EXPECT_EQ (editor.getSignalCard()->getBounds(), R (553, 333, 317, 202));
+
+    // The SPACE knobs (main rows 3 to 7) in editor coordinates.
+    const R spaceKnobs[] { { 22, 134, 161, 170 }, { 191, 134, 161, 170 }, { 360, 134, 161, 170 },
+                           { 529, 134, 161, 170 }, { 698, 134, 160, 170 } };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (editor.getLocalArea (&editor.getMainKnob (3 + i), editor.getMainKnob (3 + i).getLocalBounds()), spaceKnobs[i]) << i;
+
+    // MODULATION has two knobs in a row of two; its third slot stays empty.
+    auto* modulation = editor.getModulationCard();
+    EXPECT_EQ (modulation->childBounds[2], R());
+    EXPECT_EQ (editor.getMainKnob (11).getBounds().getWidth() + editor.getMainKnob (12).getBounds().getWidth()
+                   + tarvel::layoutKnobRow ({ 0, 0, 188, 10 }, 2)[1].getX() - tarvel::layoutKnobRow ({ 0, 0, 188, 10 }, 2)[0].getRight(),
+               188);
+    // The face headers are the title hit areas in card coordinates.
+    const auto layout = tarvel::layoutSections ({ 0, 0, 880, 560 }, false);
+    EXPECT_EQ (modulation->frontHeaderBounds,
+               tarvel::sectionTitleHitArea (layout.sections[2], false).translated (-334, -333));
+}
+
+TEST (Editor, ShimmerPartsFollowTheEngine)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    EXPECT_FALSE (editor.getShimmerPanel()->isVisible());
+    EXPECT_FALSE (editor.getHarmonicsCard()->isVisible());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE (editor.getShimmerKnob (i).isVisible());
+
+    f.processor->setEngine ("shimmer");
+    EXPECT_FALSE (editor.getShimmerPanel()->isVisible()); // only the change message brings them
+    f.deliverChanges();
+    EXPECT_TRUE (editor.getShimmerPanel()->isVisible());
+    EXPECT_TRUE (editor.getHarmonicsCard()->isVisible());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE (editor.getShimmerKnob (i).isVisible());
+    EXPECT_EQ (editor.getBounds(), R (0, 0, 880, 560)); // no size change
+    EXPECT_EQ (editor.getHarmonicsCard()->getBounds(), R (10, 373, 302, 162));
+    EXPECT_EQ (editor.getShimmerPanel()->getBounds(), R (22, 292, 836, 64));
+    EXPECT_EQ (editor.getSculptCard()->getBounds(), R (10, 72, 860, 203));
+    EXPECT_EQ (editor.getSignalCard()->getBounds(), R (682, 373, 188, 162));
+
+    f.processor->setEngine ("nimbus");
+    f.deliverChanges();
+    EXPECT_FALSE (editor.getShimmerPanel()->isVisible());
+    EXPECT_FALSE (editor.getHarmonicsCard()->isVisible());
+    EXPECT_EQ (editor.getSculptCard()->getBounds(), R (10, 72, 860, 251));
+}
+
+TEST (Editor, ThemeToggleWritesThePreferencesAndNewWindowsOpenDark)
+{
+    const auto file = tarvel::getUiPreferencesFile (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+    ASSERT_TRUE (file.getFullPathName().startsWith (juce::SystemStats::getEnvironmentVariable ("HOME", "?")));
+    file.deleteFile();
+
+    EditorFixture f;
+    auto& editor = f.open();
+    EXPECT_EQ (tarvel::currentTheme, 0);
+    EXPECT_FALSE (file.exists()); // opening writes nothing
+
+    editor.toggleTheme();
+    EXPECT_EQ (tarvel::currentTheme, 1);
+    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("lightMode"), "1");
+
+    // Another window opens dark and leaves the file alone.
+    EditorFixture other;
+    other.open();
+    EXPECT_EQ (tarvel::currentTheme, 0);
+    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("lightMode"), "1");
+
+    tarvel::currentTheme = 1;
+    editor.toggleTheme();
+    EXPECT_EQ (tarvel::currentTheme, 0);
+    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("lightMode"), "0");
+}
+
+TEST (Editor, ContextHelpWindowLivesWhileNeeded)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    EXPECT_EQ (editor.getContextHelpWindow(), nullptr);
+
+    editor.toggleContextHelp();
+    EXPECT_TRUE (f.processor->isContextHelpEnabled());
+    auto* window = editor.getContextHelpWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->contextHelpEnabled);
+    EXPECT_EQ (window->getName(), "tarvelContextHelpTooltip");
+
+    editor.toggleContextHelp();
+    EXPECT_EQ (editor.getContextHelpWindow(), nullptr);
+
+    // A host restoring the flag: the change message brings the window.
+    f.processor->setContextHelpEnabled (true);
+    f.deliverChanges();
+    EXPECT_NE (editor.getContextHelpWindow(), nullptr);
+    f.processor->setContextHelpEnabled (false);
+    f.deliverChanges();
+    EXPECT_EQ (editor.getContextHelpWindow(), nullptr);
+
+    // A legacy follow state of the shimmer engine keeps the window, with help off.
+    f.processor->setEngine ("shimmer");
+    auto* scaleFollow = f.processor->getParameterState().getParameter (tarvel::ParamIDs::shimmerScaleFollow);
+    scaleFollow->setValueNotifyingHost (1.0f); // automatic follow, no longer offered by the editor
+    f.deliverChanges();
+    ASSERT_NE (editor.getContextHelpWindow(), nullptr);
+    EXPECT_FALSE (editor.getContextHelpWindow()->contextHelpEnabled);
+    scaleFollow->setValueNotifyingHost (0.0f);
+    editor.timerCallback();
+    EXPECT_EQ (editor.getContextHelpWindow(), nullptr);
+}
+
+TEST (Editor, HeaderCallbackGuards)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    auto& header = editor.getHeader();
+    const auto before = f.processor->getParameterState().copyState().toXmlString();
+
+    header.onFactoryPresetChosen (250); // no such preset: nothing loads, the header still hears of it
+    EXPECT_EQ (f.processor->getParameterState().copyState().toXmlString(), before);
+    EXPECT_EQ (header.getFactoryPresetIndex(), 250);
+
+    EXPECT_FALSE (header.onToggleFactoryFavorite (-1));
+    EXPECT_FALSE (header.onToggleFactoryFavorite (200));
+    EXPECT_FALSE (header.onRateFactoryPreset (200, 3));
+    EXPECT_FALSE (header.onRateFactoryPreset (-1, 3));
+    EXPECT_FALSE (header.onToggleUserFavorite (0));
+    EXPECT_FALSE (header.onRateUserPreset (0, 4));
+    EXPECT_FALSE (header.onDeleteUserPreset (-1));
+    EXPECT_FALSE (header.onDeleteUserPreset (0));
+    EXPECT_FALSE (header.onDeleteCurrentUserPreset());
+    EXPECT_FALSE (header.onReplaceUserPreset ("   "));
+    EXPECT_FALSE (header.onReplaceUserPreset ("Not Listed"));
+    EXPECT_FALSE (header.onSaveUserPreset (""));
+    EXPECT_EQ (header.onRenameCurrentUserPreset ("Anything"), juce::String());
+    EXPECT_TRUE (f.settings.listFiles().isEmpty() || ! f.settings.listFiles().joinIntoString ("|").contains ("tarvelpreset"));
+
+    // A real save makes the preset current and lists it; replacing needs the exact listed name.
+    ASSERT_TRUE (header.onSaveUserPreset ("Hall One"));
+    EXPECT_EQ (header.getUserPresetName(), "Hall One");
+    EXPECT_EQ (f.processor->getUserPresetStore().getPresetNames(), juce::StringArray ("Hall One"));
+    EXPECT_FALSE (header.onReplaceUserPreset ("hall one"));
+    EXPECT_TRUE (header.onReplaceUserPreset ("Hall One"));
+    EXPECT_TRUE (header.onDeleteUserPreset (0));
+    EXPECT_EQ (header.getUserPresetName(), juce::String());
+    EXPECT_TRUE (f.processor->getUserPresetStore().getPresetNames().isEmpty());
+
+    header.onFactoryPresetChosen (37);
+    EXPECT_EQ (f.processor->getCurrentFactoryPresetIndex(), 37);
+    EXPECT_EQ (header.getFactoryPresetIndex(), 37);
+    EXPECT_TRUE (header.onRateFactoryPreset (37, 4));
+    EXPECT_EQ (f.processor->getFactoryPresetRatings()[37], 4);
+}
+
+TEST (Editor, FreezeFollowsTheEngine)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    auto& header = editor.getHeader();
+    header.onToggleFreeze();
+    EXPECT_TRUE (f.processor->isFreezeOn());
+    EXPECT_TRUE (header.isFreezeActive());
+
+    f.processor->setEngine ("phantom");
+    f.deliverChanges();
+    EXPECT_FALSE (header.isFreezeEnabled());
+    EXPECT_FALSE (header.isFreezeActive());
+    header.onToggleFreeze();
+    EXPECT_FALSE (f.processor->isFreezeOn());
+}
+
+TEST (Editor, TitleClicksToggleTheirLockGroup)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    const auto layout = tarvel::layoutSections (editor.getLocalBounds(), false);
+    const auto character = tarvel::sectionTitleHitArea (layout.sections[1], false).getCentre();
+    const auto signal = tarvel::sectionTitleHitArea (layout.sections[3], false).getCentre();
+
+    // Pressed on one title and released on another: nothing.
+    editor.mouseUp (clickAt (editor, character, signal));
+    EXPECT_TRUE (f.processor->getLockedParameters().isEmpty());
+    // A drag that ends where it started: nothing either.
+    editor.mouseUp (clickAt (editor, character, character, true));
+    EXPECT_TRUE (f.processor->getLockedParameters().isEmpty());
+
+    editor.mouseUp (clickAt (editor, character, character));
+    EXPECT_EQ (f.processor->getLockedParameters(), tarvel::getLockGroupIds ((int) PresetLockGroup::Character));
+    EXPECT_TRUE (editor.getMainKnob (8).locked); // HF DAMP
+    EXPECT_FALSE (editor.getMainKnob (0).locked);
+
+    // The card's own header click toggles the group of the face shown.
+    editor.getSignalCard()->onFaceHeaderClicked (true);
+    EXPECT_TRUE (f.processor->isParameterLocked (tarvel::ParamIDs::texturePitch));
+    editor.getSignalCard()->onFaceHeaderClicked (true);
+    EXPECT_FALSE (f.processor->isParameterLocked (tarvel::ParamIDs::texturePitch));
+
+    // A knob's caption toggles its one parameter.
+    auto& input = editor.getMainKnob (0);
+    const auto caption = input.getLabelBounds().getCentre().toFloat();
+    input.mouseDown (tarvel::test::makeMouseEvent (input, caption, juce::ModifierKeys::leftButtonModifier));
+    input.mouseUp (tarvel::test::makeMouseEvent (input, caption));
+    EXPECT_TRUE (f.processor->isParameterLocked (tarvel::ParamIDs::inputGain));
+    EXPECT_TRUE (editor.getMainKnob (0).locked);
+}
+
+TEST (Editor, FooterLinkOpensTheMakersSiteOnAClickOnly)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    juce::StringArray opened;
+    editor.setWebAddressOpener ([&opened] (const juce::URL& url) { opened.add (url.toString (false)); });
+
+    // At the right end of the footer strip (17 px high at 880 x 560), 4 px into the side margin.
+    const auto link = editor.footerLinkBounds();
+    EXPECT_EQ (link.getBottom(), 560 - 17 / 6);
+    EXPECT_EQ (link.getRight(), 880 - 10 + 4);
+    EXPECT_GT (link.getWidth(), 20);
+
+    editor.mouseUp (clickAt (editor, { 100, 555 }, { 100, 555 })); // footer, outside the link
+    editor.mouseUp (clickAt (editor, link.getCentre().translated (-100, 0), link.getCentre(), true)); // a drag onto it
+    EXPECT_TRUE (opened.isEmpty());
+    editor.mouseUp (clickAt (editor, link.getCentre(), link.getCentre()));
+    EXPECT_EQ (opened, juce::StringArray (tarvel::makerWebAddress));
+
+    // The pointer turns into a hand over the link and over section titles, and back elsewhere.
+    editor.mouseMove (clickAt (editor, link.getCentre(), link.getCentre()));
+    EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    editor.mouseMove (clickAt (editor, { 5, 300 }, { 5, 300 }));
+    EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST (Editor, CardFacesFollowTheStoredFlags)
+{
+    EditorFixture f;
+    f.processor->setUiFlag (tarvel::CharacterShowsGranular, true);
+    auto& editor = f.open();
+    EXPECT_TRUE (editor.getCharacterCard()->showingBack);
+    EXPECT_FALSE (editor.getSignalCard()->showingBack);
+
+    f.processor->setUiFlag (tarvel::SignalShowsTexture, true);
+    f.processor->setUiFlag (tarvel::CharacterShowsGranular, false);
+    f.deliverChanges();
+    EXPECT_TRUE (editor.getSignalCard()->showingBack);
+    EXPECT_FALSE (editor.getCharacterCard()->showingBack);
+
+    // A face change from the card reaches the processor.
+    editor.getModulationCard()->onFaceChanged (true);
+    EXPECT_EQ (f.processor->getUiFlags()[tarvel::ModulationShowsMovement], true);
+}
+
+TEST (Editor, SculptViewRunsOnlyWhileSeen)
+{
+    EditorFixture f;
+    f.processor->setUiFlag (tarvel::SpaceShowsSculpt, true);
+    auto& editor = f.open();
+    ASSERT_TRUE (editor.getSculptCard()->showingBack);
+    editor.timerCallback();
+    EXPECT_FALSE (editor.getSculptView()->isSculptVisible()); // the window is not on screen
+    if (! tarvel::test::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    {
+        tarvel::test::DesktopWindow window (editor);
+        editor.timerCallback();
+        EXPECT_TRUE (editor.getSculptView()->isSculptVisible());
+        EXPECT_TRUE (f.processor->getSculptSnapshot().isEnabled());
+
+        // The host hides the window: the analyser stops.
+        editor.setVisible (false);
+        editor.timerCallback();
+        EXPECT_FALSE (editor.getSculptView()->isSculptVisible());
+        EXPECT_FALSE (f.processor->getSculptSnapshot().isEnabled());
+        editor.setVisible (true);
+        editor.timerCallback();
+        EXPECT_TRUE (editor.getSculptView()->isSculptVisible());
+
+        // Back on the SPACE face: not in use either.
+        editor.getSculptCard()->setShowingBack (false);
+        editor.timerCallback();
+        EXPECT_FALSE (editor.getSculptView()->isSculptVisible());
+        editor.getSculptCard()->setShowingBack (true);
+        editor.timerCallback();
+    }
+    // Closing the window ends the analyser's run.
+    EXPECT_TRUE (editor.getSculptView()->isSculptVisible());
+    f.editor.reset();
+    EXPECT_FALSE (f.processor->getSculptSnapshot().isEnabled());
+}
+} // namespace
