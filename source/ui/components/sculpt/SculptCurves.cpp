@@ -89,12 +89,17 @@ void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser
     if (! hasArea (scale))
         return;
 
+    // Each point stands for the frequencies half-way (on the log axis) to its neighbours.
     const auto& g = scale.graph;
+    const auto frequencyAt = [&scale] (double step) { return scale.frequencyAtProportion (step / spectrumSteps); };
     path.preallocateSpace (3 * (spectrumSteps + 1));
     for (int i = 0; i <= spectrumSteps; ++i)
     {
-        const double f = scale.frequencyAtProportion ((double) i / spectrumSteps);
-        const double n = std::clamp ((analyser.spectrumLevelAt (f) + spectrumRangeDb) / spectrumRangeDb, 0.0, 1.0);
+        const double f = frequencyAt (i);
+        const double low = i > 0 ? frequencyAt (i - 0.5) : f;
+        const double high = i < spectrumSteps ? frequencyAt (i + 0.5) : f;
+        const double level = analyser.spectrumLevelOver (low, f, high);
+        const double n = std::clamp ((level + spectrumRangeDb) / spectrumRangeDb, 0.0, 1.0);
         addPoint (path, i == 0, scale.frequencyToX (f), g.getBottom() - (float) n * g.getHeight());
     }
 }

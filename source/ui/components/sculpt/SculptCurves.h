@@ -26,6 +26,7 @@ void buildSculptStaticCurve (juce::Path& path, std::vector<double>& frequencies,
 void buildSculptDynamicCurve (juce::Path& path, const SculptSnapshotData& snapshot, int eq,
                               const SculptGraphScale& scale);
 
-// The analyser's spectrum, 257 points, -96 dBFS on the bottom edge and 0 dBFS on the top edge.
+// The analyser's spectrum, 257 points, -96 dBFS on the bottom edge and 0 dBFS on the top edge. A
+// point shows the highest bin of the frequencies it stands for, so no tone falls between points.
 void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptGraphScale& scale);
 } // namespace tarvel

@@ -221,4 +221,21 @@ double SpectrumAnalyser::spectrumLevelAt (double frequency) const noexcept
     const auto k1 = std::min (k + 1, fftSize / 2);
     return bins[k] + (bins[k1] - bins[k]) * (p - (double) k);
 }
+
+double SpectrumAnalyser::spectrumLevelOver (double low, double frequency, double high) const noexcept
+{
+    const double level = spectrumLevelAt (frequency);
+    if (bins.empty() || ! (sampleRate > 0.0) || ! std::isfinite (low) || ! std::isfinite (high))
+        return level;
+
+    const double top = (double) (fftSize / 2);
+    const double from = std::clamp ((double) fftSize * std::min (low, high) / sampleRate, 0.0, top);
+    const double to = std::clamp ((double) fftSize * std::max (low, high) / sampleRate, 0.0, top);
+    if (to - from < 1.0)
+        return level;
+
+    const auto first = bins.begin() + (std::ptrdiff_t) std::ceil (from);
+    const auto last = bins.begin() + (std::ptrdiff_t) std::floor (to) + 1;
+    return std::max (level, *std::max_element (first, last));
+}
 } // namespace tarvel

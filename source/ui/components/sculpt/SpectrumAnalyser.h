@@ -27,6 +27,10 @@ public:
     bool computeSpectrum (AnalyserFifo& ring, double dt) noexcept;
     // The displayed level at a frequency, interpolated between bins (floor while empty).
     double spectrumLevelAt (double frequency) const noexcept;
+    // The level of a drawn point at `frequency` that stands for the band from `low` to `high`:
+    // where that band spans a bin or more, the highest bin in it (so a tone between two points
+    // still shows at its level); where it is narrower, the interpolated level at `frequency`.
+    double spectrumLevelOver (double low, double frequency, double high) const noexcept;
 
     std::size_t getFftSize() const noexcept { return fftSize; }
     std::size_t getFilled() const noexcept { return filled; }

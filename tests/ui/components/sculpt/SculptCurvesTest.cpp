@@ -164,3 +164,58 @@ TEST (SculptCurves, SpectrumSpansMinus96To0DecibelsFromBottomToTop)
     EXPECT_FLOAT_EQ (path.getBounds().getY(), scale.graph.getY());
     EXPECT_FLOAT_EQ (path.getBounds().getBottom(), scale.graph.getBottom());
 }
+
+TEST (SculptCurves, EverySpectrumToneIsDrawnAtItsLevel)
+{
+    // 101 tones at -20 dBFS from 500 Hz to 18 kHz through the ring and the analyser, at both
+    // transform sizes and at a narrow and a wide graph: the highest drawn point near each tone
+    // reads its level, less at most the window's 1.42 dB between bin centres.
+    constexpr int toneCount = 101;
+    constexpr double amplitude = 0.1;
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        int hidden = 0;
+        for (int t = 0; t < toneCount; ++t)
+        {
+            const double frequency = 500.0 * std::pow (18000.0 / 500.0, (double) t / (toneCount - 1));
+            SCOPED_TRACE (juce::String (rate) + " Hz, tone " + juce::String (frequency, 1) + " Hz");
+
+            auto ring = std::make_unique<tarvel::AnalyserFifo>();
+            ring->setSampleRate (rate);
+            ring->notePrepared();
+            ring->requestTap (true, 0);
+            tarvel::SpectrumAnalyser analyser;
+            analyser.computeSpectrum (*ring, 0.04);
+            const int n = (int) analyser.getFftSize();
+            long long frame = 0;
+            for (int tick = 0; tick < 14; ++tick)
+            {
+                ring->latch();
+                for (int i = 0; i < n / 2; ++i, ++frame)
+                {
+                    const double x = amplitude * std::sin (2.0 * std::numbers::pi * std::fmod (frame * frequency / rate, 1.0));
+                    ring->push (x, x);
+                }
+                ring->publish();
+                analyser.computeSpectrum (*ring, 0.04);
+            }
+
+            for (const float width : { 300.0f, 1400.0f })
+            {
+                const auto scale = scaleOf (width, 240.0f, rate);
+                juce::Path path;
+                tarvel::buildSculptSpectrumPath (path, analyser, scale);
+                const float toneX = scale.frequencyToX (frequency);
+                const float spacing = width / 256.0f;
+                double drawn = -200.0;
+                for (juce::Path::Iterator it (path); it.next();)
+                    if (std::abs (it.x1 - toneX) <= spacing)
+                        drawn = std::max (drawn, -96.0 + 96.0 * (scale.graph.getBottom() - it.y1) / scale.graph.getHeight());
+                EXPECT_GT (drawn, -21.6) << "at width " << width;
+                EXPECT_LT (drawn, -19.9) << "at width " << width;
+                hidden += drawn < -40.0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ (hidden, 0) << rate;
+    }
+}

@@ -1,5 +1,6 @@
 #include "ui/components/sculpt/SculptViewFixture.h"
 
+#include "ui/components/sculpt/SculptCurves.h"
 #include "ui/components/sculpt/SculptUiBits.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/editor/window/EditorLayout.h"
@@ -96,6 +97,21 @@ struct PaintRig : SculptViewFixture
     long long n = 0;
 };
 
+// The highest level the spectrum path draws within two of its points of a frequency.
+double drawnSpectrumPeak (const tarvel::TarvelSculptView& view, double frequency)
+{
+    tarvel::SculptGraphScale scale;
+    scale.graph = view.getLayout().graphBounds;
+    juce::Path path;
+    tarvel::buildSculptSpectrumPath (path, view.getAnalyser(), scale);
+    const float x = scale.frequencyToX (frequency);
+    double peak = -200.0;
+    for (juce::Path::Iterator it (path); it.next();)
+        if (std::abs (it.x1 - x) <= 2.0f * scale.graph.getWidth() / 256.0f)
+            peak = std::max (peak, -96.0 + 96.0 * (scale.graph.getBottom() - it.y1) / scale.graph.getHeight());
+    return peak;
+}
+
 juce::String sizeName (juce::Rectangle<int> r)
 {
     return juce::String (r.getWidth()) + "x" + juce::String (r.getHeight());
@@ -113,6 +129,13 @@ TEST (SculptViewPaint, BothThemesAtTheSmallestAndLargestEditorSizes)
             PaintRig rig (size);
             rig.play (14);
             ASSERT_GT (rig.view->gainReductionDb (2), 3.0);
+            // The signal's tones show in the drawn spectrum near their levels: 110 Hz at -10.5 dBFS
+            // and 6 kHz at -26 dBFS, each raised a little by a band (1 kHz is cut by band 3's dynamics).
+            const struct { double frequency, low, high; } tones[] = { { 110.0, -13.0, -9.0 }, { 6000.0, -28.0, -23.0 } };
+            for (const auto& tone : tones)
+                EXPECT_NEAR (drawnSpectrumPeak (*rig.view, tone.frequency), (tone.low + tone.high) / 2.0,
+                             (tone.high - tone.low) / 2.0)
+                    << tone.frequency << " Hz";
 
             const auto image = rig.paint();
             tarvel::test::saveSnapshot (image, "SculptView_" + themeName() + "_" + sizeName (size));

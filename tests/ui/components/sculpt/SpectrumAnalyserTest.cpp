@@ -289,6 +289,29 @@ TEST (SpectrumAnalyser, LevelAtAFrequencyInterpolatesBetweenBins)
     EXPECT_EQ (analyser.spectrumLevelAt (std::nan ("")), -120.0);
 }
 
+TEST (SpectrumAnalyser, LevelOverABandTakesItsHighestBinOnceItSpansABin)
+{
+    // A full-scale sine on bin 93; bands given in bins.
+    constexpr double n = 4096.0, fs = 48000.0;
+    SpectrumAnalyser analyser;
+    RingWriter writer (fs);
+    settle (analyser, writer, sines (93, 93, n));
+    const auto hz = [] (double bin) { return bin * fs / n; };
+
+    const struct { const char* what; double low, at, high; double expected; } cases[] = {
+        { "narrower than a bin: interpolated", 90.2, 90.5, 90.8, analyser.spectrumLevelAt (hz (90.5)) },
+        { "narrower, holding the sine", 92.9, 93.4, 93.8, analyser.spectrumLevelAt (hz (93.4)) },
+        { "a bin wide, holding the sine", 92.5, 92.6, 93.5, 0.0 },
+        { "wide, the sine at its edge", 93.0, 97.0, 101.0, 0.0 },
+        { "wide, low and high swapped", 99.0, 90.0, 88.0, 0.0 },
+        { "wide, away from the sine", 96.0, 98.0, 100.0, analyser.getBins()[96] },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (analyser.spectrumLevelOver (hz (c.low), hz (c.at), hz (c.high)), c.expected, 1e-6) << c.what;
+    EXPECT_EQ (analyser.spectrumLevelOver (std::nan (""), hz (93.0), hz (94.0)), analyser.spectrumLevelAt (hz (93.0)));
+    EXPECT_EQ (SpectrumAnalyser().spectrumLevelOver (10.0, 1000.0, 20000.0), -120.0) << "nothing to show yet";
+}
+
 TEST (SpectrumAnalyser, DrainsFramesPublishedWhileItReads)
 {
     // A ring that was overrun shows fewer frames but is never read past its published index.
