@@ -815,6 +815,10 @@ void TarvelSculptView::mouseMove (const juce::MouseEvent& e)
 
 void TarvelSculptView::mouseDown (const juce::MouseEvent& e)
 {
+    const bool laterClick = e.getNumberOfClicks() > 1;
+    if (! laterClick)
+        clickStart = {};
+
     if (e.mods.isRightButtonDown())
     {
         const bool fromView = e.eventComponent == this;
@@ -830,11 +834,24 @@ void TarvelSculptView::mouseDown (const juce::MouseEvent& e)
     if (band < 0 || ! selectBand (band))
         return;
 
+    if (! laterClick)
+    {
+        const auto& fields = bandFields (shownEq, band);
+        const auto& dynamics = dynamicFields (shownEq, band);
+        clickStart.eq = shownEq;
+        clickStart.band = band;
+        for (size_t i = 0; i < clickStart.values.size(); ++i)
+            clickStart.values[i] = fields[i].live();
+        clickStart.dynamicValues = { dynamics[sculptDynamicEnabled].live(), dynamics[sculptDynamicRange].live() };
+    }
+
     dragging = true;
+    dragHeld = laterClick;
     dragMoved = false;
     dragAdjustsQ = e.mods.isShiftDown();
     dragAdjustsRange = e.mods.isAltDown() && ! e.mods.isShiftDown();
     dragStart = e.position;
+    dragStartNode = nodePosition (band);
     dragStartRange = dynamicField (sculptDynamicRange).live();
     dragStartQ = bandField (sculptFieldQ).live();
 }
@@ -847,6 +864,10 @@ void TarvelSculptView::mouseDrag (const juce::MouseEvent& e)
     if (! dragMoved)
     {
         if (e.position.getDistanceFrom (dragStart) < 0.5f)
+            return;
+        // The second press of a double-click drags only once the framework no longer takes it for
+        // one (moved far or held long): a double-click toggles, it never drags.
+        if (dragHeld && ! e.mouseWasDraggedSinceMouseDown())
             return;
         dragMoved = true;
         if (! readBandParams (shownEq, selectedBand).enabled && ! writeAsGesture (bandField (sculptFieldEnabled), 1.0))
@@ -884,12 +905,14 @@ void TarvelSculptView::mouseDrag (const juce::MouseEvent& e)
     }
     else
     {
-        const double u = juce::jlimit (0.0, 1.0, (double) (e.position.x - g.getX()) / g.getWidth());
+        // Where the node is taken: it keeps its offset from the pointer at the press.
+        const auto target = dragStartNode + (e.position - dragStart);
+        const double u = juce::jlimit (0.0, 1.0, (double) (target.x - g.getX()) / g.getWidth());
         if (! setInsideGesture (bandField (sculptFieldFrequency), graphScale().frequencyAtProportion (u)))
             return;
         if (readBandParams (shownEq, selectedBand).type <= 2)
         {
-            const double gain = juce::jlimit (-18.0, 18.0, (g.getHeight() * 0.5 + g.getY() - e.position.y) / g.getHeight() * 48.0);
+            const double gain = juce::jlimit (-18.0, 18.0, (g.getHeight() * 0.5 + g.getY() - target.y) / g.getHeight() * 48.0);
             if (! setInsideGesture (bandField (sculptFieldGain), gain))
                 return;
         }
@@ -900,6 +923,10 @@ void TarvelSculptView::mouseDrag (const juce::MouseEvent& e)
 void TarvelSculptView::mouseUp (const juce::MouseEvent& e)
 {
     const bool moved = dragMoved;
+    if (dragging && ! dragHeld)
+        clickStart.dragged = moved;
+    else if (dragging && moved)
+        clickStart = {}; // a real drag, which no double-click follows
     if (! endAllGestures())
         return;
     if (e.eventComponent == this && ! moved && ! e.mouseWasDraggedSinceMouseDown()
@@ -925,7 +952,31 @@ void TarvelSculptView::mouseDoubleClick (const juce::MouseEvent& e)
     const int band = hitTestNode (e.position);
     if (band < 0 || ! selectBand (band))
         return;
-    if (writeAsGesture (bandField (sculptFieldEnabled), readBandParams (shownEq, selectedBand).enabled ? 0.0 : 1.0))
+
+    // A drag that the double-click's first press began (a jitter of the hand) is undone, and the
+    // band toggles from where it was before it.
+    bool wasEnabled = readBandParams (shownEq, selectedBand).enabled;
+    if (clickStart.eq == shownEq && clickStart.band == band)
+    {
+        wasEnabled = clickStart.values[sculptFieldEnabled] >= 0.5f;
+        if (clickStart.dragged)
+        {
+            const auto& fields = bandFields (shownEq, band);
+            const auto& dynamics = dynamicFields (shownEq, band);
+            const std::pair<const Binding*, float> restores[] = {
+                { &fields[sculptFieldFrequency], clickStart.values[sculptFieldFrequency] },
+                { &fields[sculptFieldGain], clickStart.values[sculptFieldGain] },
+                { &fields[sculptFieldQ], clickStart.values[sculptFieldQ] },
+                { &dynamics[sculptDynamicRange], clickStart.dynamicValues[1] },
+                { &dynamics[sculptDynamicEnabled], clickStart.dynamicValues[0] },
+            };
+            for (const auto& [binding, value] : restores)
+                if (binding->live() != value && ! writeAsGesture (*binding, value))
+                    return;
+        }
+    }
+    clickStart = {};
+    if (writeAsGesture (bandField (sculptFieldEnabled), wasEnabled ? 0.0 : 1.0))
         refresh (true);
 }
 

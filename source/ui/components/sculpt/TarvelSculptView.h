@@ -181,9 +181,22 @@ private:
     bool dragAdjustsQ = false;
     bool dragAdjustsRange = false;
     juce::Point<float> dragStart;
+    juce::Point<float> dragStartNode; // the node moves by the pointer's movement from dragStart
+    bool dragHeld = false; // pressed as the second click of a double-click
     double dragStartQ = 1.0;
     double dragStartRange = -6.0;
     std::vector<juce::RangedAudioParameter*> nodeGestures;
+
+    // What the first press of a click left, so that a double-click undoes a drag its first click
+    // began (a jitter) and toggles from the state before it.
+    struct ClickStart
+    {
+        int eq = -1, band = -1;
+        std::array<float, 4> values {}; // Enabled, Frequency, Gain, Q
+        std::array<float, 2> dynamicValues {}; // Dynamic Enabled, Dynamic Range
+        bool dragged = false;
+    };
+    ClickStart clickStart;
 
     bool updatingControls = false;
     bool needsRebuild = true;

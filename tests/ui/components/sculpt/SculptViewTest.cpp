@@ -320,6 +320,37 @@ TEST (TarvelSculptView, DragsClampToTheGraph)
     EXPECT_EQ (frequency.begins, 0);
 }
 
+TEST (TarvelSculptView, ADragMovesTheNodeByThePointersMovementFromThePress)
+{
+    // A press anywhere within the node's 11 pixels takes the node along: it moves by what the
+    // pointer moved, never to where the pointer is.
+    struct Case
+    {
+        juce::Point<float> press; // from the node
+        juce::Point<float> move;  // from the press
+    };
+    const Case cases[] = {
+        { { 5.0f, 5.0f }, { 0.5f, 0.0f } }, // 7 pixels off, half a pixel of movement
+        { { 7.0f, 0.0f }, { 0.0f, 0.5f } },
+        { { -6.0f, -4.0f }, { 30.0f, -12.0f } },
+        { { 0.0f, 9.0f }, { -25.0f, 8.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.press.toString() + " then " + c.move.toString());
+        SculptViewFixture f (640, 137);
+        auto& view = *f.view;
+        f.setBand (false, 2, 0, 1000.0f, 0.0f);
+        const auto node = f.node (2);
+        const auto press = node + c.press;
+        dragNode (view, press, { press + c.move });
+
+        const auto moved = f.node (2);
+        EXPECT_NEAR (moved.x, node.x + c.move.x, 0.02f);
+        EXPECT_NEAR (moved.y, node.y + c.move.y, 0.02f);
+    }
+}
+
 TEST (TarvelSculptView, WheelDoubleClickTitleAndStripes)
 {
     SculptViewFixture f;
@@ -363,6 +394,72 @@ TEST (TarvelSculptView, WheelDoubleClickTitleAndStripes)
     view.onReturnToSpace = nullptr;
     view.mouseDoubleClick (makeMouseEvent (view, view.getLayout().stripeBounds[1].getCentre().toFloat(), left, 2));
     EXPECT_EQ (SculptViewFixture::get (f.band (false, 6, tarvel::sculptFieldEnabled)), 1.0f);
+}
+
+TEST (TarvelSculptView, ADoubleClickWithJitterTogglesOnlyAndNeverDrags)
+{
+    if (! tarvel::test::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    // The platform's own events of a double-click whose hand moved by a pixel: during the first
+    // press, between the presses, or during the second.
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> firstDrag, secondPress, secondDrag;
+        Mods keys;
+    };
+    const juce::Point<float> none;
+    const Case cases[] = {
+        { "during the first press", { 1.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 0.0f }, {} },
+        { "between the presses", none, { 1.0f, 1.0f }, { 1.0f, 1.0f }, {} },
+        { "during the second press", none, none, { 0.0f, 1.0f }, {} },
+        { "during both, with Alt", { 0.0f, 1.0f }, { 0.0f, 1.0f }, { 1.0f, 1.0f }, Mods (Mods::altModifier) },
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool enabled : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.what) + (enabled ? ", band on" : ", band off"));
+            SculptViewFixture f;
+            auto& view = *f.view;
+            f.setBand (false, 5, 0, 2000.0f, 4.0f, 1.5f, enabled);
+            const auto node = f.node (5);
+            tarvel::test::DesktopWindow window (view);
+
+            const auto held = c.keys.withFlags (Mods::leftButtonModifier);
+            window.move (view, node);
+            window.press (view, node, held);
+            window.drag (view, node + c.firstDrag, held);
+            window.release (view, node + c.firstDrag, c.keys);
+            window.press (view, node + c.secondPress, held);
+            window.drag (view, node + c.secondDrag, held);
+            window.release (view, node + c.secondDrag, c.keys);
+            tarvel::test::pumpMessages (20);
+
+            EXPECT_EQ (SculptViewFixture::get (f.band (false, 5, tarvel::sculptFieldEnabled)), enabled ? 0.0f : 1.0f);
+            EXPECT_FLOAT_EQ (SculptViewFixture::get (f.band (false, 5, tarvel::sculptFieldFrequency)), 2000.0f);
+            EXPECT_FLOAT_EQ (SculptViewFixture::get (f.band (false, 5, tarvel::sculptFieldGain)), 4.0f);
+            EXPECT_FLOAT_EQ (SculptViewFixture::get (f.dynamic (false, 5, tarvel::sculptDynamicRange)), -6.0f);
+            EXPECT_EQ (SculptViewFixture::get (f.dynamic (false, 5, tarvel::sculptDynamicEnabled)), 0.0f);
+            EXPECT_EQ (view.getSelectedBand(), 5);
+        }
+    }
+
+    // A quick second press that goes on to drag far is a drag: the band moves and stays on.
+    SculptViewFixture f;
+    auto& view = *f.view;
+    f.setBand (false, 5, 0, 2000.0f, 4.0f, 1.5f, true);
+    const auto node = f.node (5);
+    tarvel::test::DesktopWindow window (view);
+    window.click (view, node);
+    window.press (view, node);
+    for (const float dx : { 1.0f, 10.0f, 30.0f })
+        window.drag (view, node + juce::Point<float> (dx, 0.0f));
+    window.release (view, node + juce::Point<float> (30.0f, 0.0f));
+    tarvel::test::pumpMessages (20);
+    EXPECT_EQ (SculptViewFixture::get (f.band (false, 5, tarvel::sculptFieldEnabled)), 1.0f);
+    EXPECT_NEAR (f.node (5).x, node.x + 30.0f, 0.02f);
+    EXPECT_NEAR (f.node (5).y, node.y, 0.02f);
 }
 
 TEST (TarvelSculptView, ResetsAndTheResetMenu)
