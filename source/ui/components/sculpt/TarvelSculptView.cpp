@@ -79,7 +79,8 @@ TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, An
       snapshot (displaySnapshot),
       getSculptUiState (std::move (getUiValue)),
       onSculptUiStateChanged (std::move (onUiValueChanged)),
-      themeWasLight (! isLightTheme())
+      themeWasLight (! isLightTheme()),
+      clock ([] { return juce::Time::getMillisecondCounterHiRes(); })
 {
     nodeGestures.reserve (4);
     curveFrequencies.reserve (4096);
@@ -716,7 +717,20 @@ void TarvelSculptView::applyRowTheme()
 //==============================================================================
 bool TarvelSculptView::readSnapshot()
 {
-    if (! sculptVisible || snapshot == nullptr || ! snapshotReader.read (*snapshot))
+    if (! sculptVisible || snapshot == nullptr)
+        return false;
+
+    // Every process call renews the snapshot (its counter moves even when its values do not).
+    const bool wasStale = snapshotStale;
+    const double now = clock();
+    if (const auto sequence = snapshot->getSequence(); sequence != lastSnapshotSequence)
+    {
+        lastSnapshotSequence = sequence;
+        lastFreshSnapshotMs = now;
+    }
+    snapshotStale = ! (now - lastFreshSnapshotMs < staleSnapshotMs);
+
+    if (! snapshotReader.read (*snapshot) && snapshotStale == wasStale)
         return false;
     rebuildDynamicCurve();
     reductionReadout.setText (reductionText (gainReductionDb (selectedBand)), juce::dontSendNotification);
@@ -725,7 +739,7 @@ bool TarvelSculptView::readSnapshot()
 
 bool TarvelSculptView::isShownEqMeasured() const noexcept
 {
-    return snapshotReader.isValid() && snapshotReader.getData().instanceLevels[shownEq] > 0.0f;
+    return snapshotReader.isValid() && ! snapshotStale && snapshotReader.getData().instanceLevels[shownEq] > 0.0f;
 }
 
 bool TarvelSculptView::hasDynamicActivity() const noexcept

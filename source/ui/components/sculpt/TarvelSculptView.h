@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
     // True while the editor shows the SCULPT face; the engine fills the snapshot, and the
     // analyser runs, only then.
     void setSculptVisible (bool visible);
+    // The millisecond clock that tells how old the last fresh snapshot is.
+    using Clock = std::function<double()>;
+    void setClock (Clock newClock) { clock = std::move (newClock); }
+    // A snapshot the engine has not renewed for this long (no process call: transport stopped,
+    // host bypass) shows no reduction: about 15 of the editor's refreshes, and longer than a
+    // host block of 16384 samples at 44.1 kHz.
+    static constexpr double staleSnapshotMs = 500.0;
     // Brings controls, curves and the snapshot copy up to date; the expensive part only on a change.
     void refresh (bool force);
 
@@ -147,7 +155,8 @@ private:
     void updateAnalyserState();
     void updateRowVisibility();
     bool readSnapshot();
-    // The snapshot copy holds the shown equaliser running: its measured reduction and response count.
+    // The snapshot copy holds the shown equaliser running and the engine renewed it lately: its
+    // measured reduction and response count.
     bool isShownEqMeasured() const noexcept;
     bool hasDynamicActivity() const noexcept;
     bool isShownEqRouted() const noexcept;
@@ -209,6 +218,10 @@ private:
     int staticCurveBuilds = 0;
 
     SculptSnapshotReader snapshotReader;
+    Clock clock;
+    std::uint32_t lastSnapshotSequence = 0;
+    double lastFreshSnapshotMs = 0.0;
+    bool snapshotStale = true;
     SpectrumAnalyser analyser;
     juce::Path staticCurve, dynamicCurve, spectrumPath;
     std::vector<double> curveFrequencies, curveLevels;

@@ -2,6 +2,7 @@
 
 #include "ui/components/sculpt/SculptUiBits.h"
 
+#include "support/ManualClock.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +146,45 @@ TEST (SculptViewWithTheEngine, DynamicBandUnderALoudSineShowsGainReductionOnTheC
     rig.play (1000.0, 0.0005f, 25);
     rig.view->refresh (false);
     EXPECT_LT (rig.view->gainReductionDb (3), 0.5);
+}
+
+TEST (SculptViewWithTheEngine, MeasuredReductionEndsWhenProcessingStops)
+{
+    // After a loud sine the engine stops renewing the snapshot: no more process calls (transport
+    // stopped), or only bypassed ones (host bypass). The readout and the dynamic curve let go.
+    for (const bool bypassed : { false, true })
+    {
+        SCOPED_TRACE (bypassed ? "host bypass" : "no process calls");
+        EngineRig rig;
+        tarvel::test::ManualClock clock;
+        rig.view->setClock (clock.function());
+        rig.processor.setSculptUiState (SculptUiBits::withDynamicsDetails (SculptUiBits::withSelectedBand (0, 0, 3), true));
+        rig.setBand (false, 3, 0, 1000.0f, 0.0f, 1.0f);
+        rig.set (rig.dynamic (false, 3, tarvel::sculptDynamicEnabled), 1.0f);
+        rig.set (rig.dynamic (false, 3, tarvel::sculptDynamicThreshold), -40.0f);
+        rig.set (rig.dynamic (false, 3, tarvel::sculptDynamicRange), -12.0f);
+        rig.set (rig.dynamic (false, 3, tarvel::sculptDynamicAttack), 2.0f);
+        rig.play (1000.0, 0.5f, 10);
+        rig.view->refresh (false);
+        EXPECT_EQ (rig.view->reductionReadout.getText(), "12.0 dB");
+        EXPECT_FALSE (rig.view->getDynamicCurve().isEmpty());
+
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        // 60 blocks of 10 ms.
+        for (int t = 0; t < 60; ++t)
+        {
+            if (bypassed)
+                rig.processor.processBlockBypassed (buffer, midi);
+            clock.advance (1000.0 * block / fs);
+            rig.view->refresh (false);
+        }
+        EXPECT_EQ (rig.view->reductionReadout.getText(), "0.0 dB");
+        EXPECT_EQ (rig.view->gainReductionDb (3), 0.0);
+        EXPECT_TRUE (rig.view->getDynamicCurve().isEmpty());
+
+        rig.play (1000.0, 0.5f, 1);
+        rig.view->refresh (false);
+        EXPECT_EQ (rig.view->reductionReadout.getText(), "12.0 dB") << "playing again";
+    }
 }

@@ -5,6 +5,7 @@
 #include "ui/components/sculpt/SculptUiBits.h"
 
 #include "support/GestureCounter.h"
+#include "support/ManualClock.h"
 #include "support/UiHarness.h"
 #include "ui/components/CommaLocale.h"
 #include "ui/components/ThemeScope.h"
@@ -771,6 +772,41 @@ TEST (TarvelSculptView, StaticCurveIsRebuiltOnlyOnChange)
     EXPECT_EQ (view.getStaticCurveBuildCount(), hidden + 1);
 }
 
+TEST (TarvelSculptView, StaticCurveIsRebuiltForANewSampleRate)
+{
+    // The axis ends at min(0.49 fs, 20 kHz): a new rate moves a bell's peak along it, and the
+    // curve is built again at the next refresh without any parameter changing.
+    SculptViewFixture f;
+    auto& view = *f.view;
+    view.setSculptVisible (true);
+    f.processor.prepareToPlay (48000.0, 480);
+    f.setBand (false, 0, 0, 3000.0f, 12.0f, 2.0f);
+    view.refresh (false);
+
+    // The x of the curve's highest point.
+    const auto peakX = [&view] {
+        float x = 0.0f, y = 1.0e9f;
+        for (juce::Path::Iterator it (view.getStaticCurve()); it.next();)
+            if (it.y1 < y)
+            {
+                y = it.y1;
+                x = it.x1;
+            }
+        return x;
+    };
+    for (const double rate : { 32000.0, 96000.0, 8000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        const int builds = view.getStaticCurveBuildCount();
+        f.processor.prepareToPlay (rate, 480);
+        view.refresh (false);
+        EXPECT_EQ (view.getStaticCurveBuildCount(), builds + 1);
+        EXPECT_NEAR (peakX(), view.frequencyToX (3000.0), 0.5f);
+        view.refresh (false);
+        EXPECT_EQ (view.getStaticCurveBuildCount(), builds + 1) << "once per change";
+    }
+}
+
 TEST (TarvelSculptView, SnapshotReductionMarkersAndReadout)
 {
     SculptViewFixture f;
@@ -809,6 +845,60 @@ TEST (TarvelSculptView, SnapshotReductionMarkersAndReadout)
     snapshot.publish (data);
     view.refresh (false);
     EXPECT_EQ (view.gainReductionDb (2), 0.0);
+}
+
+TEST (TarvelSculptView, MeasuredReductionEndsWhenTheEngineStopsRenewingTheSnapshot)
+{
+    SculptViewFixture f;
+    auto& view = *f.view;
+    tarvel::test::ManualClock clock;
+    view.setClock (clock.function());
+    f.processor.setSculptUiState (SculptUiBits::withDynamicsDetails (SculptUiBits::withSelectedBand (0, 0, 2), true));
+    f.setBand (false, 2, 0, 1000.0f, 0.0f);
+    auto& snapshot = f.processor.getSculptSnapshot();
+    view.setSculptVisible (true);
+
+    tarvel::SculptSnapshotData data;
+    data.instanceLevels[0] = 1.0f;
+    data.bands[0][2].dynamicG = (float) std::tan (juce::MathConstants<double>::pi * 1000.0 / 48000.0);
+    data.bands[0][2].amount = 0.75f;
+    const auto shows = [&] (const char* readout, bool curve) {
+        EXPECT_EQ (view.reductionReadout.getText(), readout);
+        EXPECT_EQ (view.gainReductionDb (2) > 0.0, curve);
+        EXPECT_EQ (! view.getDynamicCurve().isEmpty(), curve);
+    };
+
+    // Each process call publishes a copy, the same values or not: the reduction stays.
+    const double half = TarvelSculptView::staleSnapshotMs / 2.0;
+    snapshot.publish (data);
+    view.refresh (false);
+    shows ("12.0 dB", true);
+    const auto markerAt = [&view] {
+        const auto image = tarvel::test::paintComponent (view);
+        return image.getPixelAt (juce::roundToInt (view.frequencyToX (1000.0)), juce::roundToInt (view.gainToY (-12.04)));
+    };
+    EXPECT_GT (markerAt().getGreen(), 150) << "the marker under the node";
+    for (int i = 0; i < 4; ++i)
+    {
+        clock.advance (half);
+        snapshot.publish (data);
+        view.refresh (false);
+        shows ("12.0 dB", true);
+    }
+
+    // No call for a while (transport stopped, host bypass): no reduction, no dynamic curve.
+    clock.advance (half);
+    view.refresh (false);
+    shows ("12.0 dB", true);
+    clock.advance (half);
+    view.refresh (false);
+    shows ("0.0 dB", false);
+    EXPECT_LT (markerAt().getGreen(), 150) << "no marker";
+
+    // The next call brings it back.
+    snapshot.publish (data);
+    view.refresh (false);
+    shows ("12.0 dB", true);
 }
 
 TEST (TarvelSculptView, RowColoursFollowTheTheme)
