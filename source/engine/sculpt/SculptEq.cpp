@@ -21,8 +21,11 @@ void SculptEq::update (bool wanted, const SculptBandParams (&bandParams)[sculptB
         const bool bandWanted = params.enabled && ! (params.type <= 2 && std::abs (params.gain) < 1e-10);
         bands[(size_t) j].update (coefficients, bandWanted, rampSamples);
 
+        // The band's own values, not the copy the coefficients clamped: a q that is not finite
+        // takes the dynamic band's default, not the static band's.
         auto& dynamic = dynamicBands[(size_t) j];
-        dynamic.update (dynamicParams[j], params.enabled, params.frequency, params.q, sampleRate, rampSamples);
+        const auto& band = bandParams[j];
+        dynamic.update (dynamicParams[j], band.enabled, band.frequency, band.q, sampleRate, rampSamples);
         dynamicsActive = dynamicsActive || dynamic.isRunning();
     }
 }
