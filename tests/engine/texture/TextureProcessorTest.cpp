@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 using tarvel::TextureInputs;
@@ -67,6 +69,14 @@ Stereo difference (const Stereo& a, const Stereo& b)
         d.left[i] -= b.left[i];
         d.right[i] -= b.right[i];
     }
+    return d;
+}
+
+double largestDifference (const Stereo& a, const Stereo& b)
+{
+    double d = 0.0;
+    for (size_t i = 0; i < a.left.size(); ++i)
+        d = std::max ({ d, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i]) });
     return d;
 }
 
@@ -351,4 +361,151 @@ TEST (GrainCloud, ProcessingAllocatesNothing)
     }
     EXPECT_EQ (scope.count(), 0u);
     EXPECT_GT (texture.getCloud().activeGrains(), 0);
+}
+
+// Each input that is not finite, alone, takes its default while the others stay finite and the
+// grains play: the run is the one with the default itself, from the start and after a change
+// from another value (the value before is not kept), and unlike a run with a neighbouring value.
+TEST (TextureProcessor, AnInputNotFiniteAloneTakesItsDefault)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        float TextureInputs::*field;
+        float before, fallback, neighbour;
+        double tolerance; // 0.7 is no float: its nearest float spreads the grains a little differently
+    } cases[] = {
+        { "size", &TextureInputs::size, 300.0f, 140.0f, 120.0f, 0.0 },
+        { "spread", &TextureInputs::spread, 0.2f, 0.7f, 0.75f, 1e-4 },
+        { "pitch", &TextureInputs::pitch, 7.0f, 0.0f, 1.0f, 0.0 },
+        { "density", &TextureInputs::density, 1.0f, 0.0f, 0.05f, 0.0 },
+    };
+    const auto first = stereoNoise (12000, 0.4, 41u), second = stereoNoise (24000, 0.4, 43u);
+    for (const auto& c : cases)
+        for (const float bad : { nan, -inf })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " " << bad);
+            TextureInputs inputs;
+            inputs.reverbLevel = 0.9f;
+            inputs.granularLevel = 0.8f;
+            inputs.pitch = 3.0f;
+            inputs.density = 0.9f;
+            inputs.size = 260.0f;
+            inputs.spread = 0.4f;
+            // The value not finite from the start, and after `before`.
+            auto render = [&] (float fromStart, float later) {
+                TextureProcessor texture;
+                prepared (texture);
+                auto a = inputs, b = inputs;
+                a.*c.field = fromStart;
+                b.*c.field = later;
+                auto out = run (texture, a, first);
+                const auto rest = run (texture, b, second);
+                out.left.insert (out.left.end(), rest.left.begin(), rest.left.end());
+                out.right.insert (out.right.end(), rest.right.begin(), rest.right.end());
+                return out;
+            };
+            const auto notFinite = render (bad, bad);
+            EXPECT_LE (largestDifference (notFinite, render (c.fallback, c.fallback)), c.tolerance);
+            EXPECT_GT (largestDifference (notFinite, render (c.neighbour, c.neighbour)), 1e-3);
+            EXPECT_LE (largestDifference (render (c.before, bad), render (c.before, c.fallback)), c.tolerance) << "after " << c.before;
+
+            // The grains played, where the default has a density: the rest is the scaled wet signal.
+            std::vector<double> grains (second.left.size());
+            for (size_t i = 0; i < grains.size(); ++i)
+                grains[i] = notFinite.left[first.left.size() + i] - (double) inputs.reverbLevel * second.left[i];
+            if (c.field == &TextureInputs::density)
+                EXPECT_LT (tarvel::test::rms (grains, 0, (int) grains.size()), 1e-9);
+            else
+                EXPECT_GT (tarvel::test::rms (grains, 0, (int) grains.size()), 0.05);
+        }
+}
+
+// The headroom makes room for a peak within a few milliseconds and gives it back over its
+// release, after the peak follower's own decay: the grains of a run whose output peaks are the
+// grains of a run without peaks (which keeps the headroom gain at 1) times the gain that the
+// plain follower computes, sample by sample.
+TEST (GrainCloud, HeadroomMakesRoomForAPeakAndRecoversOverItsRelease)
+{
+    const int n = 72000;
+    const auto wet = stereoNoise (n, 0.15, 51u);
+    // Peaks on the dry path: one near full scale, one smaller, one on the right alone.
+    Stereo dry { std::vector<double> ((size_t) n, 0.0), std::vector<double> ((size_t) n, 0.0) };
+    for (int i = 0; i < 24; ++i)
+    {
+        dry.left[(size_t) (24000 + i)] = dry.right[(size_t) (24000 + i)] = 0.9;
+        dry.left[(size_t) (45000 + i)] = -0.6;
+        dry.right[(size_t) (60000 + i)] = 0.75;
+    }
+    TextureInputs inputs;
+    inputs.density = 1.0f;
+    inputs.size = 100.0f;
+    inputs.spread = 0.6f;
+    inputs.granularLevel = 0.3f; // after the headroom: the knee clipper stays in its linear part
+    const double level = 0.3;
+
+    // The grains alone: the knee clipper passes samples below half its limit unchanged.
+    auto grainsOf = [&] (double wetGain, bool withDry) {
+        TextureProcessor texture;
+        texture.prepare (fs, true);
+        texture.setInputs (inputs);
+        Stereo grains { std::vector<double> ((size_t) n), std::vector<double> ((size_t) n) };
+        for (int i = 0; i < n; ++i)
+        {
+            if (i % 256 == 0)
+                texture.updateParameters();
+            double wL = wet.left[(size_t) i], wR = wet.right[(size_t) i];
+            const double dL = withDry ? dry.left[(size_t) i] : 0.0, dR = withDry ? dry.right[(size_t) i] : 0.0;
+            texture.process (wL, wR, dL, dR, wetGain, 1.0, 1.0, false);
+            grains.left[(size_t) i] = wL - wet.left[(size_t) i];
+            grains.right[(size_t) i] = wR - wet.right[(size_t) i];
+        }
+        return grains;
+    };
+    // At a wet gain of 1e-3 the output stays far below full scale, so the gain stays at 1.
+    const auto free = grainsOf (1e-3, false);
+    const auto limited = grainsOf (1.0, true);
+
+    const double peakDecay = std::exp (-1.0 / (0.05 * fs));
+    const double attack = 1.0 - std::exp (-1.0 / (0.003 * fs));
+    const double release = 1.0 - std::exp (-1.0 / (0.12 * fs));
+    double dryPeak = 0.0, grainPeak = 0.0, gain = 1.0, lowest = 1.0, largest = 0.0, worst = 0.0;
+    int checked = 0, recoveredAt = -1;
+    bool dipped = false;
+    for (int i = 0; i < n; ++i)
+    {
+        const double oL = wet.left[(size_t) i] + dry.left[(size_t) i], oR = wet.right[(size_t) i] + dry.right[(size_t) i];
+        dryPeak = std::max ({ std::abs (oL), std::abs (oR), peakDecay * dryPeak });
+        const double gL = free.left[(size_t) i] / level, gR = free.right[(size_t) i] / level;
+        grainPeak = std::max ({ std::abs (gL), std::abs (gR), peakDecay * grainPeak });
+        const double target = grainPeak > 1e-12 ? std::min (std::max (0.95 - dryPeak, 0.0) / grainPeak, 1.0) : 1.0;
+        gain += (target - gain) * (target < gain ? attack : release);
+        lowest = std::min (lowest, gain);
+        dipped = dipped || (i > 24000 && gain < 0.5);
+        if (dipped && recoveredAt < 0 && gain > 0.9)
+            recoveredAt = i;
+        largest = std::max ({ largest, std::abs (free.left[(size_t) i]), std::abs (free.right[(size_t) i]) });
+
+        // Where the knee may bend the sample (the limit is 1 - |output without it|), it is not compared.
+        const double limitL = 1.0 - std::abs (oL), limitR = 1.0 - std::abs (oR);
+        for (const auto [expected, got, limit] : { std::tuple { free.left[(size_t) i] * gain, limited.left[(size_t) i], limitL },
+                                                   std::tuple { free.right[(size_t) i] * gain, limited.right[(size_t) i], limitR } })
+        {
+            if (std::abs (expected) > 0.45 * limit)
+                continue;
+            ++checked;
+            worst = std::max (worst, std::abs (got - expected));
+        }
+    }
+    EXPECT_LT (largest, 0.4) << "the grains must stay in the knee's linear part";
+    EXPECT_GT (largest, 0.05) << "the grains must be there";
+    EXPECT_LT (lowest, 0.25) << "the peaks must pull the gain down";
+    EXPECT_GT (checked, 2 * n - 2000);
+    // The peak at 0.5 s: its follower decays over 50 ms, the gain follows over 120 ms.
+    EXPECT_GT (recoveredAt, 24000 + (int) (0.2 * fs));
+    EXPECT_LT (recoveredAt, 24000 + (int) (0.45 * fs));
+    // Floats of the grains only: a rounding step of the followers' input is all that may differ.
+    EXPECT_LT (worst, 2e-6 * largest) << "checked " << checked << " samples";
 }
