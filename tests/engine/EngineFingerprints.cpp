@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@ struct Settings
     double interval = 7.0, secondInterval = 4.0;
     SculptSettings sculpt;
     int analyserTap = 0; // 0 none, 1 Pre, 2 Post
+    bool snapshot = false; // the Sculpt view's display record written
     bool midiFollow = false;
     int midiCount = 0;
     std::array<int, 3> midi { 12, 12, 12 };
@@ -48,6 +50,8 @@ struct Case
     std::vector<int> blockSizes { 512 };
     int channels = 2;
     std::vector<int> extraPositions;
+    // Values read after the block that ends each window.
+    std::vector<std::pair<std::string, std::function<double (ReverbEngine&)>>> values;
 };
 
 // A noise burst, an impulse on each side, then three tones, then silence: transients, steady
@@ -100,6 +104,7 @@ void apply (ReverbEngine& engine, const Settings& s)
                                    s.interval, s.secondInterval);
     engine.getSculpt().update (s.sculpt);
     engine.getSculpt().getAnalyser().requestTap (s.analyserTap != 0, s.analyserTap == 2 ? 1 : 0);
+    engine.getSculpt().getSnapshot().setEnabled (s.snapshot);
     engine.setMidiFollow (s.midiFollow, s.midiCount, s.midi);
 }
 
@@ -122,6 +127,9 @@ Render render (const Case& c)
     if (c.channels > 1)
         r.signals.push_back ({ "R", {} });
     std::vector<float> analyserL, analyserR;
+    for (const auto& v : c.values)
+        r.values.push_back ({ v.first, {} });
+    int window = 0;
 
     auto& fifo = engine.getSculpt().getAnalyser();
     juce::AudioBuffer<float> block (c.channels, maxBlock);
@@ -149,6 +157,12 @@ Render render (const Case& c)
         }
         fifo.setReadIndex (end);
         start += count;
+        while (window < r.windows && start >= (int) ((long long) n * (window + 1) / r.windows))
+        {
+            for (size_t v = 0; v < c.values.size(); ++v)
+                r.values[v].perWindow.push_back (c.values[v].second (engine));
+            ++window;
+        }
     }
     if (! analyserL.empty())
     {
@@ -393,6 +407,105 @@ std::vector<Case> cases()
     models.settings.sculpt = sculptBands ((int) SculptRouting::both);
     models.settings.analyserTap = 2;
     list.push_back (models);
+
+    // Sculpt's dynamic bands: thresholds moved while their bands cut (in steps, then swept).
+    const auto bell = (int) SculptBandType::bell;
+    Case threshold { "sculpt post, dynamic thresholds moving", "basilica" };
+    threshold.settings.reverb = wet (70.0f);
+    threshold.settings.sculpt.enabled = true;
+    threshold.settings.sculpt.routing = (int) SculptRouting::post;
+    threshold.settings.sculpt.bands[1][2] = { true, 1320.0, 3.0, 1.2, bell };
+    threshold.settings.sculpt.dynamics[1][2] = { true, -18.0, -30.0, 5.0, 60.0 };
+    threshold.settings.sculpt.bands[1][5] = { true, 196.0, 0.0, 1.0, bell };
+    threshold.settings.sculpt.dynamics[1][5] = { true, -12.0, -40.0, 10.0, 150.0 };
+    threshold.vary = [] (Settings& s, double t) {
+        const double steps[] = { -30.0, -55.0, -20.0, -65.0, 0.0, -40.0, -50.0, -25.0 };
+        s.sculpt.dynamics[1][2].threshold = t < 0.55 ? steps[(int) (t / 0.07)] : -70.0 + 250.0 * (t - 0.55);
+        s.sculpt.dynamics[1][5].threshold = t < 0.3 ? -50.0 : -30.0;
+    };
+    threshold.values = {
+        { "post band 2 reduction dB", [] (ReverbEngine& e) { return e.getSculpt().getPost().dynamicBand (2).getReductionDb(); } },
+        { "post band 5 reduction dB", [] (ReverbEngine& e) { return e.getSculpt().getPost().dynamicBand (5).getReductionDb(); } },
+    };
+    list.push_back (threshold);
+
+    // Dynamic bands need their static band switched on but not sounding: none on a band that is
+    // off, a cut on a 0 dB bell, and one fading in and out with its band's switch.
+    Case switched { "sculpt pre, dynamic bands on an off band, a 0 dB bell and a switched band", "basilica" };
+    switched.settings.reverb = wet (70.0f);
+    switched.settings.sculpt.enabled = true;
+    switched.settings.sculpt.routing = (int) SculptRouting::pre;
+    switched.settings.sculpt.bands[0][1] = { false, 1320.0, 6.0, 1.0, bell };
+    switched.settings.sculpt.dynamics[0][1] = { true, -24.0, -50.0, 3.0, 80.0 };
+    switched.settings.sculpt.bands[0][4] = { true, 196.0, 0.0, 1.4, bell };
+    switched.settings.sculpt.dynamics[0][4] = { true, -18.0, -40.0, 10.0, 120.0 };
+    switched.settings.sculpt.dynamics[0][6] = { true, -12.0, -50.0, 5.0, 200.0 };
+    switched.vary = [] (Settings& s, double t) {
+        s.sculpt.bands[0][6] = { t >= 0.15 && t < 0.35, 5100.0, 0.0, 2.0, (int) SculptBandType::lowShelf };
+    };
+    for (const int band : { 1, 4, 6 })
+        switched.values.push_back ({ "pre band " + std::to_string (band) + " amount",
+                                     [band] (ReverbEngine& e) { return e.getSculpt().getPre().dynamicBand (band).getAmount(); } });
+    list.push_back (switched);
+
+    // The display record the Sculpt view draws from, read at the end of each window: the routing
+    // moves from Pre to Post and back, and a q and a frequency change, just before three window
+    // ends, so that the instance levels differ and the filters are gliding there.
+    Case display { "sculpt pre, post and pre again, display record", "basilica" };
+    display.settings.reverb = wet (70.0f);
+    display.settings.sculpt = sculptBands ((int) SculptRouting::pre);
+    display.settings.snapshot = true;
+    display.vary = [] (Settings& s, double t) {
+        s.sculpt.routing = (int) (t >= 0.29 && t < 0.59 ? SculptRouting::post : SculptRouting::pre);
+        s.sculpt.bands[0][2].q = t < 0.145 ? 0.8 : 2.5;
+        s.sculpt.bands[1][1].frequency = t < 0.445 ? 900.0 : 2500.0;
+    };
+    struct Shown
+    {
+        const char* label;
+        int eq, band;
+        float SculptBandSnapshot::*field;
+    };
+    const auto record = [] (ReverbEngine& e) {
+        SculptSnapshotData data;
+        e.getSculpt().getSnapshot().tryRead (data);
+        return data;
+    };
+    for (const int eq : { 0, 1 })
+        display.values.push_back ({ eq == 0 ? "pre level" : "post level",
+                                    [record, eq] (ReverbEngine& e) { return (double) record (e).instanceLevels[eq]; } });
+    for (const Shown f : { Shown { "pre band 2 static k", 0, 2, &SculptBandSnapshot::k },
+                           Shown { "pre band 2 enable level", 0, 2, &SculptBandSnapshot::enableLevel },
+                           Shown { "pre band 2 dynamic g", 0, 2, &SculptBandSnapshot::dynamicG },
+                           Shown { "pre band 2 dynamic k", 0, 2, &SculptBandSnapshot::dynamicK },
+                           Shown { "pre band 2 amount", 0, 2, &SculptBandSnapshot::amount },
+                           Shown { "post band 1 static g", 1, 1, &SculptBandSnapshot::g },
+                           Shown { "post band 1 static m1", 1, 1, &SculptBandSnapshot::m1 },
+                           Shown { "post band 1 dynamic g", 1, 1, &SculptBandSnapshot::dynamicG },
+                           Shown { "post band 1 dynamic k", 1, 1, &SculptBandSnapshot::dynamicK },
+                           Shown { "post band 1 amount", 1, 1, &SculptBandSnapshot::amount } })
+        display.values.push_back ({ f.label, [record, f] (ReverbEngine& e) { return (double) (record (e).bands[f.eq][f.band].*f.field); } });
+    list.push_back (display);
+
+    // Granular texture: a loud input whose peaks the grains' headroom makes room for, recovering
+    // between them; and a size that is not finite alone (the grains play at the default size).
+    Case headroom { "basilica granular, headroom after loud peaks", "basilica" };
+    headroom.settings.reverb = wet();
+    headroom.settings.reverb.inputGain = 12.0f;
+    headroom.settings.texture.density = 1.0f;
+    headroom.settings.texture.size = 200.0f;
+    headroom.settings.texture.spread = 0.8f;
+    headroom.seconds = 1.0;
+    list.push_back (headroom);
+    Case size { "basilica granular, size not finite", "basilica" };
+    size.settings.reverb = wet();
+    size.settings.texture.density = 0.9f;
+    size.settings.texture.size = std::numeric_limits<float>::quiet_NaN();
+    size.settings.texture.spread = 0.5f;
+    size.settings.texture.pitch = 5.0f;
+    size.settings.texture.reverbLevel = 0.8f;
+    size.seconds = 1.0;
+    list.push_back (size);
     return list;
 }
 } // namespace

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -212,6 +213,36 @@ std::vector<EngineCase> engineCases()
                           e.setParameters ({});
                           e.setMovementTargets (0.8, 0.6);
                       } });
+    // Sculpt's dynamic bands: thresholds moved while they cut, a dynamic band on a static band that
+    // is off and on one switched on and off, and the routing moving between Pre and Post.
+    cases.push_back ({ "basilica", 48000.0, 3.0, 2, { 512, 100 }, [] (tarvel::ReverbEngine& e, double t) {
+                          tarvel::SculptSettings s;
+                          s.enabled = true;
+                          s.routing = t < 1.0 ? 0 : (t < 2.0 ? 1 : 0);
+                          for (int i = 0; i < 2; ++i)
+                          {
+                              s.bands[i][2] = { true, 1000.0, 3.0, 1.2, 0 };
+                              s.dynamics[i][2] = { true, -18.0, -50.0 + 40.0 * std::fmod (t, 0.5), 5.0, 60.0 };
+                              s.bands[i][3] = { false, 500.0, 6.0, 1.0, 0 };
+                              s.dynamics[i][3] = { true, -24.0, -50.0, 3.0, 80.0 };
+                              s.bands[i][5] = { std::fmod (t, 0.8) < 0.4, 3000.0, 0.0, 2.0, 1 };
+                              s.dynamics[i][5] = { true, -12.0, t < 1.5 ? -45.0 : -20.0, 5.0, 200.0 };
+                          }
+                          e.setParameters ({});
+                          e.getSculpt().update (s);
+                      } });
+    // The grains' headroom at work on a loud input, and a grain size that is not finite alone.
+    for (const float size : { 200.0f, std::numeric_limits<float>::quiet_NaN() })
+        cases.push_back ({ "basilica", 48000.0, 3.0, 2, { 512 }, [size] (tarvel::ReverbEngine& e, double) {
+                              tarvel::ReverbParameters p;
+                              p.mix = 100.0f;
+                              p.inputGain = std::isfinite (size) ? 12.0f : 0.0f;
+                              tarvel::TextureInputs texture;
+                              texture.density = 1.0f;
+                              texture.size = size;
+                              e.setParameters (p);
+                              e.setTextureValues (texture);
+                          } });
     return cases;
 }
 
