@@ -1,5 +1,6 @@
 #include "presets/UserPresetStore.h"
 
+#include "presets/CaseFold.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetMarkStores.h"
 #include "state/XmlIdentifiers.h"
@@ -118,8 +119,8 @@ void UserPresetStore::setFolderReader (std::shared_ptr<const PresetFolderReader>
 
 void UserPresetStore::ensureFolder()
 {
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    if (! folder.isDirectory() && folder.createDirectory().wasOk() && folder.isDirectory())
+        createdFolder = true;
     migrateLegacyPresets();
 }
 
@@ -213,12 +214,38 @@ bool UserPresetStore::isInsideFolder (const juce::File& file) const
     return file != juce::File() && file.getParentDirectory() == folder;
 }
 
-juce::File UserPresetStore::getFileForName (const juce::String& name) const
+juce::File UserPresetStore::getFileForName (const juce::String& name, const juce::File& fileBeingReplaced) const
 {
+    // The file a write to the candidate would replace: the candidate itself, or one whose name differs
+    // from it only by case (the same file where the file system ignores case). The file that the write
+    // replaces anyway (a rename's old file) is no obstacle.
+    const auto present = reader->listFiles (folder, "*").value_or (juce::Array<juce::File>());
+    auto fileAt = [&present, &fileBeingReplaced] (const juce::File& candidate)
+    {
+        if (candidate.existsAsFile())
+            return candidate == fileBeingReplaced ? juce::File() : candidate;
+        const auto folded = foldCase (candidate.getFileName());
+        for (const auto& file : present)
+            if (file != fileBeingReplaced && foldCase (file.getFileName()) == folded)
+                return file;
+        return juce::File();
+    };
+
     const auto base = safeFileBase (name);
     auto candidate = folder.getChildFile (base + extension);
-    for (int n = 2; candidate.existsAsFile() && readPresetName (candidate) != name; ++n)
+    for (int n = 2;; ++n)
+    {
+        const auto existing = fileAt (candidate);
+        if (existing == juce::File())
+            break;
+        // A file that holds a preset of the same name is reused, under its own spelling.
+        if (readPresetName (existing) == name)
+        {
+            candidate = existing;
+            break;
+        }
         candidate = folder.getChildFile (base + "_" + juce::String (n) + extension);
+    }
 
     // A name that still escaped the folder gets no file at all.
     return isInsideFolder (candidate) && ! candidate.isDirectory() ? candidate : juce::File();
@@ -254,6 +281,7 @@ juce::String UserPresetStore::save (const juce::String& name, juce::ValueTree pr
     if (file == juce::File() || ! writeTreeToFile (file, presetTree))
         return {};
 
+    createdFolder = false;
     rescan();
     return stored;
 }
@@ -290,9 +318,10 @@ juce::String UserPresetStore::rename (const juce::String& listedOldName, const j
         return {};
 
     tree.setProperty (PresetFileIDs::name, stored, nullptr);
-    const auto newFile = getFileForName (stored);
+    const auto newFile = getFileForName (stored, oldFile);
     if (newFile == juce::File() || ! writeTreeToFile (newFile, tree))
         return {};
+    createdFolder = false;
 
     // Compared as the file system does: "pad" and "Pad" are two files where case matters.
     if (newFile != oldFile && isInsideFolder (oldFile))

@@ -60,6 +60,10 @@ public:
 
     // False when the last rescan could not list the folder, so its empty list says nothing.
     bool lastScanSucceeded() const noexcept { return scanOk; }
+    // True from a scan that had to create the folder until a preset is first written into it: a folder
+    // that was away (a drive not yet mounted, a profile not yet synced) comes back empty, or with the
+    // legacy copies, and says nothing of the presets that were in it.
+    bool hasCreatedFolder() const noexcept { return createdFolder; }
     // The preset files the last rescan found but could not read: they are not listed, yet not gone.
     const juce::Array<juce::File>& getUnreadableFiles() const noexcept { return unreadableFiles; }
 
@@ -78,8 +82,10 @@ public:
     bool overwrite (const juce::String& listedName, juce::ValueTree presetTree);
     juce::String rename (const juce::String& listedOldName, const juce::String& newName);
 
-    // A file inside the folder for a preset of that name. Invalid (empty) when no safe name exists.
-    juce::File getFileForName (const juce::String& name) const;
+    // A file inside the folder for a preset of that name. Invalid (empty) when no safe name exists. A file
+    // holding another preset is never chosen, also where its name differs only by case (one file where
+    // the file system ignores case), so the choice is the same on either kind of file system.
+    juce::File getFileForName (const juce::String& name, const juce::File& fileBeingReplaced = {}) const;
     juce::String makeUniqueName (const juce::String& name, const juce::String& nameToIgnore) const;
 
     // True when the file sits directly in the user preset folder.
@@ -94,5 +100,6 @@ private:
     juce::Array<juce::File> unreadableFiles;
     juce::StringArray engines;
     bool scanOk = false;
+    bool createdFolder = false;
 };
 } // namespace tarvel

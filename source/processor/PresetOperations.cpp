@@ -63,9 +63,11 @@ juce::StringArray TarvelAudioProcessor::userPresetKeyList() const
 
 tarvel::UserListScope TarvelAudioProcessor::userPresetListScope() const
 {
-    // A preset folder that could not be listed says nothing about which user presets still exist, and an
-    // unreadable file hides the display name that older entries use.
-    if (! userPresets.lastScanSucceeded())
+    // A preset folder that could not be listed says nothing about which user presets still exist, nor
+    // does one that had to be created or that holds no preset (a folder away for a while comes back
+    // empty, or with the legacy copies). An unreadable file hides the display name that older entries use.
+    if (! userPresets.lastScanSucceeded() || userPresets.hasCreatedFolder()
+        || (userPresets.getNumPresets() == 0 && userPresets.getUnreadableFiles().isEmpty()))
         return tarvel::UserListScope::Unknown;
     return userPresets.getUnreadableFiles().isEmpty() ? tarvel::UserListScope::Complete
                                                       : tarvel::UserListScope::FilesOnly;
@@ -271,11 +273,20 @@ bool TarvelAudioProcessor::loadUserPreset (int index)
     return true;
 }
 
+void TarvelAudioProcessor::clearStaleUserMarks (const juce::String& key, const juce::String& plainName)
+{
+    // Marks are not pruned while the folder's listing proves nothing, so a preset that is gone may have
+    // left some under a key or name that a new preset now takes: they are not the new preset's.
+    setFavoriteUnderKey (PresetKind::User, key, plainName, false);
+    setRatingUnderKey (PresetKind::User, key, plainName, 0);
+}
+
 juce::String TarvelAudioProcessor::saveUserPreset (const juce::String& name)
 {
     const auto stored = userPresets.save (name, createPresetTree (name));
     if (stored.isNotEmpty())
     {
+        clearStaleUserMarks (userPresets.getPresetKey (stored), stored);
         setCurrentUserPresetName (stored);
         currentFactoryPresetIndex = -1;
     }
@@ -308,6 +319,8 @@ juce::String TarvelAudioProcessor::renameCurrentUserPreset (const juce::String& 
     if (stored.isNotEmpty() && stored != oldName)
     {
         const auto newKey = userPresets.getPresetKey (stored);
+        if (newKey != oldKey)
+            clearStaleUserMarks (newKey, stored);
         favorites.renameUserFavorite (oldKey, newKey);
         favorites.renameUserFavorite (oldName, stored);
         ratings.renameUserRating (oldKey, newKey);

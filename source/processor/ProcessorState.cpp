@@ -3,6 +3,7 @@
 #include "processor/TarvelAudioProcessor.h"
 
 #include "presets/FactoryPreset.h"
+#include "presets/FactoryPresetTable.h"
 #include "presets/PresetLockGroups.h"
 #include "state/ParameterIDs.h"
 #include "processor/StateCodec.h"
@@ -12,7 +13,10 @@ void TarvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const tarvel::StoredUiState ui { uiState.editorWidth.load (std::memory_order_relaxed),
                                      uiState.editorHeight.load (std::memory_order_relaxed),
                                      uiState.flagBits.load(), uiState.sculptUiState.load(), uiState.contextHelp.load() };
-    const auto state = tarvel::createStateTree (getCurrentEngineId(), parameters.copyState(), ui, getLockedParameters());
+    tarvel::StoredPreset preset;
+    preset.userName = getCurrentUserPresetName();
+    preset.factoryKey = getFactoryPresetKey (currentFactoryPresetIndex);
+    const auto state = tarvel::createStateTree (getCurrentEngineId(), parameters.copyState(), ui, getLockedParameters(), preset);
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -41,6 +45,27 @@ void TarvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     tarvel::setParameterValue (restored->parameters, tarvel::ParamIDs::freeze, 0.0f);
     parameters.replaceState (restored->parameters);
     setEngine (restored->engineId);
+    restoreCurrentPreset (restored->preset);
+}
+
+void TarvelAudioProcessor::restoreCurrentPreset (const tarvel::StoredPreset& preset)
+{
+    // The sound is the state's now: the current preset is the one the state was at, or none. A factory
+    // preset counts only with the engine it belongs to.
+    int factoryIndex = -1;
+    if (preset.userName.isEmpty() && preset.factoryKey.isNotEmpty())
+        for (int i = 0; i < tarvel::numFactoryPresets && factoryIndex < 0; ++i)
+            if (getFactoryPresetKey (i) == preset.factoryKey && tarvel::getFactoryPresetEngine (i) == getCurrentEngineId())
+                factoryIndex = i;
+
+    const bool changed = getCurrentUserPresetName() != preset.userName || currentFactoryPresetIndex != factoryIndex;
+    setCurrentUserPresetName (preset.userName);
+    currentFactoryPresetIndex = factoryIndex;
+    if (changed)
+    {
+        ++presetRestores;
+        sendChangeMessage();
+    }
 }
 
 tarvel::ParameterDefaults TarvelAudioProcessor::getDefaultParameterValues() const

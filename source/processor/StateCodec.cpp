@@ -16,6 +16,8 @@ const juce::Identifier spaceShowsSculptId { "spaceShowsSculpt" };
 const juce::Identifier sculptUiId { "sculptUi" };
 const juce::Identifier sculptDynamicDetailsId { "sculptDynamicDetails" };
 const juce::Identifier showContextHelpId { "showContextHelp" };
+const juce::Identifier factoryPresetId { "factoryPreset" };
+const juce::Identifier userPresetId { "userPreset" };
 
 bool isState (const juce::ValueTree& tree) { return tree.hasType (StateIDs::TarvelState); }
 
@@ -143,7 +145,8 @@ juce::String readStateTree (const juce::ValueTree& state, const juce::Identifier
 }
 
 juce::ValueTree createStateTree (const juce::String& engineId, const juce::ValueTree& parameterTree,
-                                 const StoredUiState& ui, const juce::StringArray& lockedIds)
+                                 const StoredUiState& ui, const juce::StringArray& lockedIds,
+                                 const StoredPreset& preset)
 {
     juce::ValueTree state (StateIDs::TarvelState);
     state.setProperty (StateIDs::stateVersion, currentStateVersion, nullptr);
@@ -164,6 +167,10 @@ juce::ValueTree createStateTree (const juce::String& engineId, const juce::Value
     state.setProperty (sculptDynamicDetailsId, (ui.sculptUiState & 0x100) != 0, nullptr);
     state.setProperty (showContextHelpId, ui.contextHelp, nullptr);
     writeLockedParameters (state, lockedIds);
+    if (preset.userName.isNotEmpty())
+        state.setProperty (userPresetId, preset.userName, nullptr);
+    else if (preset.factoryKey.isNotEmpty())
+        state.setProperty (factoryPresetId, preset.factoryKey, nullptr);
     state.setProperty (ParameterTreeIDs::paramLayoutVersion, currentParamLayoutVersion, nullptr);
     return state;
 }
@@ -212,6 +219,12 @@ std::optional<RestoredState> readStateBlob (const void* data, int sizeInBytes,
     }
     ui.sculptUiState = readSculptUiState (tree);
     restored.lockedIds = readLockedParameters (tree);
+    if (state)
+    {
+        restored.preset.userName = tree.getProperty (userPresetId).toString();
+        if (restored.preset.userName.isEmpty())
+            restored.preset.factoryKey = tree.getProperty (factoryPresetId).toString();
+    }
 
     restored.parameters = parameterTree.createCopy();
     addMissingParameters (restored.parameters, defaults);

@@ -21,6 +21,13 @@ struct StoredUiState
     bool contextHelp = false;
 };
 
+// The preset the state was at: the factory preset's key or the user preset's display name, or neither.
+struct StoredPreset
+{
+    juce::String factoryKey;
+    juce::String userName;
+};
+
 // The operations on a state tree do nothing and read nothing unless its type is TarvelState.
 void writeUiFlags (juce::ValueTree state, bool characterShowsGranular, bool signalShowsTexture,
                    bool modulationShowsMovement, bool shimmerShowsHarmonics, bool spaceShowsSculpt);
@@ -35,7 +42,8 @@ juce::String readStateTree (const juce::ValueTree& state, const juce::Identifier
 
 // The TarvelState tree holding parameterTree (taken as it is, not copied).
 juce::ValueTree createStateTree (const juce::String& engineId, const juce::ValueTree& parameterTree,
-                                 const StoredUiState& ui, const juce::StringArray& lockedIds);
+                                 const StoredUiState& ui, const juce::StringArray& lockedIds,
+                                 const StoredPreset& preset = {});
 
 // What a readable blob restores.
 struct RestoredState
@@ -43,6 +51,7 @@ struct RestoredState
     StoredUiState ui; // the editor size is 0 x 0 unless both values are above 0
     juce::String engineId; // empty: nothing but the editor size is restored
     juce::StringArray lockedIds;
+    StoredPreset preset; // neither for a state that names no preset
     juce::ValueTree parameters; // a copy, missing values added, every value through sanitizeStoredValues
 };
 

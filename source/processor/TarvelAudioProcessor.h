@@ -18,6 +18,11 @@
 #include <array>
 #include <atomic>
 
+namespace tarvel
+{
+struct StoredPreset;
+}
+
 // The plug-in: one reverb engine driven by 201 parameters, with timed engine switches.
 class alignas (64) TarvelAudioProcessor : public juce::AudioProcessor,
                                           public juce::ChangeBroadcaster,
@@ -96,6 +101,8 @@ public:
     int getStatusWord() const noexcept { return statusWord.load (std::memory_order_relaxed); }
     int getCurrentFactoryPresetIndex() const noexcept { return currentFactoryPresetIndex; }
     juce::String getCurrentUserPresetName() const;
+    // Counts the state restores that set another current preset: the editor shows the new one.
+    int getPresetRestoreCount() const noexcept { return presetRestores.load(); }
 
     // Preset operations (message thread). None posts a change message of its own.
     void refreshFavorites();
@@ -145,6 +152,8 @@ private:
     int ratingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName) const;
     bool setRatingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, int stars);
     bool deleteListedUserPreset (const juce::String& name);
+    void clearStaleUserMarks (const juce::String& key, const juce::String& plainName);
+    void restoreCurrentPreset (const tarvel::StoredPreset& preset);
     juce::StringArray factoryPresetKeyList() const;
     juce::StringArray userPresetKeyList() const;
     tarvel::UserListScope userPresetListScope() const;
@@ -175,7 +184,8 @@ private:
     std::atomic<bool> freezeRequested { false };
     std::atomic<bool> quickRelease { false };
     int handoverTicks = 0;
-    std::atomic<int> currentFactoryPresetIndex { -1 }; // also cleared by state restores on the host's thread
+    std::atomic<int> currentFactoryPresetIndex { -1 }; // also set by state restores on the host's thread
+    std::atomic<int> presetRestores { 0 };
 
     tarvel::UiState uiState;
     tarvel::PresetLockList presetLocks;

@@ -250,3 +250,25 @@ TEST (UserPresetStore, LegacyPresetsStayOutOnceTheCopyStepHasRun)
         EXPECT_EQ (store.getNumPresets(), 0);
     }
 }
+
+// Names that differ only by case are two presets; on a file system that ignores case their files would
+// be one. The store chooses as such a file system would see it, on either kind: a file that holds
+// another preset under another spelling is never taken, and one that holds this very name is reused.
+TEST_F (UserPresetStoreTest, NamesDifferingByCaseNeverShareAFileOnEitherKindOfFileSystem)
+{
+    ASSERT_EQ (store.save ("Pad", presetTree()), "Pad");
+    ASSERT_EQ (store.save ("pad", presetTree()), "pad");
+    EXPECT_EQ (listed(), "Pad|pad");
+    EXPECT_EQ (fileNames(), "Pad.tarvelpreset|pad_2.tarvelpreset");
+
+    // Renamed to another spelling of its own name: a file of its own, the old one gone.
+    ASSERT_EQ (store.rename ("pad", "PAD"), "PAD");
+    EXPECT_EQ (listed(), "Pad|PAD");
+    EXPECT_EQ (fileNames(), "PAD_2.tarvelpreset|Pad.tarvelpreset");
+
+    // A file that holds the name under another spelling of the file name is the one a write replaces.
+    const auto other = folder.getChildFile ("echo.tarvelpreset");
+    writePresetFile (other, "Echo");
+    EXPECT_EQ (store.getFileForName ("Echo"), other);
+    EXPECT_EQ (store.getFileForName ("ECHO"), folder.getChildFile ("ECHO_2.tarvelpreset"));
+}

@@ -459,3 +459,104 @@ TEST_F (PresetOperations, StoredValuesFollowOneRuleAndSaveWhatTheParametersHold)
     ASSERT_TRUE (processor->loadUserPreset (processor->getUserPresetStore().indexOfPreset ("Hand")));
     expectHeld (processor->getParameterState().copyState(), "preset file");
 }
+
+// A preset folder that is away for a while (a drive not yet mounted, a profile not yet synced) proves
+// nothing about the presets in it: a scan that had to create the folder, or that finds it empty, prunes
+// no user favourite or rating, also when the legacy presets are copied into the new folder.
+TEST (PresetOperationsFiles, AFolderAwayForAWhileKeepsEveryUserMark)
+{
+    juce::ScopedJuceInitialiser_GUI messageThread;
+
+    const struct
+    {
+        const char* name;
+        bool removeFolder, legacyPresets;
+    } cases[] = {
+        { "folder moved away", true, false },
+        { "folder moved away, legacy presets present", true, true },
+        { "folder emptied", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        tarvel::test::TempFolder settings;
+        const auto folder = tarvel::getUserPresetFolder (settings.get());
+        const auto away = settings / "away";
+        {
+            TarvelAudioProcessor processor (settings.get());
+            ASSERT_EQ (processor.saveUserPreset ("Mine"), "Mine");
+            ASSERT_TRUE (processor.toggleUserPresetFavorite (0));
+            ASSERT_TRUE (processor.setUserPresetRating (0, 4));
+        }
+        if (c.legacyPresets)
+            tarvel::writeTreeToFile (folder.getParentDirectory().getChildFile ("Old.tarvelpreset"),
+                                     tarvel::createPresetFileTree ("Old", "basilica", juce::ValueTree ("TarvelParameters")));
+
+        if (c.removeFolder)
+            ASSERT_TRUE (folder.moveFileTo (away));
+        else
+        {
+            away.createDirectory();
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.tarvelpreset"))
+                ASSERT_TRUE (file.moveFileTo (away.getChildFile (file.getFileName())));
+        }
+
+        {
+            // Started while the folder is away, then scanned again (an opened browser).
+            TarvelAudioProcessor processor (settings.get());
+            processor.getUserPresetStore().rescan();
+            processor.refreshFavorites();
+            processor.refreshRatings();
+            EXPECT_TRUE (processor.getFavoriteUserPresetNames().isEmpty());
+        }
+
+        // The folder is back.
+        if (c.removeFolder)
+        {
+            ASSERT_TRUE (folder.deleteRecursively());
+            ASSERT_TRUE (away.moveFileTo (folder));
+        }
+        else
+            for (const auto& file : away.findChildFiles (juce::File::findFiles, false, "*.tarvelpreset"))
+                ASSERT_TRUE (file.moveFileTo (folder.getChildFile (file.getFileName())));
+
+        TarvelAudioProcessor processor (settings.get());
+        const int mine = processor.getUserPresetStore().indexOfPreset ("Mine");
+        ASSERT_GE (mine, 0);
+        EXPECT_TRUE (processor.getFavoriteUserPresetNames().contains ("Mine"));
+        EXPECT_EQ (processor.getUserPresetRatings()[mine], 4);
+    }
+}
+
+// Marks kept while the folder proved nothing never go to another preset: one saved, or renamed, under
+// the name and file of a preset that is gone starts without them.
+TEST (PresetOperationsFiles, MarksOfAPresetThatIsGoneNeverReachANewOne)
+{
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    tarvel::test::TempFolder settings;
+    TarvelAudioProcessor processor (settings.get());
+    ASSERT_EQ (processor.saveUserPreset ("Mine"), "Mine");
+    ASSERT_TRUE (processor.toggleUserPresetFavorite (0));
+    ASSERT_TRUE (processor.setUserPresetRating (0, 4));
+
+    // Removed by another program: the empty folder keeps the marks, and shows none of them.
+    ASSERT_TRUE (processor.getUserPresetStore().getPresetFile (0).deleteFile());
+    processor.getUserPresetStore().rescan();
+    processor.refreshFavorites();
+    processor.refreshRatings();
+    EXPECT_TRUE (processor.getFavoriteUserPresetNames().isEmpty());
+    EXPECT_TRUE (processor.getUserPresetRatings().isEmpty());
+
+    ASSERT_EQ (processor.saveUserPreset ("Mine"), "Mine");
+    EXPECT_TRUE (processor.getFavoriteUserPresetNames().isEmpty());
+    EXPECT_EQ (processor.getUserPresetRatings(), juce::Array<int> ({ 0 }));
+
+    // The same for a rename onto a name whose marks were left behind.
+    ASSERT_TRUE (processor.toggleUserPresetFavorite (0));
+    ASSERT_TRUE (processor.getUserPresetStore().getPresetFile (0).deleteFile());
+    processor.getUserPresetStore().rescan();
+    ASSERT_EQ (processor.saveUserPreset ("Other"), "Other");
+    ASSERT_EQ (processor.renameCurrentUserPreset ("Mine"), "Mine");
+    EXPECT_TRUE (processor.getFavoriteUserPresetNames().isEmpty());
+}

@@ -5,6 +5,7 @@
 #include "support/BlobMutator.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateFixtures.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -381,4 +382,50 @@ TEST_F (ProcessorState, RestorePostsOnlyForWhatItChangesAndNeverMarksTheHost)
     EXPECT_TRUE (processor.getLockedParameters().isEmpty());
     EXPECT_EQ (processor.getSculptUiState(), 9);
     EXPECT_EQ (notified.take().second, 0);
+}
+
+// The state carries the preset it was at, and a restore makes that the current preset (or none): a
+// state saved at INIT or at a factory preset does not leave "Mine" reported after it.
+TEST_F (ProcessorState, RestoreSetsTheCurrentPresetToTheOneTheStateWasAt)
+{
+    tarvel::test::TempFolder settings;
+    TarvelAudioProcessor saved (settings.get());
+    const auto atInit = stateOf (saved);
+    saved.loadFactoryPreset (1); // a basilica preset
+    const auto atFactory = stateOf (saved);
+    ASSERT_EQ (saved.saveUserPreset ("Mine"), "Mine");
+    const auto atMine = stateOf (saved);
+    saved.loadFactoryPreset (15); // another engine's
+    const auto atOtherEngine = stateOf (saved);
+
+    const struct
+    {
+        const char* name;
+        const juce::MemoryBlock& state;
+        int factory;
+        juce::String user;
+    } cases[] = {
+        { "saved at INIT", atInit, -1, {} },
+        { "saved at a factory preset", atFactory, 1, {} },
+        { "saved at a user preset", atMine, -1, "Mine" },
+        { "saved at a preset of another engine", atOtherEngine, 15, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TarvelAudioProcessor processor (settings.get());
+        ASSERT_GE (processor.getUserPresetStore().indexOfPreset ("Mine"), 0);
+        processor.loadUserPreset (processor.getUserPresetStore().indexOfPreset ("Mine"));
+        ASSERT_EQ (processor.getCurrentUserPresetName(), "Mine");
+        Notifications notified (processor);
+        const int restores = processor.getPresetRestoreCount();
+
+        restore (processor, c.state);
+        EXPECT_EQ (processor.getCurrentFactoryPresetIndex(), c.factory);
+        EXPECT_EQ (processor.getCurrentUserPresetName(), c.user);
+        // Another preset is news for the editor.
+        EXPECT_EQ (processor.getPresetRestoreCount() != restores, c.user != "Mine");
+        EXPECT_GE (notified.take().first, c.user != "Mine" ? 1 : 0);
+    }
 }

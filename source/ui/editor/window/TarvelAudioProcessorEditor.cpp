@@ -45,6 +45,7 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
     header.applyLookAndFeel (&lookAndFeel);
     header.setEngineId (processorRef.getCurrentEngineId());
     header.setFactoryPresetIndex (processorRef.getCurrentFactoryPresetIndex());
+    shownPresetRestores = processorRef.getPresetRestoreCount();
     wireHeader();
 
     processorRef.addChangeListener (this);
@@ -260,60 +261,82 @@ void TarvelAudioProcessorEditor::wireHeader()
     if (const auto name = processorRef.getCurrentUserPresetName(); name.isNotEmpty())
         header.setUserPreset (name, processorRef.getCurrentEngineId());
 
+    // The browser and the header name user presets by their position in the list last pushed in; a
+    // rescan may have moved them since, so each is found again by name and file before anything acts.
     header.onUserPresetChosen = [this] (int index)
     {
+        const int listed = listedUserPresetIndex (index);
+        if (listed < 0)
+        {
+            refreshPresetLists (false);
+            return;
+        }
         const SafeEditor safe (this);
-        processorRef.loadUserPreset (index);
+        processorRef.loadUserPreset (listed);
         if (safe == nullptr)
             return;
         header.setUserPreset (processorRef.getCurrentUserPresetName(), processorRef.getCurrentEngineId());
         refreshPresetLists (false);
     };
+    // Every save, replace, rename or delete may have rescanned the store, whether it worked or not: the
+    // lists are pushed in again either way.
     header.onSaveUserPreset = [this] (const juce::String& name)
     {
         const auto stored = processorRef.saveUserPreset (name);
+        refreshPresetLists (false);
         if (stored.isEmpty())
             return false;
-        refreshPresetLists (false);
         header.setUserPreset (stored, processorRef.getCurrentEngineId());
         return true;
     };
     header.onReplaceUserPreset = [this, &store] (const juce::String& name)
     {
         if (name.trim().isEmpty() || ! store.getPresetNames().contains (name))
+        {
+            refreshPresetLists (false);
             return false;
-        if (! processorRef.overwriteUserPreset (name))
-            return false;
+        }
+        const bool replaced = processorRef.overwriteUserPreset (name);
         refreshPresetLists (false);
+        if (! replaced)
+            return false;
         header.setUserPreset (name, processorRef.getCurrentEngineId());
         return true;
     };
     header.onRenameCurrentUserPreset = [this] (const juce::String& newName)
     {
         const auto stored = processorRef.renameCurrentUserPreset (newName);
+        refreshPresetLists (stored.isNotEmpty());
         if (stored.isEmpty())
             return juce::String();
-        refreshPresetLists (true);
         header.setUserPreset (stored, processorRef.getCurrentEngineId());
         return stored;
     };
     header.onDeleteUserPreset = [this, &store] (int index)
     {
-        if (index < 0 || index >= store.getNumPresets())
+        const int listed = listedUserPresetIndex (index);
+        if (listed < 0)
+        {
+            refreshPresetLists (false);
             return false;
-        const auto name = store.getPresetName (index);
-        if (! processorRef.deleteUserPreset (index))
+        }
+        const auto name = store.getPresetName (listed);
+        const bool deleted = processorRef.deleteUserPreset (listed);
+        refreshPresetLists (deleted);
+        if (! deleted)
             return false;
-        refreshPresetLists (true);
         if (header.getUserPresetName() == name)
             header.setUserPreset ({}, {});
         return true;
     };
     header.onDeleteCurrentUserPreset = [this]
     {
-        if (processorRef.getCurrentUserPresetName().isEmpty() || ! processorRef.deleteCurrentUserPreset())
+        if (processorRef.getCurrentUserPresetName().isEmpty())
             return false;
-        refreshPresetLists (true);
+        const bool deleted = processorRef.deleteCurrentUserPreset();
+        refreshPresetLists (deleted);
+        if (! deleted)
+            return false;
         header.setUserPreset ({}, {});
         return true;
     };
@@ -329,10 +352,24 @@ void TarvelAudioProcessorEditor::wireHeader()
             refreshPresetLists (false);
         return done;
     };
+    const auto forListedUserPreset = [this] (int index, const std::function<bool (int)>& act)
+    {
+        const int listed = listedUserPresetIndex (index);
+        if (listed >= 0)
+            return act (listed);
+        refreshPresetLists (false);
+        return false;
+    };
     header.onToggleFactoryFavorite = [this, refreshedIf] (int index) { return refreshedIf (processorRef.toggleFactoryPresetFavorite (index)); };
-    header.onToggleUserFavorite = [this, refreshedIf] (int index) { return refreshedIf (processorRef.toggleUserPresetFavorite (index)); };
+    header.onToggleUserFavorite = [this, refreshedIf, forListedUserPreset] (int index)
+    {
+        return forListedUserPreset (index, [this, refreshedIf] (int listed) { return refreshedIf (processorRef.toggleUserPresetFavorite (listed)); });
+    };
     header.onRateFactoryPreset = [this, refreshedIf] (int index, int stars) { return refreshedIf (processorRef.setFactoryPresetRating (index, stars)); };
-    header.onRateUserPreset = [this, refreshedIf] (int index, int stars) { return refreshedIf (processorRef.setUserPresetRating (index, stars)); };
+    header.onRateUserPreset = [this, refreshedIf, forListedUserPreset] (int index, int stars)
+    {
+        return forListedUserPreset (index, [this, refreshedIf, stars] (int listed) { return refreshedIf (processorRef.setUserPresetRating (listed, stars)); });
+    };
     header.onToggleFreeze = [this]
     {
         const SafeEditor safe (this);

@@ -75,6 +75,10 @@ private:
     void setupShimmerKnob (tarvel::TarvelKnob& knob, const juce::String& label, const juce::String& parameterId,
                            AttachmentHolder& holder);
     void toggleLockGroup (tarvel::PresetLockGroup group);
+    // The store's position now of the user preset shown at that position of the pushed list, or -1 when
+    // the store no longer lists that preset (same name, same file) anywhere.
+    int listedUserPresetIndex (int shownIndex) const;
+    void showRestoredPreset();
     void showFreezeState();
     void placeSection (const tarvel::EditorSection& section, bool shimmerLayout);
     void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, bool shimmerLayout);
@@ -106,6 +110,12 @@ private:
     std::unique_ptr<tarvel::TarvelShimmerPanel> shimmerPanel;
     std::array<tarvel::TarvelKnob, 5> shimmerKnobs;
     std::array<AttachmentHolder, 5> shimmerAttachments;
+
+    // The user presets as last pushed into the header (names and their files): the browser and the
+    // header act by these positions, which a rescan of the store may since have moved.
+    juce::StringArray shownUserPresetNames;
+    juce::Array<juce::File> shownUserPresetFiles;
+    int shownPresetRestores = 0;
 
     juce::Rectangle<int> footerLinkArea;
     bool linkCursorShown = false;

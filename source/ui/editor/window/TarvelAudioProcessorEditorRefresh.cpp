@@ -73,6 +73,7 @@ void TarvelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
     showFace (modulationCard.get(), flag (tarvel::ModulationShowsMovement));
 
     header.setEngineId (processorRef.getCurrentEngineId());
+    showRestoredPreset();
     showFreezeState();
 
     updateEngineVisibility (false);
@@ -125,12 +126,40 @@ void TarvelAudioProcessorEditor::refreshPresetLists (bool rescan)
         processorRef.refreshRatings();
     }
 
+    shownUserPresetNames = store.getPresetNames();
+    shownUserPresetFiles.clearQuick();
+    for (int i = 0; i < store.getNumPresets(); ++i)
+        shownUserPresetFiles.add (store.getPresetFile (i));
+
     header.setUserPresetNames (store.getPresetNames());
     header.setUserPresetEngines (processorRef.getUserPresetInfos());
     header.setFavoriteFactoryPresetNames (processorRef.getFavoriteFactoryPresetNames());
     header.setFavoriteUserPresetNames (processorRef.getFavoriteUserPresetNames());
     header.setFactoryPresetRatings (processorRef.getFactoryPresetRatings());
     header.setUserPresetRatings (processorRef.getUserPresetRatings());
+}
+
+int TarvelAudioProcessorEditor::listedUserPresetIndex (int shownIndex) const
+{
+    if (! juce::isPositiveAndBelow (shownIndex, shownUserPresetNames.size()))
+        return -1;
+    const auto& store = processorRef.getUserPresetStore();
+    const int index = store.indexOfPreset (shownUserPresetNames[shownIndex]);
+    return index >= 0 && store.getPresetFile (index) == shownUserPresetFiles[shownIndex] ? index : -1;
+}
+
+void TarvelAudioProcessorEditor::showRestoredPreset()
+{
+    // A host state restore sets the current preset to the one the state was at: the header shows it.
+    const int restores = processorRef.getPresetRestoreCount();
+    if (restores == shownPresetRestores)
+        return;
+    shownPresetRestores = restores;
+
+    if (const auto name = processorRef.getCurrentUserPresetName(); name.isNotEmpty())
+        header.setUserPreset (name, processorRef.getCurrentEngineId());
+    else
+        header.setFactoryPresetIndex (processorRef.getCurrentFactoryPresetIndex());
 }
 
 void TarvelAudioProcessorEditor::updateContextHelpWindow()
