@@ -3,6 +3,7 @@
 
 #include "ui/editor/browser/TarvelPresetBrowser.h"
 
+#include "presets/CaseFold.h"
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "ui/editor/browser/PresetNameCheck.h"
@@ -74,7 +75,8 @@ void TarvelPresetBrowser::cancelDialog()
     deleteTargetIndex = -1;
     nameEditor.setVisible (false);
     setDialogKind (BrowserDialog::None);
-    grabKeyboardFocus();
+    // Typing goes on into the search field.
+    searchEditor.grabKeyboardFocus();
     repaint();
 }
 
@@ -148,18 +150,23 @@ void TarvelPresetBrowser::confirmName()
             return;
         }
 
-        for (const auto& listed : data.userPresetNames)
-            if (listed.equalsIgnoreCase (name))
-            {
-                // Saving over an existing preset asks first, with the name as the list holds it.
-                replaceTargetName = listed;
-                nameEditor.setText (listed, false);
-                nameEditor.setEnabled (false);
-                dialogError.clear();
-                setDialogKind (BrowserDialog::Replace);
-                repaint();
-                return;
-            }
+        // Saving over an existing preset asks first, naming the one it replaces as the list holds it: the
+        // preset of exactly that name, or else one whose name differs only by case.
+        int target = data.userPresetNames.indexOf (name);
+        const auto folded = foldCase (name);
+        for (int i = 0; target < 0 && i < data.userPresetNames.size(); ++i)
+            if (foldCase (data.userPresetNames[i]) == folded)
+                target = i;
+        if (target >= 0)
+        {
+            replaceTargetName = data.userPresetNames[target];
+            nameEditor.setText (replaceTargetName, false);
+            nameEditor.setEnabled (false);
+            dialogError.clear();
+            setDialogKind (BrowserDialog::Replace);
+            repaint();
+            return;
+        }
     }
 
     const auto store = replacing ? onReplaceUserPreset : onSaveUserPreset;

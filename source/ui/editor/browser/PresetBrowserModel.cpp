@@ -1,6 +1,7 @@
 #include "ui/editor/browser/PresetBrowserModel.h"
 
 #include "engine/core/EngineDefinition.h"
+#include "presets/CaseFold.h"
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 
@@ -36,9 +37,10 @@ int ratingAt (const juce::Array<int>& ratings, int index) noexcept
     return juce::isPositiveAndBelow (index, ratings.size()) ? juce::jlimit (0, 5, ratings.getUnchecked (index)) : 0;
 }
 
-bool matches (const juce::String& name, const juce::String& query)
+// The query comes folded (foldCase): names match it the same way in every locale.
+bool matches (const juce::String& name, const juce::String& foldedQuery)
 {
-    return query.isEmpty() || name.containsIgnoreCase (query);
+    return foldedQuery.isEmpty() || foldCase (name).contains (foldedQuery);
 }
 
 PresetRow userRow (const PresetBrowserData& data, int i)
@@ -73,9 +75,11 @@ juce::String engineDisplayName (const juce::String& engineId)
     return row != nullptr ? juce::String (row->displayName) : juce::String();
 }
 
-juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& filter)
+juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& rowFilter)
 {
     juce::Array<PresetRow> rows;
+    auto filter = rowFilter;
+    filter.query = foldCase (filter.query);
 
     if (filter.section == BrowserSection::User)
     {

@@ -61,6 +61,8 @@ TarvelPresetBrowser::TarvelPresetBrowser()
 {
     setOpaque (false);
     setWantsKeyboardFocus (true);
+    // A click on a row, a star or a section leaves the keyboard with the search field.
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::NormalCursor);
 
     configureField (nameEditor, 12);
@@ -165,6 +167,7 @@ juce::Rectangle<int> TarvelPresetBrowser::rowArea (int row) const
 void TarvelPresetBrowser::showAnchoredTo (juce::Component& anchorOwner, juce::Rectangle<int> anchor)
 {
     placePanel (anchorOwner, anchor);
+    scrollRowIntoView (currentRow);
     toFront (false);
     searchEditor.grabKeyboardFocus();
     repaint();
@@ -307,13 +310,20 @@ void TarvelPresetBrowser::moveSelection (int delta)
         return;
 
     selectedRow = ((delta + count + selectedRow) % count + count) % count;
-    const float top = (float) (browserRowPitch * selectedRow);
+    scrollRowIntoView (selectedRow);
+    repaint (layout.list);
+}
+
+void TarvelPresetBrowser::scrollRowIntoView (int row)
+{
+    if (! juce::isPositiveAndBelow (row, rows.size()))
+        return;
+    const float top = (float) (browserRowPitch * row);
     const auto listHeight = (float) layout.list.getHeight();
     if (scrollOffset > top)
         setScrollOffset (top);
     else if (top + (float) browserRowPitch > scrollOffset + listHeight)
         setScrollOffset (top - listHeight + (float) browserRowPitch);
-    repaint (layout.list);
 }
 
 void TarvelPresetBrowser::setScrollOffset (float y)
@@ -519,6 +529,22 @@ void TarvelPresetBrowser::clickRow (int rowIndex, const juce::MouseEvent& e)
 //==============================================================================
 bool TarvelPresetBrowser::keyPressed (const juce::KeyPress& key)
 {
+    if (handleKey (key))
+        return true;
+
+    // The browser itself has the focus: typed text goes to the search field.
+    const auto mods = key.getModifiers();
+    if (dialogKind == BrowserDialog::None && key.getTextCharacter() >= ' ' && ! mods.isCtrlDown() && ! mods.isAltDown()
+        && ! mods.isCommandDown() && searchEditor.isShowing())
+    {
+        searchEditor.grabKeyboardFocus();
+        return searchEditor.keyPressed (key);
+    }
+    return false;
+}
+
+bool TarvelPresetBrowser::handleKey (const juce::KeyPress& key)
+{
     const auto mods = key.getModifiers();
     if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
         return false;
@@ -550,7 +576,8 @@ bool TarvelPresetBrowser::keyPressed (const juce::KeyPress& key)
 
 bool TarvelPresetBrowser::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    return keyPressed (key);
+    // From the two fields, which take the text themselves.
+    return handleKey (key);
 }
 
 void TarvelPresetBrowser::textEditorTextChanged (juce::TextEditor& editor)

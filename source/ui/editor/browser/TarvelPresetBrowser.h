@@ -90,6 +90,8 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
 private:
+    bool handleKey (const juce::KeyPress& key);
+    void scrollRowIntoView (int row);
     void requestClose();
     void chooseRow (int row);
     void moveSelection (int delta);

@@ -258,3 +258,75 @@ TEST (PresetBrowserDialogs, InAWindowTheNameFieldTakesTheKeysAndReturnSaves)
     pumpMessages();
     EXPECT_EQ (host.closes(), 1);
 }
+
+// With "Pad" and "pad" both listed, the preset replaced is the one of exactly the typed name; another
+// spelling replaces the first that differs only by case. The dialog's field shows which one it is.
+TEST (PresetBrowserDialogs, ReplaceTakesTheExactNameBeforeAnotherSpelling)
+{
+    auto data = sampleData();
+    data.userPresetNames = { "Pad", "pad", juce::String::fromUTF8 ("\xc3\x89" "cho") }; // Écho
+    data.userPresetEngines = { "drift", "coil", "prism" };
+
+    const struct
+    {
+        const char* typed;
+        juce::String replaced;
+    } cases[] = {
+        { "pad", "pad" },
+        { "Pad", "Pad" },
+        { "PAD", "Pad" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        DialogHost host (data);
+        host.openSave();
+        host.confirmWith (c.typed);
+        ASSERT_EQ (host.b().getDialog(), BrowserDialog::Replace);
+        EXPECT_EQ (host.b().getNameEditor().getText(), c.replaced);
+        host.key (juce::KeyPress::returnKey);
+        EXPECT_EQ (host.replaced, std::vector<juce::String> ({ c.replaced }));
+    }
+
+    // Letters beyond ASCII are matched the same way in every locale.
+    DialogHost host (data);
+    host.openSave();
+    host.confirmWith (juce::String::fromUTF8 ("\xc3\xa9" "CHO")); // "éCHO"
+    ASSERT_EQ (host.b().getDialog(), BrowserDialog::Replace);
+    EXPECT_EQ (host.b().getNameEditor().getText(), juce::String::fromUTF8 ("\xc3\x89" "cho"));
+}
+
+// In a real window the keyboard stays with the search field: after a click on a row, and after Escape
+// from the save dialog, typed letters reach it.
+TEST (PresetBrowserDialogs, InAWindowTypingGoesToTheSearchFieldWhateverWasClickedLast)
+{
+    if (! tarvel::test::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    DialogHost host;
+    tarvel::test::DesktopWindow window (host.editor);
+    host.b().showAnchoredTo (host.editor, { 620, 19, 244, 26 });
+    pumpMessages();
+    auto& search = host.b().getSearchEditor();
+
+    auto type = [&window] (const std::string& text)
+    {
+        for (const char c : text)
+            window.key (juce::KeyPress (c, {}, c));
+    };
+
+    window.click (host.b(), host.b().rowLayout (1).name.getCentre().toFloat());
+    pumpMessages();
+    type ("all");
+    EXPECT_EQ (search.getText(), "all");
+
+    search.setText ({}, true);
+    host.openSave();
+    pumpMessages();
+    window.key (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessages();
+    ASSERT_EQ (host.b().getDialog(), BrowserDialog::None);
+    EXPECT_FALSE (host.b().isDismissed());
+    type ("hall");
+    EXPECT_EQ (search.getText(), "hall");
+}

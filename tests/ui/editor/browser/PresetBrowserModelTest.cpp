@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 
 using namespace tarvel;
 using tarvel::test::factoryName;
@@ -207,4 +208,39 @@ TEST (PresetBrowserShuffle, EveryRequestGivesAnotherOrderEvenOfTwoRows)
     shuffle.start();
     shuffle.apply (none);
     EXPECT_TRUE (none.isEmpty());
+}
+
+// Case is folded the same way whatever locale the host runs in (the C locale folds ASCII alone).
+TEST (PresetBrowserRows, SearchFoldsCaseTheSameInEveryLocale)
+{
+    auto data = sampleData();
+    data.userPresetNames = { juce::String::fromUTF8 ("\xc3\x89" "cho"),          // Écho
+                             juce::String::fromUTF8 ("\xd0\x97\xd0\xb0\xd0\xbb"), // Зал
+                             juce::String::fromUTF8 ("\xce\x91\xce\xaf\xce\xb8\xcf\x81\xce\xb9\xce\xbf") }; // Αίθριο
+    data.userPresetEngines = { "drift", "coil", "prism" };
+
+    const struct
+    {
+        const char* query;
+        int found;
+    } searches[] = {
+        { "\xc3\xa9" "cho", 0 },             // écho
+        { "\xd0\xb7\xd0\x90\xd0\x9b", 1 },   // зАЛ
+        { "\xce\x98\xce\xa1\xce\x99", 2 },   // ΘΡΙ
+    };
+
+    const juce::String previous (std::setlocale (LC_ALL, nullptr));
+    for (const char* locale : { "C", "C.UTF-8", "en_US.UTF-8" })
+    {
+        if (std::setlocale (LC_ALL, locale) == nullptr)
+            continue;
+        for (const auto& s : searches)
+        {
+            SCOPED_TRACE (juce::String (locale) + " " + juce::String::fromUTF8 (s.query));
+            const auto rows = rowsOf (data, BrowserSection::User, {}, juce::String::fromUTF8 (s.query));
+            ASSERT_EQ (rows.size(), 1);
+            EXPECT_EQ (rows[0].index, s.found);
+        }
+    }
+    std::setlocale (LC_ALL, previous.toRawUTF8());
 }

@@ -376,3 +376,19 @@ TEST (PresetBrowser, TypedTextTakesTheColoursOfANewTheme)
     host.b().repaint();
     EXPECT_EQ (darkPixels(), inDark);
 }
+
+// The current preset is in view when the browser opens, wherever it stands in its section's list.
+TEST (PresetBrowser, OpensWithTheCurrentPresetInView)
+{
+    for (const int current : { 0, 9, 109 }) // basilica's first, its tenth and its last preset
+    {
+        SCOPED_TRACE (current);
+        BrowserHost host (withCurrent (current));
+        const int row = host.b().getSelectedRow();
+        ASSERT_EQ (host.b().getRows()[row].index, current);
+        const auto list = host.b().getLayout().list;
+        const int top = host.b().rowLayout (row).top; // the row's 34 pixels from here
+        EXPECT_GE (top, list.getY());
+        EXPECT_LE (top + browserRowPitch, list.getBottom());
+    }
+}
