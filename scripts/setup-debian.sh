@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxtst-dev
   libgl-dev libglu1-mesa-dev
   xvfb xauth
+  fonts-droid-fallback # a font with the CJK ideographs as .ttf, the form the framework lists on Linux
 )
 
 missing=()

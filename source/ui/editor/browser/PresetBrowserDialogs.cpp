@@ -6,6 +6,8 @@
 #include "presets/CaseFold.h"
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
+#include "ui/components/look/FallbackText.h"
+#include "ui/components/look/TarvelFonts.h"
 #include "ui/editor/browser/PresetNameCheck.h"
 
 namespace tarvel
@@ -45,6 +47,7 @@ void TarvelPresetBrowser::openSaveDialog()
 
     nameEditor.setEnabled (true);
     nameEditor.setText (offered, false);
+    applyFallbackFont (nameEditor, makeValueFont (13.0f));
     nameEditor.setVisible (true);
     nameEditor.toFront (false);
     setDialogKind (BrowserDialog::Save);
@@ -161,6 +164,7 @@ void TarvelPresetBrowser::confirmName()
         {
             replaceTargetName = data.userPresetNames[target];
             nameEditor.setText (replaceTargetName, false);
+            applyFallbackFont (nameEditor, makeValueFont (13.0f));
             nameEditor.setEnabled (false);
             dialogError.clear();
             setDialogKind (BrowserDialog::Replace);

@@ -1,6 +1,7 @@
 #include "ui/editor/browser/PresetBrowserPainting.h"
 
 #include "ui/components/look/DevicePixelImage.h"
+#include "ui/components/look/FallbackText.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/editor/browser/PresetColours.h"
 #include "ui/editor/header/PresetIconPainters.h"
@@ -226,7 +227,7 @@ void drawRow (juce::Graphics& g, juce::Rectangle<int> list, const PresetRow& row
 
     g.setFont (rowNameFont());
     g.setColour (pc::ink().withAlpha (current ? 0.98f : 0.88f));
-    g.drawText (row.name, parts.name, juce::Justification::centredLeft, true);
+    drawFallbackText (g, row.name, parts.name.toFloat(), juce::Justification::centredLeft, true);
 
     g.setFont (rowEngineFont());
     g.setColour (muted().withAlpha (byTheme (0.92f, 0.58f)));
@@ -616,12 +617,12 @@ void drawBrowserDialog (juce::Graphics& g, juce::Rectangle<int> panel, const Dia
     // A long preset name is shortened inside its quotes, so the question and its warning stay whole.
     auto message = browserDialogText (state.dialog, state.deleteTargetName);
     if (state.dialog == BrowserDialog::Delete)
-        for (auto name = state.deleteTargetName; name.isNotEmpty() && textFont.getStringWidthFloat (message) > text.getWidth();)
+        for (auto name = state.deleteTargetName; name.isNotEmpty() && fallbackTextWidth (textFont, message) > text.getWidth();)
         {
             name = name.dropLastCharacters (1).trimEnd();
             message = browserDialogText (state.dialog, name + juce::String::fromUTF8 ("\xe2\x80\xa6"));
         }
-    g.drawText (message, text.removeFromTop (juce::jmin (text.getHeight(), 22.0f)), juce::Justification::centredLeft, true);
+    drawFallbackText (g, message, text.removeFromTop (juce::jmin (text.getHeight(), 22.0f)), juce::Justification::centredLeft, true);
 
     if (state.error.isNotEmpty())
     {

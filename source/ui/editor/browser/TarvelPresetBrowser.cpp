@@ -2,6 +2,7 @@
 
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
+#include "ui/components/look/FallbackText.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
 
@@ -584,6 +585,7 @@ void TarvelPresetBrowser::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor == &searchEditor)
     {
+        applyFallbackFont (searchEditor, makeValueFont (13.0f));
         // A new search starts at the top of its list.
         scrollOffset = 0.0f;
         rebuildRows();
@@ -591,6 +593,7 @@ void TarvelPresetBrowser::textEditorTextChanged (juce::TextEditor& editor)
     }
     else if (&editor == &nameEditor)
     {
+        applyFallbackFont (nameEditor, makeValueFont (13.0f));
         dialogError.clear();
         repaint (dialogLayout.box);
     }

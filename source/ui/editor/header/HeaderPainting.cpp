@@ -2,6 +2,7 @@
 
 #include "ui/components/look/DevicePixelImage.h"
 #include "ui/components/look/FontOptionsCompat.h"
+#include "ui/components/look/FallbackText.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/editor/window/EditorPainting.h"
 #include "ui/editor/window/MakerLink.h"
@@ -227,13 +228,14 @@ void drawPresetName (juce::Graphics& g, juce::Rectangle<float> r, const juce::St
 
     const auto font = presetNameFont (r.getHeight());
     // The glyphs' width, without the kerning after the last one, so a name that fits is centred.
-    const auto width = std::ceil (font.getStringWidthFloat (name) - trailingKerning (font));
+    const auto width = std::ceil (fallbackTextWidth (font, name) - trailingKerning (font));
     const float x = r.getX() + r.getWidth() / 2.0f - juce::jmin (width, r.getWidth()) / 2.0f;
 
     g.setFont (font);
     g.setColour (headerInk());
-    drawKernedText (g, name, juce::Rectangle<float> (x, r.getY(), r.getRight() - x, r.getHeight()),
-                    juce::Justification::centredLeft, true);
+    // As drawKernedText, in fonts that have the name's glyphs.
+    drawFallbackText (g, name, juce::Rectangle<float> (x, r.getY(), r.getRight() - x + trailingKerning (font), r.getHeight()),
+                      juce::Justification::centredLeft, true);
 }
 
 void drawHeaderAccent (juce::Graphics& g, float w, float h)

@@ -1,5 +1,6 @@
 #include "ui/editor/header/PresetActionMenu.h"
 
+#include "ui/components/look/FallbackText.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/editor/browser/PresetColours.h"
 #include "ui/editor/browser/PresetNameCheck.h"
@@ -58,6 +59,7 @@ PresetActionMenu::PresetActionMenu (const juce::String& name, bool userPresetIsC
     nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, pc::themed (0x9e355e7c, 0x9e8db7dc));
     nameEditor.setColour (juce::TextEditor::textColourId, pc::themed (0xff23303b, 0xffedf6f7));
     nameEditor.setColour (juce::TextEditor::highlightColourId, pc::themed (0x3d355e7c, 0x3d8db7dc));
+    nameEditor.onTextChange = [this] { applyFallbackFont (nameEditor, makeValueFont (13.0f)); };
     nameEditor.onReturnKey = [this] { commitEditor(); };
     nameEditor.onEscapeKey = [this] { cancelEditor(); };
     addChildComponent (nameEditor);
@@ -347,6 +349,7 @@ void PresetActionMenu::openEditor (ActionMenuMode newMode, const juce::String& t
     errorText.clear();
     hoverIndex = -1;
     nameEditor.setText (text, false);
+    applyFallbackFont (nameEditor, makeValueFont (13.0f));
     nameEditor.setVisible (true);
     setPanelHeight (panelHeightFor (mode));
     nameEditor.grabKeyboardFocus();
@@ -530,8 +533,8 @@ void PresetActionMenu::paintConfirm (juce::Graphics& g)
     g.drawText ("DELETE CURRENT USER PRESET?", juce::Rectangle<int> (p.getX() + 14, p.getY() + 12, width, r1),
                 juce::Justification::centredLeft, true);
     g.setColour (pc::themed (0xad3f4b57, 0xada7b5b9));
-    g.drawText (displayedName, juce::Rectangle<int> (p.getX() + 14, p.getY() + 12 + r1, width, juce::jmin (inner - r1, 24)),
-                juce::Justification::centredLeft, true);
+    drawFallbackText (g, displayedName, juce::Rectangle<int> (p.getX() + 14, p.getY() + 12 + r1, width, juce::jmin (inner - r1, 24)).toFloat(),
+                      juce::Justification::centredLeft, true);
 
     drawError (g);
 
