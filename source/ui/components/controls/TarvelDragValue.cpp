@@ -321,10 +321,31 @@ void TarvelDragValue::textWasEdited()
 {
     if (parameter == nullptr)
         return;
+    // The editor also closes, keeping its text, when it loses the focus because the field or a parent
+    // of it is hidden or taken out of the window: that text is no choice of the user's.
+    if (! isStillWhereEdited())
+    {
+        refreshText();
+        return;
+    }
     if (const auto value = parseDragValue (getText(), mode, suffix))
         setValueAsGesture (*value);
     else
         refreshText();
+}
+
+void TarvelDragValue::editorShown (juce::TextEditor* editor)
+{
+    editedWithin = getTopLevelComponent();
+    juce::Label::editorShown (editor);
+}
+
+bool TarvelDragValue::isStillWhereEdited() const
+{
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return getTopLevelComponent() == editedWithin.getComponent();
 }
 
 void TarvelDragValue::showResetMenu()
@@ -333,7 +354,7 @@ void TarvelDragValue::showResetMenu()
     menu.addItem (1, "RESET TO DEFAULT");
     juce::Component::SafePointer<TarvelDragValue> safe (this);
     auto* const boundParameter = parameter;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, boundParameter] (int result) {
+    resetMenu.show (std::move (menu), juce::PopupMenu::Options().withTargetComponent (this), [safe, boundParameter] (int result) {
         if (result != 1 || safe == nullptr || safe->parameter != boundParameter)
             return;
         safe->setValueAsGesture (boundParameter->convertFrom0to1 (boundParameter->getDefaultValue()));

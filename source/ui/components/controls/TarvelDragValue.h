@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/controls/OwnedPopupMenu.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,7 +30,8 @@ std::optional<double> parseDragValue (const juce::String& text, DragMode mode, c
 
 // A numeric field bound to one parameter: dragged vertically, typed after a double-click, reset from
 // a right-click menu. Every change reaches the host inside a change gesture, and every gesture it
-// begins it also ends, whatever interrupts it.
+// begins it also ends, whatever interrupts it. Text typed into a field that is hidden or taken away
+// meanwhile, and the menu of a field that moved, are dropped.
 class TarvelDragValue : public juce::Label
 {
 public:
@@ -63,6 +66,7 @@ protected:
     bool keyPressed (const juce::KeyPress& key) override;
     void focusLost (FocusChangeType cause) override;
     void textWasEdited() override;
+    void editorShown (juce::TextEditor* editor) override;
 
 private:
     double displayToDragValue (float normalised) const;
@@ -74,6 +78,8 @@ private:
     // Ends a running gesture and disarms a drag; false when that deleted the field.
     bool endRunningGesture();
     void showResetMenu();
+    // The field and its parents are visible and it is in the window it was typed in.
+    bool isStillWhereEdited() const;
     static double screenY (const juce::MouseEvent& e);
 
     juce::RangedAudioParameter* parameter = nullptr;
@@ -85,6 +91,8 @@ private:
     double lastDragY = 0.0;
     double dragValue = 0.0;
     float lastNormalisedValue = 0.0f;
+    OwnedPopupMenu resetMenu { *this };
+    juce::Component::SafePointer<juce::Component> editedWithin;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelDragValue)
 };

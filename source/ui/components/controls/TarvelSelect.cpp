@@ -61,6 +61,7 @@ void TarvelSelect::moved()
 void TarvelSelect::closePopup()
 {
     ++popupGeneration;
+    placeWatch.stop();
     if (auto* window = openPopup.getComponent())
     {
         openPopup = nullptr;
@@ -92,6 +93,8 @@ void TarvelSelect::showPopup()
     auto* after = modalManager->getModalComponent (0);
     if (after != before)
         openPopup = after;
+    // The popup is a window of its own: it must not stay where the field no longer is.
+    placeWatch.start (*this);
 }
 
 void TarvelSelect::selectChoice (juce::Component::SafePointer<TarvelSelect> select, int generation, int result)
@@ -100,6 +103,7 @@ void TarvelSelect::selectChoice (juce::Component::SafePointer<TarvelSelect> sele
         return;
 
     select->openPopup = nullptr;
+    select->placeWatch.stop();
     if (result > 0 && select->attachment != nullptr)
         select->attachment->setValueAsCompleteGesture (choiceValue (*select->parameter, result - 1));
 }

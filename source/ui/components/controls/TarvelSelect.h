@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/controls/PlaceWatch.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -7,8 +9,8 @@
 namespace tarvel
 {
 // A choice field that opens a popup menu of a choice parameter's names. The popup closes when
-// the field moves, is resized or stops showing; a result from a popup that was closed meanwhile
-// is ignored.
+// the field or a parent of it moves, is resized, is hidden or goes; a result from a popup that was
+// closed meanwhile is ignored.
 class TarvelSelect : public juce::Component
 {
 public:
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<juce::ParameterAttachment> attachment;
     juce::Component::SafePointer<juce::Component> openPopup;
     int popupGeneration = 0;
+    PlaceWatch placeWatch { [this] { closePopup(); } };
     float fontSize = 10.0f; // the value font size that fits the widest choice, set by resized
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelSelect)

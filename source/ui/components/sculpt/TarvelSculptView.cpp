@@ -59,6 +59,13 @@ juce::Font TarvelSculptView::RowLookAndFeel::getPopupMenuFont()
     return juce::Font (14.0f, juce::Font::plain);
 }
 
+juce::PopupMenu::Options TarvelSculptView::RowLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    if (onComboBoxMenu != nullptr)
+        onComboBoxMenu();
+    return TarvelLookAndFeel::getOptionsForComboBoxPopupMenu (box, label);
+}
+
 void TarvelSculptView::LeftClickButton::mouseDown (const juce::MouseEvent& e)
 {
     if (! e.mods.isRightButtonDown())
@@ -210,6 +217,7 @@ TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, An
     for (auto* c : std::initializer_list<juce::Component*> { &bandSelector, &typeSelector, &routingSelector, &bandEnableButton,
                                                              &dynamicsButton, &resetBandButton })
         c->setLookAndFeel (&rowLookAndFeel);
+    rowLookAndFeel.onComboBoxMenu = [this] { selectorMenuWatch.start (*this); };
     bandSelector.setComponentID ("sculptBand");
     typeSelector.setComponentID ("sculptFilterType");
     routingSelector.setComponentID ("sculptRouting");
@@ -487,12 +495,11 @@ juce::PopupMenu TarvelSculptView::createResetMenu (int eq, int band) const
 
 void TarvelSculptView::showResetMenu (int eq, int band)
 {
-    createResetMenu (eq, band)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [self = SafePointer<TarvelSculptView> (this), eq, band] (int result) {
-                            if (self != nullptr)
-                                self->handleResetMenuResult (result, eq, band);
-                        });
+    resetMenu.show (createResetMenu (eq, band), juce::PopupMenu::Options().withTargetComponent (this),
+                    [self = SafePointer<TarvelSculptView> (this), eq, band] (int result) {
+                        if (self != nullptr)
+                            self->handleResetMenuResult (result, eq, band);
+                    });
 }
 
 void TarvelSculptView::handleResetMenuResult (int result, int eq, int band)

@@ -5,6 +5,8 @@
 #include "ui/components/sculpt/SculptSnapshotReader.h"
 #include "ui/components/sculpt/SculptViewLayout.h"
 #include "ui/components/sculpt/SpectrumAnalyser.h"
+#include "ui/components/controls/OwnedPopupMenu.h"
+#include "ui/components/controls/PlaceWatch.h"
 #include "ui/components/controls/TarvelDragValue.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 
@@ -35,6 +37,10 @@ public:
         juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
         juce::Font getComboBoxFont (juce::ComboBox&) override;
         juce::Font getPopupMenuFont() override;
+        juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
+
+        // Told when one of the row's selectors opens its menu.
+        std::function<void()> onComboBoxMenu;
     };
 
     // A text button that ignores the right button, whose click opens the view's reset menu.
@@ -227,6 +233,10 @@ private:
     std::vector<double> curveFrequencies, curveLevels;
 
     RowLookAndFeel rowLookAndFeel;
+    // The view's menus are windows of their own: they close, choosing nothing, once the view or a parent
+    // of it is moved, resized, hidden or goes.
+    OwnedPopupMenu resetMenu { *this };
+    PlaceWatch selectorMenuWatch { [this] { for (auto* box : { &bandSelector, &typeSelector, &routingSelector }) box->hidePopup(); } };
 
 public:
     // The children, in the order they are made.
