@@ -169,6 +169,8 @@ void TarvelPresetBrowser::showAnchoredTo (juce::Component& anchorOwner, juce::Re
 {
     placePanel (anchorOwner, anchor);
     scrollRowIntoView (currentRow);
+    // Above every other child of the editor, the window's resize corner among them.
+    setAlwaysOnTop (true);
     toFront (false);
     searchEditor.grabKeyboardFocus();
     repaint();

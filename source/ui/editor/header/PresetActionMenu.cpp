@@ -84,9 +84,28 @@ void PresetActionMenu::setContextHelpTicked (bool ticked)
 
 void PresetActionMenu::showAt (juce::Component& anchor, juce::Rectangle<int> anchorBounds)
 {
-    auto* parent = getParentComponent();
-    if (parent == nullptr)
+    if (getParentComponent() == nullptr)
         return;
+
+    placeAt (anchor, anchorBounds);
+    // Above every other child of the parent, the window's resize corner among them.
+    setAlwaysOnTop (true);
+    toFront (false);
+    grabKeyboardFocus();
+    repaint();
+}
+
+void PresetActionMenu::anchorMoved (juce::Component& anchor, juce::Rectangle<int> anchorBounds)
+{
+    if (getParentComponent() == nullptr)
+        return;
+    placeAt (anchor, anchorBounds);
+    repaint();
+}
+
+void PresetActionMenu::placeAt (juce::Component& anchor, juce::Rectangle<int> anchorBounds)
+{
+    auto* parent = getParentComponent();
 
     const auto a = parent->getLocalArea (&anchor, anchorBounds);
     setBounds (parent->getLocalBounds());
@@ -102,9 +121,6 @@ void PresetActionMenu::showAt (juce::Component& anchor, juce::Rectangle<int> anc
 
     panelBounds = { x, y, panelWidth, h };
     resized();
-    toFront (false);
-    grabKeyboardFocus();
-    repaint();
 }
 
 void PresetActionMenu::dismiss()

@@ -51,6 +51,9 @@ public:
     // Places the panel below the anchor (above it when it does not fit) and takes the keyboard focus.
     // The menu must already be a child of the component it covers.
     void showAt (juce::Component& anchor, juce::Rectangle<int> anchorBounds);
+    // The parent or the anchor was laid out anew while open: covers the parent again and places the
+    // panel against the anchor, keeping the mode and the focus.
+    void anchorMoved (juce::Component& anchor, juce::Rectangle<int> anchorBounds);
 
     // Drops the close callback and leaves the parent: for an owner that deletes the menu itself.
     void dismiss();
@@ -76,6 +79,7 @@ public:
     void resized() override;
 
 private:
+    void placeAt (juce::Component& anchor, juce::Rectangle<int> anchorBounds);
     void activateItem (int id);
     void openEditor (ActionMenuMode newMode, const juce::String& text);
     void commitEditor();

@@ -455,9 +455,11 @@ void TarvelHeader::resized()
     actionsButton.setBounds (layout.actionsButton);
     favoriteButton.setBounds (layout.favoriteButton);
 
-    // The editor lays the header out again when its window changes size: an open browser follows it.
+    // The editor lays the header out again when its window changes size: an open overlay follows it.
     if (presetBrowser != nullptr && presetBrowser->getParentComponent() != nullptr)
         presetBrowser->anchorMoved (*this, layout.presetBox);
+    if (actionMenu != nullptr && actionMenu->getParentComponent() != nullptr)
+        actionMenu->anchorMoved (*this, actionsButton.getBounds());
 }
 
 void TarvelHeader::paint (juce::Graphics& g)

@@ -156,3 +156,49 @@ TEST (EditorOverlays, TheSculptViewsFieldsAndMenusCloseWithoutWritingWhenTheCard
         EXPECT_EQ (changedParameters (atOpening, f.processor->getParameterState().copyState()).joinIntoString (" "), "") << (int) opened;
     }
 }
+
+TEST (EditorOverlays, TheActionMenuFollowsTheWindowsSizeAndCoversItsCorner)
+{
+    if (! tarvel::test::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    EditorFixture f;
+    auto& editor = f.open();
+    DesktopWindow window (editor);
+    auto& header = editor.getHeader();
+    header.getActionsButton().onClick();
+    auto* menu = header.getActionMenu();
+    ASSERT_NE (menu, nullptr);
+    const auto panelAt880 = menu->getPanelBounds();
+
+    editor.setSize (1100, 700);
+    ASSERT_EQ (header.getActionMenu(), menu);
+    EXPECT_EQ (menu->getBounds(), editor.getLocalBounds());
+    const auto button = editor.getLocalArea (&header, header.getActionsButton().getBounds());
+    EXPECT_EQ (menu->getPanelBounds().getX(), std::min (button.getX(), 1100 - 300));
+    EXPECT_EQ (menu->getPanelBounds().getY(), button.getBottom() + 8);
+    EXPECT_NE (menu->getPanelBounds(), panelAt880);
+
+    // The resize corner lies under the menu, and a press outside the panel closes the menu.
+    EXPECT_EQ (editor.getComponentAt (1095, 695), menu);
+    EXPECT_EQ (editor.getComponentAt (1000, 400), menu);
+    window.click (editor, { 1000.0f, 400.0f });
+    EXPECT_TRUE (pumpUntil ([&] { return header.getActionMenu() == nullptr; }));
+}
+
+TEST (EditorOverlays, ThePresetBrowserCoversTheResizeCorner)
+{
+    if (! tarvel::test::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    EditorFixture f;
+    auto& editor = f.open();
+    DesktopWindow window (editor);
+    auto& header = editor.getHeader();
+    header.mouseUp (makeMouseEvent (header, header.getLayout().presetName.getCentre().toFloat()));
+    auto* browser = header.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    editor.setSize (1100, 700);
+    EXPECT_EQ (browser->getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (editor.getComponentAt (1095, 695), browser);
+}
