@@ -51,7 +51,8 @@ void PresetIconButton::paintButton (juce::Graphics& g, bool over, bool down)
 
     if ((kind == shuffle || isStep) && (lit || over || down))
     {
-        const bool accentBackground = isStep && lit;
+        // Lit (shuffle on, or a lit step) takes the accent; a hover or press alone a faint white.
+        const bool accentBackground = lit;
         g.setColour (accentBackground ? pc::accent().withAlpha (down ? 0.18f : 0.125f)
                                       : juce::Colours::white.withAlpha (down ? 0.055f : 0.032f));
         g.fillRoundedRectangle ({ 3.0f, 2.5f, juce::jmax (w - 4.0f, 0.0f), juce::jmax (h - 3.0f, 0.0f) }, 3.5f);

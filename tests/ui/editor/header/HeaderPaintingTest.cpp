@@ -246,3 +246,41 @@ TEST (HeaderArtwork, ImagesAreReducedToThePixelsTheyCoverWithoutAliasing)
     EXPECT_EQ (part.getBounds(), juce::Rectangle<int> (10, 5));
     EXPECT_FALSE (cache.get ({}, { 0, 0, 10, 10 }, 5, 5).isValid());
 }
+
+// A lit Shuffle button stands out of the header as much as a lit Previous or Next button: the largest
+// change of any channel between its lit and unlit pictures, in each theme.
+TEST (HeaderPainters, LitShuffleIsAsVisibleAsALitStepButton)
+{
+    const auto contrast = [] (juce::Button& button)
+    {
+        auto& header = *static_cast<tarvel::TarvelHeader*> (button.getParentComponent());
+        const auto area = button.getBounds() * 2;
+        const auto unlit = paintComponent (header, 2.0f);
+        static_cast<tarvel::PresetIconButton&> (button).setLit (true);
+        const auto lit = paintComponent (header, 2.0f);
+        static_cast<tarvel::PresetIconButton&> (button).setLit (false);
+        int largest = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = lit.getPixelAt (x, y), q = unlit.getPixelAt (x, y);
+                largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()) });
+            }
+        return largest;
+    };
+
+    for (const int theme : { 0, 1 })
+    {
+        ThemeScope scope (theme);
+        tarvel::TarvelHeader header;
+        header.setBounds (0, 0, 880, 64);
+        const int shuffle = contrast (header.getShuffleButton());
+        const int next = contrast (header.getNextButton());
+        EXPECT_GT (next, 24) << themeName (theme);
+        EXPECT_GE (shuffle, next * 9 / 10) << themeName (theme) << ": shuffle " << shuffle << ", next " << next;
+
+        header.getShuffleButton().setLit (true);
+        saveSnapshot (paintComponent (header, 2.0f), juce::String ("Header_shuffle_lit_") + themeName (theme) + "_880x64@2x");
+    }
+}

@@ -55,7 +55,7 @@ TEST (PresetIconButton, DisabledHeartIsDimmedButThePresetActionsLinesAreNot)
     EXPECT_EQ (maxAlpha (paintButton (lines)), linesNormal);
 }
 
-TEST (PresetIconButton, LitShuffleGetsAFaintBackgroundAndLitStepsTheAccent)
+TEST (PresetIconButton, LitButtonsGetTheAccentAndHoveredOnesAFaintBackground)
 {
     // A corner of the background, away from the icon.
     auto background = [] (int kind, bool lit, juce::Button::ButtonState state)
@@ -65,15 +65,18 @@ TEST (PresetIconButton, LitShuffleGetsAFaintBackgroundAndLitStepsTheAccent)
         return paintButton (button, state).getPixelAt (8, 7);
     };
 
-    EXPECT_EQ (background (PresetIconButton::shuffle, false, juce::Button::buttonNormal).getAlpha(), 0);
-    const auto shuffleLit = background (PresetIconButton::shuffle, true, juce::Button::buttonNormal);
-    EXPECT_NEAR (shuffleLit.getAlpha(), 0.032 * 255, 1.5);
-    EXPECT_EQ (shuffleLit.getRed(), shuffleLit.getBlue()); // white, no accent
-    EXPECT_NEAR (background (PresetIconButton::shuffle, true, juce::Button::buttonDown).getAlpha(), 0.055 * 255, 1.5);
+    for (const int kind : { PresetIconButton::shuffle, PresetIconButton::next, PresetIconButton::previous })
+    {
+        EXPECT_EQ (background (kind, false, juce::Button::buttonNormal).getAlpha(), 0) << kind;
+        const auto hovered = background (kind, false, juce::Button::buttonOver);
+        EXPECT_NEAR (hovered.getAlpha(), 0.032 * 255, 1.5) << kind;
+        EXPECT_EQ (hovered.getRed(), hovered.getBlue()) << kind; // white, no accent
+        EXPECT_NEAR (background (kind, false, juce::Button::buttonDown).getAlpha(), 0.055 * 255, 1.5) << kind;
 
-    const auto nextLit = background (PresetIconButton::next, true, juce::Button::buttonNormal);
-    EXPECT_GT (nextLit.getAlpha(), 0);
-    EXPECT_GT (nextLit.getBlue(), nextLit.getRed()); // the accent
+        const auto lit = background (kind, true, juce::Button::buttonNormal);
+        EXPECT_GT (lit.getAlpha(), 0) << kind;
+        EXPECT_GT (lit.getBlue(), lit.getRed()) << kind; // the accent
+    }
 }
 
 TEST (PresetIconButton, AllKindsAndStatesInBothThemes)
