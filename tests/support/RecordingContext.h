@@ -21,6 +21,7 @@ public:
 
     std::vector<ImageDraw> imageDraws;
     int pathFills = 0;
+    std::vector<int> glyphs; // the glyph numbers drawn, in order
 
     bool isVectorDevice() const override { return false; }
     void setOrigin (juce::Point<int> o) override { inner.setOrigin (o); }
@@ -49,7 +50,11 @@ public:
     void drawLine (const juce::Line<float>& l) override { inner.drawLine (l); }
     void setFont (const juce::Font& f) override { inner.setFont (f); }
     const juce::Font& getFont() override { return inner.getFont(); }
-    void drawGlyph (int glyph, const juce::AffineTransform& t) override { inner.drawGlyph (glyph, t); }
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        glyphs.push_back (glyph);
+        inner.drawGlyph (glyph, t);
+    }
 
 private:
     juce::LowLevelGraphicsSoftwareRenderer inner;

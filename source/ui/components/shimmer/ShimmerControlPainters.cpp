@@ -8,6 +8,9 @@ namespace tarvel
 {
 namespace
 {
+// How far a select may narrow its text before it cuts it.
+constexpr float selectTextMinimumScale = 0.8f;
+
 juce::Colour accentColour() { return juce::Colour (colours::accent); }
 juce::Colour holdingKey() { return themeColour (0xff355e7c, 0xff8db7dc); }
 
@@ -173,7 +176,12 @@ void drawSelectField (juce::Graphics& g, int width, int height, bool hovered, co
     const auto c = selectColumns (bw, bh);
     g.setFont (makeValueFont (fontSize));
     g.setColour (strongTextColour());
-    g.drawText (text, juce::Rectangle<float> (c.textLeft, 0.5f, c.textWidth, bh), juce::Justification::centredLeft, false);
+    // A choice too long for the field even at the smallest size is narrowed a little, and past that
+    // cut with an ellipsis: never cut without a mark.
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (g.getCurrentFont(), text, c.textLeft, 0.5f, c.textWidth, bh, juce::Justification::centredLeft, 1,
+                          selectTextMinimumScale);
+    glyphs.draw (g);
 
     const auto cx = c.arrowLeft + c.arrowWidth * 0.5f, cy = bh * 0.5f + 0.5f, u = c.unit;
     juce::Path arrow;

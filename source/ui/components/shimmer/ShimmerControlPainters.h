@@ -28,7 +28,8 @@ void drawSegmentText (juce::Graphics& g, const SegmentRow& row, int index, bool 
 // The value font size at which the widest of the choices fits the select's text column.
 float selectFontSizeFor (int width, int height, const juce::StringArray& choices);
 
-// A choice field: frame, highlight line, the text of the chosen item and the drop-down arrow.
+// A choice field: frame, highlight line, the text of the chosen item (narrowed, then cut with an
+// ellipsis, where it does not fit) and the drop-down arrow.
 void drawSelectField (juce::Graphics& g, int width, int height, bool hovered, const juce::String& text, float fontSize);
 
 // The automatic key readout: frame, state dot, "AUTO KEY" and the status line.

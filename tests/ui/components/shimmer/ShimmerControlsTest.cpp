@@ -2,7 +2,11 @@
 #include "ui/components/ParameterHost.h"
 
 #include "state/ParameterIDs.h"
+#include "support/RecordingContext.h"
 #include "support/UiHarness.h"
+#include "ui/components/controls/ChoiceValue.h"
+#include "ui/components/look/TarvelFonts.h"
+#include "ui/editor/window/EditorLayout.h"
 #include "ui/components/shimmer/TarvelAutoReadout.h"
 #include "ui/components/shimmer/TarvelFollowModeSegmented.h"
 #include "ui/components/look/TarvelTheme.h"
@@ -321,4 +325,112 @@ TEST (ShimmerControls, PaintInEachTheme)
         readout.setSize (160, 54);
         tarvel::test::saveSnapshot (tarvel::test::paintComponent (readout, 2.0f), "ShimmerControls_readout_" + themeName() + "_160x54@2x");
     }
+}
+
+// Which half of the follow control is lit, told apart by its accent pill: pixels much bluer than red.
+TEST (TarvelFollowModeSegmented, LightsTheSegmentOfEachFollowState)
+{
+    const auto bluishPixels = [] (const juce::Image& image, int x0, int x1)
+    {
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = x0; x < x1; ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 200 && p.getBlue() - p.getRed() > 45)
+                    ++count;
+        return count;
+    };
+
+    ParameterHost host;
+    struct Row
+    {
+        float scaleFollow, midiFollow;
+        int litSegment; // -1: none
+    };
+    const Row rows[] = {
+        { 0.0f, 0.0f, 0 },  // Off: OFF
+        { 0.0f, 1.0f, 0 },  // MIDI follow alone does not leave Off
+        { 1.0f, 0.0f, 1 },  // Scale: SCALE
+        { 1.0f, 1.0f, -1 }, // legacy MIDI: neither
+        { 2.0f, 0.0f, -1 }, // legacy Auto: neither
+        { 2.0f, 1.0f, -1 },
+    };
+    for (const int theme : { 0, 1 })
+    {
+        ThemeScope scope (theme);
+        for (const auto& row : rows)
+        {
+            host.set (ids::shimmerScaleFollow, row.scaleFollow);
+            host.set (ids::shimmerMidiFollow, row.midiFollow);
+            TarvelFollowModeSegmented control (parameter (host, ids::shimmerScaleFollow), parameter (host, ids::shimmerMidiFollow));
+            control.setSize (126, 27);
+            const auto image = tarvel::test::paintComponent (control, 2.0f);
+            const int half = image.getWidth() / 2;
+            const int lit[] = { bluishPixels (image, 0, half), bluishPixels (image, half, image.getWidth()) };
+            for (int segment = 0; segment < 2; ++segment)
+            {
+                if (segment == row.litSegment)
+                    EXPECT_GT (lit[segment], 100) << themeName() << " " << row.scaleFollow << "/" << row.midiFollow << " segment " << segment;
+                else
+                    EXPECT_LT (lit[segment], 5) << themeName() << " " << row.scaleFollow << "/" << row.midiFollow << " segment " << segment;
+            }
+        }
+    }
+}
+
+// Every choice of every select, in the shimmer panels of the smallest, the default and the largest
+// editor, is drawn whole (narrowed where needed) or cut with an ellipsis, never cut without a mark.
+TEST (TarvelSelect, DrawsEveryChoiceWholeOrEndingInAnEllipsis)
+{
+    ParameterHost host;
+    const auto glyphsOf = [] (const juce::String& text)
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        makeValueFont (12.0f).getGlyphPositions (text.removeCharacters (" "), glyphs, offsets);
+        return std::vector<int> (glyphs.begin(), glyphs.end());
+    };
+    const int dot = glyphsOf (".").front();
+
+    int cut = 0;
+    for (const auto [w, h] : { std::pair (660, 420), std::pair (880, 560), std::pair (1540, 980) })
+    {
+        const auto layout = layoutSections ({ 0, 0, w, h }, true);
+        const auto strip = std::find_if (layout.begin(), layout.end(), [] (const EditorSection& s) { return s.kind == SectionKind::ShimmerPitch; });
+        ASSERT_NE (strip, layout.end());
+        for (const float follow : { 0.0f, 1.0f })
+        {
+            host.set (ids::shimmerScaleFollow, follow);
+            TarvelShimmerPanel panel (host.state, nullptr, nullptr, nullptr);
+            panel.setBounds (shimmerPanelBounds (*strip));
+            const auto selects = follow < 0.5f ? std::vector<std::pair<TarvelSelect*, juce::String>> { { &panel.getIntervalSelect(), ids::shimmerInterval } }
+                                               : std::vector<std::pair<TarvelSelect*, juce::String>> { { &panel.getKeySelect(), ids::shimmerKey },
+                                                                                                     { &panel.getScaleSelect(), ids::shimmerScale },
+                                                                                                     { &panel.getHarmonySelect(), ids::shimmerHarmony } };
+            for (const auto& [select, id] : selects)
+            {
+                ASSERT_TRUE (select->isVisible()) << id;
+                for (int i = 0; i < select->getChoices().size(); ++i)
+                {
+                    host.set (id, choiceValue (*host.state.getParameter (id), i));
+                    juce::Image image (juce::Image::ARGB, select->getWidth(), select->getHeight(), true);
+                    tarvel::test::RecordingContext context (image);
+                    {
+                        juce::Graphics g (context);
+                        select->paintEntireComponent (g, true);
+                    }
+                    const auto& choice = select->getChoices()[i];
+                    const auto whole = glyphsOf (choice);
+                    const auto& drawn = context.glyphs;
+                    if (drawn == whole)
+                        continue;
+                    ++cut;
+                    ASSERT_GE (drawn.size(), 4u) << choice << " at " << w;
+                    const std::vector<int> kept (drawn.begin(), drawn.end() - 3);
+                    EXPECT_TRUE (std::equal (kept.begin(), kept.end(), whole.begin())) << choice << " at " << w;
+                    EXPECT_EQ (std::vector<int> (drawn.end() - 3, drawn.end()), std::vector<int> (3, dot)) << choice << " at " << w;
+                }
+            }
+        }
+    }
+    juce::ignoreUnused (cut);
 }
