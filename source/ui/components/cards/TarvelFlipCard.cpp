@@ -1,6 +1,8 @@
 #include "ui/components/cards/TarvelFlipCard.h"
 
 #include "ui/components/cards/FlipCardRules.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
+#include "ui/components/look/TarvelTheme.h"
 
 #include <cmath>
 
@@ -105,6 +107,8 @@ float TarvelFlipCard::displayScale() const
 
 void TarvelFlipCard::snapshotFaces()
 {
+    // Painted outside the editor's own paint: in the card's theme, not the last one painted.
+    const ScopedTheme theme (themeOf (*this));
     const auto scale = displayScale();
     frontSnapshot = frontFace.createComponentSnapshot (frontFace.getLocalBounds(), true, scale);
     backSnapshot = backFace.createComponentSnapshot (backFace.getLocalBounds(), true, scale);

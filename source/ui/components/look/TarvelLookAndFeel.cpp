@@ -31,6 +31,7 @@ TarvelLookAndFeel::~TarvelLookAndFeel() = default;
 
 void TarvelLookAndFeel::applyTheme()
 {
+    theme = currentTheme;
     const juce::Colour accent (colours::accent);
     const juce::Colour outline (0xff050607);
     const auto strong = strongTextColour();
@@ -74,6 +75,20 @@ juce::Font TarvelLookAndFeel::getLabelFont (juce::Label& label)
     font.setTypefaceName (juce::Font::getDefaultSansSerifFontName());
     font.setExtraKerningFactor (0.0f);
     return font;
+}
+
+void TarvelLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
+                                                            const juce::PopupMenu::Options& options)
+{
+    currentTheme = theme;
+    juce::LookAndFeel_V4::drawPopupMenuBackgroundWithOptions (g, width, height, options);
+}
+
+int themeOf (const juce::Component& component)
+{
+    if (const auto* own = dynamic_cast<const TarvelLookAndFeel*> (&component.getLookAndFeel()))
+        return own->getTheme();
+    return currentTheme;
 }
 
 juce::Font TarvelLookAndFeel::getSliderPopupFont (juce::Slider&)

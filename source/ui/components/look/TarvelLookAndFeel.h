@@ -28,11 +28,17 @@ public:
 
     // Sets the palette for the theme in force now; called again whenever the theme changes.
     void applyTheme();
+    // The theme whose palette was applied last: the theme of the editor that owns this look-and-feel.
+    int getTheme() const noexcept { return theme; }
 
     juce::Font getLabelFont (juce::Label& label) override;
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
     juce::Font getSliderPopupFont (juce::Slider& slider) override;
+    // A popup menu paints in a window of its own, background first: it makes this theme current for
+    // its items.
+    void drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
+                                             const juce::PopupMenu::Options& options) override;
 
     // Knobs whose shorter side is at least this many logical pixels use the large pair.
     static constexpr float largeKnobSide = 108.0f;
@@ -46,5 +52,10 @@ private:
 
     KnobLayers layers;
     KnobLayerCache layerCache;
+    int theme = 0;
 };
+
+// The theme of the look-and-feel a component paints with (its own or a parent's), or the current
+// theme when that is not the interface's: what code outside a paint reads instead of the shared value.
+int themeOf (const juce::Component& component);
 } // namespace tarvel

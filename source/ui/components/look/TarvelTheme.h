@@ -5,10 +5,26 @@
 namespace tarvel
 {
 // The interface's theme: 1 is the light theme, any other value the dark one. Only the editor writes
-// it; painters read it at every paint and never cache it.
+// it (each editor makes its own theme current while it paints); painters read it at every paint and
+// never cache it.
 extern int currentTheme;
 
 inline bool isLightTheme() noexcept { return currentTheme == 1; }
+
+// Makes a theme current for a scope and puts the one before it back at its end: how each editor
+// paints, and acts, in its own theme while other editors of the process have theirs.
+class ScopedTheme
+{
+public:
+    explicit ScopedTheme (int theme) noexcept : previous (currentTheme) { currentTheme = theme; }
+    ~ScopedTheme() { currentTheme = previous; }
+
+    ScopedTheme (const ScopedTheme&) = delete;
+    ScopedTheme& operator= (const ScopedTheme&) = delete;
+
+private:
+    int previous;
+};
 
 // The light or the dark value, by the theme at this moment.
 inline juce::Colour themeColour (juce::uint32 light, juce::uint32 dark) noexcept

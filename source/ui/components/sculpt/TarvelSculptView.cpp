@@ -577,6 +577,8 @@ void TarvelSculptView::timerCallback()
 
 void TarvelSculptView::refresh (bool force)
 {
+    // Called from the view's own timer too: it follows its editor's theme, not the last one painted.
+    const ScopedTheme theme (themeOf (*this));
     if (isLightTheme() != themeWasLight)
     {
         applyRowTheme();

@@ -3,6 +3,7 @@
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "ui/components/look/TarvelFonts.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/header/HeaderPainting.h"
 #include "ui/editor/window/MakerLink.h"
@@ -351,6 +352,8 @@ void TarvelHeader::openActionMenu()
 {
     if (! announceOverlay())
         return;
+    // The menu takes this window's theme, whichever window painted last.
+    const ScopedTheme theme (themeOf (*this));
 
     if (actionMenu != nullptr)
     {
@@ -378,7 +381,7 @@ void TarvelHeader::openActionMenu()
         if (self == nullptr)
             return;
         if (self->actionMenu != nullptr)
-            self->actionMenu->setLightTheme (isLightTheme());
+            self->actionMenu->setLightTheme (themeOf (*self) == 1);
         self->repaint();
     };
     menu.onToggleContextHelp = forwardTo (self, &TarvelHeader::onToggleContextHelp);
@@ -405,6 +408,7 @@ void TarvelHeader::togglePresetBrowser()
 {
     if (! announceOverlay())
         return;
+    const ScopedTheme theme (themeOf (*this));
     closeActionMenu();
 
     if (presetBrowser != nullptr)

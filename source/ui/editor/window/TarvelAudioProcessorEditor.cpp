@@ -4,6 +4,7 @@
 #include "processor/TarvelStatusView.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/window/EditorSize.h"
+#include "ui/editor/window/ThemedPainting.h"
 
 using tarvel::PresetLockGroup;
 using tarvel::SectionKind;
@@ -36,9 +37,10 @@ bool isUiFlagSet (int bits, UiFlag flag) { return (bits & (1 << (int) flag)) != 
 TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
 {
-    // Every new window opens dark, whatever an earlier one chose.
+    // Every new window opens dark, whatever an earlier one chose; each then paints in its own theme.
     tarvel::currentTheme = 0;
     lookAndFeel.applyTheme();
+    setCachedComponentImage (new tarvel::ThemedPainting (*this, [this] { return lookAndFeel.getTheme(); }));
 
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (header);
@@ -173,6 +175,7 @@ TarvelAudioProcessorEditor::~TarvelAudioProcessorEditor()
 
     setConstrainer (nullptr);
     setLookAndFeel (nullptr);
+    setCachedComponentImage (nullptr);
 }
 
 bool TarvelAudioProcessorEditor::isShimmerEngine() const

@@ -2,6 +2,7 @@
 
 #include "ui/editor/window/EditorPainting.h"
 #include "ui/editor/header/HeaderPainting.h"
+#include "ui/components/look/TarvelTheme.h"
 
 using tarvel::EditorSection;
 using tarvel::SectionKind;
@@ -45,6 +46,7 @@ void placeFaces (Card& card, const std::array<juce::Rectangle<int>, N>& rects,
 
 void TarvelAudioProcessorEditor::resized()
 {
+    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
     processorRef.setEditorSize (std::max (0, getWidth()), std::max (0, getHeight()));
     header.setBounds (0, 0, getWidth(), 64);
 
@@ -134,6 +136,9 @@ void TarvelAudioProcessorEditor::placeSection (const EditorSection& section, boo
 
 void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // Where the editor is a window of its own (no parent to paint it through its themed painting),
+    // its own paint comes first and its children paint after it in the same pass.
+    tarvel::currentTheme = lookAndFeel.getTheme();
     const auto W = (float) getWidth(), H = (float) getHeight();
 
     // A card showing a face paints an opaque panel over its whole inside, and so does the header's

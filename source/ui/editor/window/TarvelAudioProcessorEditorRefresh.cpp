@@ -43,6 +43,7 @@ void refreshFaces (Card* card)
 
 void TarvelAudioProcessorEditor::timerCallback()
 {
+    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
     updateContextHelpWindow();
 
     if (sculptView != nullptr && sculptCard != nullptr)
@@ -59,6 +60,7 @@ void TarvelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 {
     if (source != static_cast<juce::ChangeBroadcaster*> (&processorRef))
         return;
+    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
 
     updateContextHelpWindow();
 
@@ -207,7 +209,8 @@ void TarvelAudioProcessorEditor::toggleContextHelp()
 
 void TarvelAudioProcessorEditor::toggleTheme()
 {
-    tarvel::currentTheme = tarvel::currentTheme != 1 ? 1 : 0;
+    // This window's own theme turns over; it becomes the current one, as the window acts now.
+    tarvel::currentTheme = lookAndFeel.getTheme() != 1 ? 1 : 0;
     lookAndFeel.applyTheme();
     tarvel::saveUiPreferences (tarvel::currentTheme == 1);
 
