@@ -16,6 +16,7 @@ void TarvelCharacterCard::setLayout (const std::array<juce::Rectangle<int>, 3>& 
                                      juce::Rectangle<int> frontHeader,
                                      juce::Rectangle<int> backHeader)
 {
+    const bool moved = childBounds != childRectangles || frontHeaderBounds != frontHeader || backHeaderBounds != backHeader;
     childBounds = childRectangles;
     frontHeaderBounds = frontHeader;
     backHeaderBounds = backHeader;
@@ -26,7 +27,7 @@ void TarvelCharacterCard::setLayout (const std::array<juce::Rectangle<int>, 3>& 
         if (backChildren[i] != nullptr)
             backChildren[i]->setBounds (childBounds[i]);
     }
-    if (animating)
-        snapshotFaces();
+    if (moved)
+        facesChanged();
 }
 } // namespace tarvel

@@ -12,8 +12,8 @@ public:
                          const juce::String& tooltip);
     ~TarvelCharacterCard() override;
 
-    // Places control i of both faces at rectangle i and stores the header stripes; a running flip
-    // takes new snapshots.
+    // Places control i of both faces at rectangle i and stores the header stripes; when they moved, a
+    // running flip takes new snapshots.
     void setLayout (const std::array<juce::Rectangle<int>, 3>& childRectangles,
                     juce::Rectangle<int> frontHeader,
                     juce::Rectangle<int> backHeader);

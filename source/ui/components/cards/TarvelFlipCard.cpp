@@ -92,6 +92,8 @@ void TarvelFlipCard::resized()
 {
     frontFace.setBounds (getLocalBounds());
     backFace.setBounds (getLocalBounds());
+    if (animating && getLocalBounds() != snapshotBounds)
+        facesChanged();
 }
 
 float TarvelFlipCard::displayScale() const
@@ -110,9 +112,20 @@ void TarvelFlipCard::snapshotFaces()
     // Painted outside the editor's own paint: in the card's theme, not the last one painted.
     const ScopedTheme theme (themeOf (*this));
     const auto scale = displayScale();
+    const juce::ScopedValueSetter<bool> taking (takingSnapshots, true);
     frontSnapshot = frontFace.createComponentSnapshot (frontFace.getLocalBounds(), true, scale);
     backSnapshot = backFace.createComponentSnapshot (backFace.getLocalBounds(), true, scale);
     snapshotScale = scale;
+    snapshotBounds = getLocalBounds();
+    snapshotsStale = false;
+}
+
+void TarvelFlipCard::facesChanged()
+{
+    if (! animating)
+        return;
+    snapshotsStale = true;
+    repaint();
 }
 
 void TarvelFlipCard::releaseSnapshots()
@@ -120,6 +133,8 @@ void TarvelFlipCard::releaseSnapshots()
     frontSnapshot = {};
     backSnapshot = {};
     snapshotScale = 0.0f;
+    snapshotBounds = {};
+    snapshotsStale = false;
     frameRenderer.release();
 }
 
@@ -178,8 +193,7 @@ void TarvelFlipCard::setShowingBack (bool back)
 
 void TarvelFlipCard::refreshFaces()
 {
-    if (animating)
-        snapshotFaces();
+    facesChanged();
     frontFace.repaint();
     backFace.repaint();
     repaint();
@@ -193,10 +207,9 @@ void TarvelFlipCard::paint (juce::Graphics& g)
     // Snapshots are made for the pixels they land on: a new display or host scale takes new ones.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! sameScale (scale, snapshotScale))
-    {
         paintScale = scale;
+    if (snapshotsStale || ! sameScale (scale, snapshotScale))
         snapshotFaces();
-    }
 
     const auto targetBack = ! showingBack;
     const auto showsBack = flipShowsTargetFace (flipProgress) ? targetBack : showingBack;

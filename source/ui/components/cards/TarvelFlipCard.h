@@ -52,10 +52,16 @@ public:
     // Shows a face at once, cancelling a flip; does not report a face change.
     void setShowingBack (bool back);
     void setOnFaceChanged (FaceCallback callback) { onFaceChanged = std::move (callback); }
-    // Re-takes the snapshots of a running flip and repaints (after a lock or theme change).
+    // Repaints the faces and, during a flip, has new snapshots taken before its next frame (after a lock
+    // or theme change).
     void refreshFaces();
+    // The faces or their controls moved or changed: a running flip takes new snapshots before its next
+    // frame, once however often this is called in between.
+    void facesChanged();
     // Renders both faces into the snapshots at the scale they are drawn at.
     void snapshotFaces();
+    // True while snapshotFaces paints the faces (into images of their own, not into the window).
+    bool isTakingSnapshots() const noexcept { return takingSnapshots; }
 
     // The animation's time base in milliseconds; the framework's high-resolution counter unless replaced.
     void setClock (FlipClock newClock) { clock = std::move (newClock); }
@@ -99,6 +105,9 @@ private:
     FlipFrameRenderer frameRenderer;
     float paintScale = 0.0f;    // physical pixel scale of the last face or card paint
     float snapshotScale = 0.0f;
+    juce::Rectangle<int> snapshotBounds; // the card's size when the snapshots were taken
+    bool snapshotsStale = false;
+    bool takingSnapshots = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelFlipCard)
 };

@@ -256,6 +256,18 @@ void drawEditorFooter (juce::Graphics& g, float W, float H)
 
 void drawSectionPanel (juce::Graphics& g, Rect r, float c, bool primary, bool flatStrip, bool allCornerScrews)
 {
+    drawSectionPanelBody (g, r, c, primary, flatStrip);
+    drawSectionPanelScrews (g, r, primary, flatStrip, allCornerScrews);
+}
+
+void drawSectionPanelScrews (juce::Graphics& g, Rect r, bool primary, bool flatStrip, bool allCornerScrews)
+{
+    if (r.getWidth() > 0 && r.getHeight() > 0 && ! flatStrip)
+        drawScrews (g, r, primary, allCornerScrews);
+}
+
+void drawSectionPanelBody (juce::Graphics& g, Rect r, float c, bool primary, bool flatStrip)
+{
     const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     if (w <= 0 || h <= 0)
         return;
@@ -324,9 +336,6 @@ void drawSectionPanel (juce::Graphics& g, Rect r, float c, bool primary, bool fl
 
     g.setColour (white (light ? (flatStrip ? 0.34f : 0.28f) : (flatStrip ? 0.1f : 0.07f)));
     g.drawRoundedRectangle (nonNegative (ix + 2, iy + 2, iw - 4, ih - 4), std::max (1.0f, c - 3), 0.65f);
-
-    if (! flatStrip)
-        drawScrews (g, r, primary, allCornerScrews);
 }
 
 void drawSectionTitle (juce::Graphics& g, Rect a, const juce::String& title, bool primary, bool compact, Rect panel,

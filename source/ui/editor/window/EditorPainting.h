@@ -21,6 +21,10 @@ void drawEditorFooter (juce::Graphics& g, float width, float height);
 // screws in all four corners whatever the width.
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize, bool primary,
                        bool flatStrip, bool allCornerScrews);
+// The two parts drawSectionPanel draws one after the other: everything but the screws, then the screws.
+void drawSectionPanelBody (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize, bool primary, bool flatStrip);
+void drawSectionPanelScrews (juce::Graphics& g, juce::Rectangle<float> bounds, bool primary, bool flatStrip,
+                             bool allCornerScrews);
 
 // A section title centred in its area between two side lines.
 void drawSectionTitle (juce::Graphics& g, juce::Rectangle<float> titleArea, const juce::String& title, bool primary,

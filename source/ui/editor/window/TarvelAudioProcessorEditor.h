@@ -11,6 +11,7 @@
 #include "ui/components/shimmer/TarvelShimmerPanel.h"
 #include "ui/editor/window/EditorKnobTables.h"
 #include "ui/editor/window/EditorLayout.h"
+#include "ui/editor/window/SectionPanelCache.h"
 #include "ui/editor/header/TarvelHeader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -62,6 +63,7 @@ public:
     tarvel::TarvelKnob& getMainKnob (int row) noexcept { return mainKnobs[(size_t) row]; }
     tarvel::TarvelKnob& getShimmerKnob (int i) noexcept { return shimmerKnobs[(size_t) i]; }
     juce::ComponentBoundsConstrainer& getSizeConstrainer() noexcept { return constrainer; }
+    tarvel::SectionPanelCache& getPanelCache() noexcept { return panelCache; }
 
 private:
     using AttachmentHolder = std::unique_ptr<juce::SliderParameterAttachment>;
@@ -116,6 +118,9 @@ private:
     juce::StringArray shownUserPresetNames;
     juce::Array<juce::File> shownUserPresetFiles;
     int shownPresetRestores = 0;
+
+    // The section panels' pixels, for this size, layout, theme and display scale.
+    tarvel::SectionPanelCache panelCache;
 
     juce::Rectangle<int> footerLinkArea;
     bool linkCursorShown = false;

@@ -34,13 +34,18 @@ std::pair<juce::Rectangle<int>, juce::Rectangle<int>> faceHeaderBounds (const Ed
     return { front, tarvel::sectionTitleHitArea (local, shimmerLayout) };
 }
 
+// Stores the card's layout; a running flip takes new snapshots only when something moved.
 template <typename Card, size_t N>
 void placeFaces (Card& card, const std::array<juce::Rectangle<int>, N>& rects,
                  std::pair<juce::Rectangle<int>, juce::Rectangle<int>> headers)
 {
+    const bool moved = card.childBounds != rects || card.frontHeaderBounds != headers.first
+                    || card.backHeaderBounds != headers.second;
     card.childBounds = rects;
     card.frontHeaderBounds = headers.first;
     card.backHeaderBounds = headers.second;
+    if (moved)
+        card.facesChanged();
 }
 } // namespace
 
@@ -88,8 +93,6 @@ void TarvelAudioProcessorEditor::placeSection (const EditorSection& section, boo
                 placeFaces (*sculptCard, rects.operator()<5>(), headers);
                 for (size_t i = 0; i < 5; ++i)
                     mainKnobs[3 + i].setBounds (row[i]);
-                if (sculptCard->animating)
-                    sculptCard->snapshotFaces();
                 return;
             }
             break;
@@ -103,8 +106,6 @@ void TarvelAudioProcessorEditor::placeSection (const EditorSection& section, boo
                     shimmerKnobs[i].setBounds (row[i]);
                     harmonicsKnobs[i].setBounds (row[i]);
                 }
-                if (harmonicsCard->animating)
-                    harmonicsCard->snapshotFaces();
             }
             return;
         case SectionKind::Character:
@@ -187,22 +188,28 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
 void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSection& section, bool shimmerLayout)
 {
     const auto bounds = section.bounds.toFloat();
-    const auto clippedPanel = [&] (float corner, bool primary)
+    // The panel below a card, seen while the card turns, is its face's panel: copied from the same pixels,
+    // drawn where the card's face is.
+    const auto clippedPanel = [&] (const tarvel::TarvelFlipCard& card, float corner, bool primary)
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (section.bounds);
-        tarvel::drawSectionPanel (g, bounds, corner, primary, false, true);
+        if (! card.animating)
+            return panelCache.draw (g, { bounds, corner, primary, false, true });
+        g.setOrigin (section.bounds.getPosition());
+        panelCache.draw (g, { section.bounds.withZeroOrigin().toFloat(), corner, primary, false, true },
+                         section.bounds.getPosition());
     };
 
     switch (section.kind)
     {
         case SectionKind::Modulation:
             if (modulationCard != nullptr)
-                return clippedPanel (8, false);
+                return clippedPanel (*modulationCard, 8, false);
             break;
         case SectionKind::Space:
             if (sculptCard != nullptr)
-                return clippedPanel (10, true);
+                return clippedPanel (*sculptCard, 10, true);
             break;
         case SectionKind::Shimmer:
             if (harmonicsCard != nullptr)
@@ -221,8 +228,8 @@ void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSe
     }
 
     const bool strip = section.kind == SectionKind::ShimmerPitch;
-    tarvel::drawSectionPanel (g, bounds, section.primary ? 10.0f : 8.0f, section.primary, strip,
-                              ! strip && section.kind != SectionKind::Shimmer);
+    panelCache.draw (g, { bounds, section.primary ? 10.0f : 8.0f, section.primary, strip,
+                          ! strip && section.kind != SectionKind::Shimmer });
     if (strip)
         return;
     const auto style = tarvel::sectionTitleStyle (section.kind, shimmerLayout);
@@ -233,7 +240,19 @@ void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSe
 void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, SectionKind kind)
 {
     const bool space = kind == SectionKind::Space;
-    tarvel::drawSectionPanel (g, face, space ? 10.0f : 8.0f, space, false, kind != SectionKind::Shimmer);
+    const tarvel::TarvelFlipCard* card = nullptr;
+    switch (kind)
+    {
+        case SectionKind::Space:      card = sculptCard.get(); break;
+        case SectionKind::Shimmer:    card = harmonicsCard.get(); break;
+        case SectionKind::Character:  card = characterCard.get(); break;
+        case SectionKind::Signal:     card = signalCard.get(); break;
+        case SectionKind::Modulation: card = modulationCard.get(); break;
+        case SectionKind::ShimmerPitch: break;
+    }
+    // A face is drawn where its card sits in the window, or alone into a flip's snapshot.
+    const auto origin = card != nullptr && ! card->isTakingSnapshots() ? card->getPosition() : juce::Point<int>();
+    panelCache.draw (g, { face, space ? 10.0f : 8.0f, space, false, kind != SectionKind::Shimmer }, origin);
     if (space && back)
         return; // the Sculpt view draws its own title
 

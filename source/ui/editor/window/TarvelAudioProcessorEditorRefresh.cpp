@@ -8,18 +8,22 @@
 #include "ui/editor/window/MakerLink.h"
 #include "ui/editor/window/UiPreferences.h"
 
+#include <algorithm>
+#include <vector>
+
 using tarvel::SectionKind;
 
 namespace
 {
-// Brings a knob's lock mark in line with the processor's list; repaints only on a change.
-void syncLock (tarvel::TarvelKnob& knob, bool locked)
+// Brings a knob's lock mark in line with the processor's list; repaints only on a change, and says whether
+// there was one.
+bool syncLock (tarvel::TarvelKnob& knob, bool locked)
 {
-    if (knob.locked != locked)
-    {
-        knob.locked = locked;
-        knob.repaint();
-    }
+    if (knob.locked == locked)
+        return false;
+    knob.locked = locked;
+    knob.repaint();
+    return true;
 }
 
 // Shows the face the flag asks for unless the card already shows it or is turning to it.
@@ -39,6 +43,14 @@ void refreshFaces (Card* card)
     if (card != nullptr)
         card->refreshFaces();
 }
+
+// A card's faces are refreshed (and a running flip's snapshots taken again) only when a lock mark on them
+// changed: a refresh that changes nothing on a card leaves its flip alone.
+void refreshFacesOf (tarvel::TarvelFlipCard* card, const std::vector<const juce::Component*>& changed)
+{
+    if (card != nullptr && std::any_of (changed.begin(), changed.end(), [card] (auto* c) { return card->isParentOf (c); }))
+        card->refreshFaces();
+}
 } // namespace
 
 void TarvelAudioProcessorEditor::timerCallback()
@@ -48,7 +60,9 @@ void TarvelAudioProcessorEditor::timerCallback()
 
     if (sculptView != nullptr && sculptCard != nullptr)
     {
-        const bool inUse = isShowing() && sculptCard->isShowing() && sculptCard->showingBack && ! sculptCard->animating;
+        // Whether a window is on screen is a question to the window system (a round trip to the X server
+        // on Linux): asked once, and only while the SCULPT face is up. The card shows only while the editor does.
+        const bool inUse = sculptCard->showingBack && ! sculptCard->animating && sculptCard->isShowing();
         sculptView->setSculptVisible (inUse);
         sculptView->refresh (false);
     }
@@ -85,23 +99,24 @@ void TarvelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 void TarvelAudioProcessorEditor::syncFromProcessor()
 {
     const auto isLocked = [this] (const juce::String& id) { return processorRef.isParameterLocked (id); };
-    const auto syncGroup = [&isLocked] (auto& knobs, const auto& specs)
+    std::vector<const juce::Component*> changed; // the controls whose lock mark changed
+    const auto syncGroup = [&isLocked, &changed] (auto& knobs, const auto& specs)
     {
         for (size_t i = 0; i < knobs.size(); ++i)
-            syncLock (knobs[i], isLocked (specs[i].parameterId));
+            if (syncLock (knobs[i], isLocked (specs[i].parameterId)))
+                changed.push_back (&knobs[i]);
     };
 
     syncGroup (mainKnobs, tarvel::mainKnobSpecs);
     syncGroup (shimmerKnobs, tarvel::shimmerKnobSpecs);
     syncGroup (granularKnobs, tarvel::granularKnobSpecs);
-    refreshFaces (characterCard.get());
+    refreshFacesOf (characterCard.get(), changed);
     syncGroup (textureKnobs, tarvel::textureKnobSpecs);
-    refreshFaces (signalCard.get());
+    refreshFacesOf (signalCard.get(), changed);
     syncGroup (movementKnobs, tarvel::movementKnobSpecs);
-    refreshFaces (modulationCard.get());
+    refreshFacesOf (modulationCard.get(), changed);
     syncGroup (harmonicsKnobs, tarvel::harmonicsKnobSpecs);
-    refreshFaces (harmonicsCard.get());
-    refreshFaces (sculptCard.get());
+    refreshFacesOf (harmonicsCard.get(), changed);
 
     if (sculptView != nullptr)
     {
@@ -110,9 +125,12 @@ void TarvelAudioProcessorEditor::syncFromProcessor()
         {
             sculptView->sculptLocked = locked;
             sculptView->repaint (sculptView->getLayout().titleBounds);
+            changed.push_back (sculptView.get());
         }
-        sculptView->refresh (false);
     }
+    refreshFacesOf (sculptCard.get(), changed);
+    if (sculptView != nullptr)
+        sculptView->refresh (false);
 
     if (shimmerPanel != nullptr)
         shimmerPanel->repaint();

@@ -79,6 +79,13 @@ void expectDrawnPixelForPixel (const std::vector<tarvel::test::RecordingContext:
     }
 }
 
+// The section panels a paint copies from the window's cache of them: one per panel on show, at the
+// scales a copy lands on one to one (elsewhere they are drawn as vectors).
+size_t panelCopies (float scale, size_t panels)
+{
+    return scale == 1.0f || scale == 2.0f ? panels : 0;
+}
+
 juce::Rectangle<int> inEditor (juce::Component& editor, juce::Component& c, juce::Rectangle<int> area)
 {
     return editor.getLocalArea (&c, area);
@@ -139,9 +146,9 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
                                        { image.getWidth() / 2, image.getHeight() - 2 }, { image.getWidth() / 2, 1 } })
                 EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 255) << corner.toString();
 
-            // Two layers for each of the 13 knobs on show, the logo and the wordmark.
+            // Two layers for each of the 13 knobs on show, the logo and the wordmark, and the four cards' panels.
             const auto draws = recordImageDraws (editor, scale);
-            EXPECT_EQ (draws.size(), 2u * 13u + 2u);
+            EXPECT_EQ (draws.size(), 2u * 13u + 2u + panelCopies (scale, 4));
             expectDrawnPixelForPixel (draws);
 
             if (scale != 2.0f)
@@ -187,9 +194,10 @@ TEST (EditorScale, ShimmerRowAndBackFacesAtFractionalScales)
             tarvel::test::saveSnapshot (tarvel::test::paintComponent (editor, scale),
                                         juce::String ("EditorScale_shimmer_backfaces_") + (light ? "light" : "dark")
                                             + "_880x560@" + juce::String (scale) + "x");
-            // Five harmonics, three texture, three granular and two movement knobs; logo and wordmark.
+            // Five harmonics, three texture, three granular and two movement knobs; logo and wordmark; the
+            // five cards' panels and the shimmer strip.
             const auto draws = recordImageDraws (editor, scale);
-            EXPECT_EQ (draws.size(), 2u * 13u + 2u);
+            EXPECT_EQ (draws.size(), 2u * 13u + 2u + panelCopies (scale, 6));
             expectDrawnPixelForPixel (draws);
         }
     }
@@ -218,8 +226,9 @@ TEST (EditorScale, TurningCardIsDrawnFromSnapshotsOfTheDisplayDensity)
         const auto draws = recordImageDraws (editor, scale);
         EXPECT_EQ (card.frontSnapshot.getWidth(), juce::roundToInt ((float) card.getWidth() * scale));
         EXPECT_EQ (card.frontSnapshot.getHeight(), juce::roundToInt ((float) card.getHeight() * scale));
-        // The eight knobs of the other cards, logo, wordmark and one frame of the turning card.
-        EXPECT_EQ (draws.size(), 2u * 8u + 2u + 1u);
+        // The eight knobs of the other cards, logo, wordmark and one frame of the turning card; the three
+        // other cards' panels and the window's own SPACE panel around the turning card.
+        EXPECT_EQ (draws.size(), 2u * 8u + 2u + 1u + panelCopies (scale, 4));
         expectDrawnPixelForPixel (draws);
     }
     const auto turning = tarvel::test::paintComponent (editor, 2.0f);

@@ -1,0 +1,105 @@
+#include "ui/editor/window/SectionPanelCache.h"
+
+#include "ui/components/look/SurfaceRegionImage.h"
+#include "ui/components/look/TarvelTheme.h"
+#include "ui/editor/window/EditorPainting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvel
+{
+namespace
+{
+// How far the vector edge reaches into the copied inside.
+constexpr int overlap = 3;
+
+// A copy lands one image pixel on one device pixel only where the inverse of the scale is exact.
+bool copiesAt (float scale) noexcept
+{
+    return scale == 1.0f || scale == 2.0f;
+}
+
+juce::RectangleList<int> insideOf (const SectionPanel& panel)
+{
+    juce::RectangleList<int> inside;
+    for (const auto& r : sectionPanelOpaqueArea (panel.bounds, panel.cornerSize))
+        if (! r.isEmpty())
+            inside.addWithoutMerging (r);
+    return inside;
+}
+} // namespace
+
+const SectionPanelCache::Entry& SectionPanelCache::entryFor (const SectionPanel& panel, juce::Point<int> origin, float scale)
+{
+    const bool light = isLightTheme();
+    for (auto& entry : entries)
+        if (entry.panel == panel && entry.origin == origin && entry.scale == scale && entry.light == light)
+        {
+            entry.lastUse = ++useCounter;
+            return entry;
+        }
+
+    // A new theme or scale leaves the panels of the old one unused.
+    std::erase_if (entries, [&] (const Entry& e) { return e.scale != scale || e.light != light; });
+    if ((int) entries.size() >= maximumEntries)
+        entries.erase (std::min_element (entries.begin(), entries.end(),
+                                         [] (const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; }));
+
+    // The whole panel and a margin: the renderer treats the pixels along the edge of its clip apart, so
+    // the clip lies well outside the part that is copied.
+    const auto area = ((panel.bounds + origin.toFloat()) * scale).getSmallestIntegerContainer().expanded (juce::roundToInt (2 * scale));
+    Entry entry { panel, origin, scale, light, area.getIntersection ({ 0, 0, 1 << 20, 1 << 20 }), {}, ++useCounter };
+
+    SurfaceRegionImage surface (entry.region);
+    {
+        const auto context = surface.createContext();
+        juce::Graphics g (*context);
+        // The transform a paint of the surface sets up, in the same steps: its scale, then the origin.
+        if (scale != 1.0f)
+            g.addTransform (juce::AffineTransform::scale (scale));
+        g.setOrigin (origin);
+        drawSectionPanelBody (g, panel.bounds, panel.cornerSize, panel.primary, panel.flatStrip);
+    }
+    entry.pixels = surface.getPixels();
+    entries.push_back (std::move (entry));
+    return entries.back();
+}
+
+void SectionPanelCache::draw (juce::Graphics& g, const SectionPanel& panel, juce::Point<int> origin)
+{
+    auto& context = g.getInternalContext();
+    const float scale = context.getPhysicalPixelScaleFactor();
+    const auto inside = insideOf (panel);
+    if (! enabled || ! copiesAt (scale) || context.isVectorDevice() || inside.isEmpty()
+        || panel.bounds.getWidth() <= 0 || panel.bounds.getHeight() <= 0)
+    {
+        drawSectionPanel (g, panel.bounds, panel.cornerSize, panel.primary, panel.flatStrip, panel.allCornerScrews);
+        return;
+    }
+
+    {
+        // The edge, where the panel blends with what lies below it. The renderer treats the pixels along
+        // the edge of a clip apart: the copy covers those, which lie a few pixels inside its bounds.
+        const juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& r : inside)
+            g.excludeClipRegion (r.reduced (overlap));
+        if (! g.isClipEmpty())
+            drawSectionPanelBody (g, panel.bounds, panel.cornerSize, panel.primary, panel.flatStrip);
+    }
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (inside))
+        {
+            const auto& entry = entryFor (panel, origin, scale);
+            g.setOpacity (1.0f);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (entry.pixels,
+                                    juce::AffineTransform::scale (1.0f / scale)
+                                        .translated ((float) entry.region.getX() / scale - (float) origin.x,
+                                                     (float) entry.region.getY() / scale - (float) origin.y));
+        }
+    }
+    drawSectionPanelScrews (g, panel.bounds, panel.primary, panel.flatStrip, panel.allCornerScrews);
+}
+} // namespace tarvel
