@@ -1,6 +1,9 @@
 #include "processor/TarvelAudioProcessor.h"
 #include "ui/editor/window/TarvelAudioProcessorEditor.h"
 
+#include "ui/components/cards/FlipMotion.h"
+#include "ui/components/sculpt/SculptUiBits.h"
+
 #include "support/TempFolder.h"
 #include "support/X11Setup.h"
 
@@ -97,6 +100,94 @@ BENCHMARK (BM_EditorFullPaint)->ArgNames ({ "width", "shimmer" })->Args ({ 1540,
     ->Args ({ 880, 0 })->Args ({ 880, 1 })->Unit (benchmark::kMillisecond)
     // On a shared machine the fastest of several repetitions is the figure least disturbed by others.
     ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+
+namespace
+{
+juce::MouseEvent doubleClickAt (juce::Component& component, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 2, false);
+}
+} // namespace
+
+// One flip of the largest card (SPACE, at 1540 x 980) as a user makes it, after a paint at the display
+// scale (argument): the double-click that starts it, the change message it posts, the refresh timer's
+// ticks and every frame (the flip timer's tick and the paint of the card's area), run one after the other
+// as the message loop would. The figure is the longest of these tasks, in milliseconds; the longest of
+// each kind are counters. Back from SCULPT the card is turned as the view's stripe does.
+static void BM_EditorFlipChangeMessage (benchmark::State& state)
+{
+    const auto scale = (float) state.range (0);
+    OpenEditor open (1540, 980);
+    auto& editor = *open.editor;
+    auto& card = *editor.getSculptCard();
+    double now = 0.0;
+    card.setClock ([&now] { return now; });
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (1540 * scale), juce::roundToInt (980 * scale), true,
+                       juce::SoftwareImageType());
+    const auto paint = [&] (juce::Rectangle<int> area)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        editor.paintEntireComponent (g, false);
+    };
+    const auto timed = [] (auto&& task)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        task();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    };
+    paint (editor.getLocalBounds());
+
+    double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFrame = 0.0;
+    for (auto _ : state)
+    {
+        double longest = timed ([&]
+        {
+            if (card.showingBack)
+                card.flip();
+            else
+                card.frontFace.mouseDoubleClick (doubleClickAt (card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f }));
+        });
+        longestStart = std::max (longestStart, longest);
+        for (int frame = 0; card.animating || frame < 2; ++frame)
+        {
+            if (frame == 1)
+            {
+                const auto change = timed ([&] { open.processor->dispatchPendingMessages(); });
+                longestChange = std::max (longestChange, change);
+                longest = std::max (longest, change);
+            }
+            if (frame % 2 == 0)
+            {
+                const auto tick = timed ([&] { editor.timerCallback(); });
+                longestTick = std::max (longestTick, tick);
+                longest = std::max (longest, tick);
+            }
+            now += tarvel::flipTimerIntervalMs;
+            const auto drawn = timed ([&]
+            {
+                if (card.isTimerRunning())
+                    card.timerCallback();
+                paint (card.getBounds());
+            });
+            longestFrame = std::max (longestFrame, drawn);
+            longest = std::max (longest, drawn);
+        }
+        state.SetIterationTime (longest / 1000.0);
+    }
+    state.counters["start_ms"] = longestStart;
+    state.counters["change_message_ms"] = longestChange;
+    state.counters["refresh_tick_ms"] = longestTick;
+    state.counters["frame_ms"] = longestFrame;
+    state.counters["snapshots_per_flip"] = (double) card.getSnapshotCount() / (double) state.iterations();
+}
+BENCHMARK (BM_EditorFlipChangeMessage)->ArgName ("scale")->Arg (1)->Arg (2)->UseManualTime()->Iterations (8)
+    ->Unit (benchmark::kMillisecond);
 
 // One tick of the window's 33 ms timer while nothing changes.
 static void BM_EditorIdleTimerTick (benchmark::State& state)
@@ -270,13 +361,14 @@ static void BM_EditorAnalyserCpu (benchmark::State& state)
         return;
     OpenEditor open (880, 560);
     open.processor->setUiFlag (tarvel::SpaceShowsSculpt, true);
+    open.processor->setSculptUiState (tarvel::SculptUiBits::withFftEnabled (open.processor->getSculptUiState(), true));
     open.processor->dispatchPendingMessages();
     open.processor->prepareToPlay (48000.0, 512);
     open.editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     open.editor->setVisible (true);
     PacedAudio audio (*open.processor);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // first paint and settling
-    if (! open.editor->getSculptView()->isSculptVisible())
+    if (! open.editor->getSculptView()->isSculptVisible() || ! open.editor->getSculptView()->isTimerRunning())
     {
         state.SkipWithError ("the analyser is not running");
         return;

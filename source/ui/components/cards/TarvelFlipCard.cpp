@@ -113,6 +113,7 @@ void TarvelFlipCard::snapshotFaces()
     const ScopedTheme theme (themeOf (*this));
     const auto scale = displayScale();
     const juce::ScopedValueSetter<bool> taking (takingSnapshots, true);
+    ++snapshotCount;
     frontSnapshot = frontFace.createComponentSnapshot (frontFace.getLocalBounds(), true, scale);
     backSnapshot = backFace.createComponentSnapshot (backFace.getLocalBounds(), true, scale);
     snapshotScale = scale;

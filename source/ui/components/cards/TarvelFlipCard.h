@@ -62,6 +62,8 @@ public:
     void snapshotFaces();
     // True while snapshotFaces paints the faces (into images of their own, not into the window).
     bool isTakingSnapshots() const noexcept { return takingSnapshots; }
+    // How many times snapshotFaces ran since the card was made.
+    int getSnapshotCount() const noexcept { return snapshotCount; }
 
     // The animation's time base in milliseconds; the framework's high-resolution counter unless replaced.
     void setClock (FlipClock newClock) { clock = std::move (newClock); }
@@ -108,6 +110,7 @@ private:
     juce::Rectangle<int> snapshotBounds; // the card's size when the snapshots were taken
     bool snapshotsStale = false;
     bool takingSnapshots = false;
+    int snapshotCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelFlipCard)
 };

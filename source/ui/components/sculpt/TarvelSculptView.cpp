@@ -570,7 +570,8 @@ void TarvelSculptView::timerCallback()
         updateAnalyserState();
         return;
     }
-    if (ring != nullptr && analyser.computeSpectrum (*ring, analyserTick))
+    // A new frame repaints the graph only when the spectrum it shows moves by an eighth of a pixel or more.
+    if (ring != nullptr && analyser.computeSpectrum (*ring, analyserTick) && spectrumLooksDifferent())
         repaintGraph();
     refresh (false);
 }
@@ -778,6 +779,24 @@ void TarvelSculptView::rebuildCurves()
 {
     rebuildStaticCurve();
     rebuildDynamicCurve();
+}
+
+bool TarvelSculptView::spectrumLooksDifferent()
+{
+    buildSculptSpectrumPath (nextSpectrum, analyser, graphScale());
+    nextSpectrumPoints.clear();
+    const auto eighths = [] (float x, float y) { return juce::Point<int> (juce::roundToInt (x * 8.0f), juce::roundToInt (y * 8.0f)); };
+    for (juce::Path::Iterator it (nextSpectrum); it.next();)
+    {
+        nextSpectrumPoints.push_back ({ (int) it.elementType, 0 });
+        nextSpectrumPoints.push_back (eighths (it.x1, it.y1));
+        nextSpectrumPoints.push_back (eighths (it.x2, it.y2));
+        nextSpectrumPoints.push_back (eighths (it.x3, it.y3));
+    }
+    if (nextSpectrumPoints == shownSpectrum)
+        return false;
+    std::swap (nextSpectrumPoints, shownSpectrum);
+    return true;
 }
 
 void TarvelSculptView::repaintGraph()

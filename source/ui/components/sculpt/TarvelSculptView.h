@@ -170,6 +170,8 @@ private:
     void rebuildDynamicCurve();
     void rebuildCurves();
     void repaintGraph();
+    // Whether the spectrum the analyser holds now draws differently from the one last drawn.
+    bool spectrumLooksDifferent();
     bool isInGraph (juce::Point<float> p) const noexcept;
     std::array<SculptBandParams, sculptBandCount> shownBands() const noexcept;
 
@@ -230,6 +232,8 @@ private:
     bool snapshotStale = true;
     SpectrumAnalyser analyser;
     juce::Path staticCurve, dynamicCurve, spectrumPath;
+    juce::Path nextSpectrum;
+    std::vector<juce::Point<int>> shownSpectrum, nextSpectrumPoints; // in eighths of a pixel
     std::vector<double> curveFrequencies, curveLevels;
 
     RowLookAndFeel rowLookAndFeel;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using tarvel::PresetLockGroup;
 using tarvel::test::EditorFixture;
 using R = juce::Rectangle<int>;
@@ -352,5 +354,123 @@ TEST (Editor, SculptViewRunsOnlyWhileSeen)
     EXPECT_TRUE (editor.getSculptView()->isSculptVisible());
     f.editor.reset();
     EXPECT_FALSE (f.processor->getSculptSnapshot().isEnabled());
+}
+// The editor's refresh timer runs every 33 ms, and each tick brings the context-help window, the Sculpt
+// view's run and the title's freeze display in line with the processor, without a change message.
+TEST (Editor, RefreshTimerTicksEvery33MillisecondsAndFollowsTheProcessor)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    EXPECT_TRUE (editor.isTimerRunning());
+    EXPECT_EQ (editor.getTimerInterval(), 33);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (TarvelAudioProcessor&)> change;
+        std::function<bool (TarvelAudioProcessorEditor&)> shown;
+    };
+    const Case cases[] {
+        { "context help on", [] (auto& p) { p.setContextHelpEnabled (true); },
+          [] (auto& e) { return e.getContextHelpWindow() != nullptr && e.getContextHelpWindow()->contextHelpEnabled; } },
+        { "context help off", [] (auto& p) { p.setContextHelpEnabled (false); },
+          [] (auto& e) { return e.getContextHelpWindow() == nullptr; } },
+        { "freeze on", [] (auto& p) { p.setFreeze (true, false); }, [] (auto& e) { return e.getHeader().isFreezeActive(); } },
+        { "freeze off", [] (auto& p) { p.setFreeze (false, false); }, [] (auto& e) { return ! e.getHeader().isFreezeActive(); } },
+        { "engine without freeze", [] (auto& p) { p.setEngine ("phantom"); },
+          [] (auto& e) { return ! e.getHeader().isFreezeEnabled(); } },
+        { "engine with freeze", [] (auto& p) { p.setEngine ("basilica"); },
+          [] (auto& e) { return e.getHeader().isFreezeEnabled(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.change (*f.processor);
+        EXPECT_FALSE (c.shown (editor)); // before the tick
+        editor.timerCallback();
+        EXPECT_TRUE (c.shown (editor));
+    }
+}
+
+// A double-click on a card's empty background turns it over in the real editor: the face change goes to
+// the processor, comes back as a change message and reaches the refresh, and neither stops the turn nor
+// takes the snapshots again; it ends on the other face.
+TEST (Editor, FlipBegunByADoubleClickRunsToItsEnd)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (1540, 980);
+    struct Flip
+    {
+        const char* what;
+        tarvel::TarvelFlipCard* card;
+        tarvel::UiFlag flag;
+    };
+    const Flip flips[] { { "SPACE", editor.getSculptCard(), tarvel::SpaceShowsSculpt },
+                         { "CHARACTER", editor.getCharacterCard(), tarvel::CharacterShowsGranular },
+                         { "SIGNAL", editor.getSignalCard(), tarvel::SignalShowsTexture },
+                         { "MODULATION", editor.getModulationCard(), tarvel::ModulationShowsMovement } };
+    for (const bool back : { true, false })
+        for (const auto& flip : flips)
+        {
+            SCOPED_TRACE (juce::String (flip.what) + (back ? " to the back" : " to the front"));
+            auto& card = *flip.card;
+            double now = 1000.0;
+            card.setClock ([&now] { return now; });
+            tarvel::test::paintComponent (editor, 2.0f);
+            ASSERT_EQ (card.showingBack, ! back);
+
+            auto& face = back ? card.frontFace : card.backFace;
+            const juce::Point<float> background (4.0f, (float) card.getHeight() - 6.0f);
+            face.mouseDoubleClick (tarvel::test::makeMouseEvent (face, background, juce::ModifierKeys::leftButtonModifier, 2));
+            ASSERT_TRUE (card.animating);
+            const int snapshots = card.getSnapshotCount();
+            EXPECT_EQ (f.processor->getUiFlags()[flip.flag], back);
+
+            // The change message, the refresh timer and the frames, as the message loop would run them.
+            for (int frame = 0; now - 1000.0 < tarvel::flipDurationMs + 20.0; ++frame)
+            {
+                if (frame == 1)
+                    f.deliverChanges();
+                if (frame % 2 == 0)
+                    editor.timerCallback();
+                now += tarvel::flipTimerIntervalMs;
+                if (card.isTimerRunning())
+                    card.timerCallback();
+                if (now - 1000.0 < tarvel::flipDurationMs)
+                    ASSERT_TRUE (card.animating) << "stopped at " << now - 1000.0 << " ms";
+                if (frame % 6 == 2)
+                    tarvel::test::paintComponent (editor, 2.0f);
+            }
+            EXPECT_FALSE (card.animating);
+            EXPECT_EQ (card.showingBack, back);
+            EXPECT_EQ (card.getSnapshotCount(), snapshots);
+            EXPECT_EQ (card.frontFace.isVisible(), ! back);
+            EXPECT_EQ (card.backFace.isVisible(), back);
+            EXPECT_EQ (f.processor->getUiFlags()[flip.flag], back);
+        }
+}
+
+// The same in a window on the desktop, with the framework's own timers and messages: the turn runs to
+// its end.
+TEST (Editor, FlipRunsToItsEndInAWindow)
+{
+    if (! tarvel::test::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    EditorFixture f;
+    auto& editor = f.open();
+    tarvel::test::DesktopWindow window (editor);
+    auto& card = *editor.getCharacterCard();
+    card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f },
+                                                                   juce::ModifierKeys::leftButtonModifier, 2));
+    ASSERT_TRUE (card.animating);
+    const int snapshots = card.getSnapshotCount();
+    tarvel::test::pumpMessages (150);
+    EXPECT_TRUE (card.animating); // half way, the change message and the refresh have come
+    tarvel::test::pumpMessages (350);
+    EXPECT_FALSE (card.animating);
+    EXPECT_TRUE (card.showingBack);
+    EXPECT_EQ (card.getSnapshotCount(), snapshots);
+    EXPECT_TRUE (f.processor->getUiFlags()[tarvel::CharacterShowsGranular]);
 }
 } // namespace
