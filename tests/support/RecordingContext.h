@@ -22,6 +22,7 @@ public:
     std::vector<ImageDraw> imageDraws;
     int pathFills = 0;
     std::vector<int> glyphs; // the glyph numbers drawn, in order
+    std::vector<juce::Font> glyphFonts; // the font each of them was drawn in
 
     bool isVectorDevice() const override { return false; }
     void setOrigin (juce::Point<int> o) override { inner.setOrigin (o); }
@@ -53,6 +54,7 @@ public:
     void drawGlyph (int glyph, const juce::AffineTransform& t) override
     {
         glyphs.push_back (glyph);
+        glyphFonts.push_back (inner.getFont());
         inner.drawGlyph (glyph, t);
     }
 

@@ -44,6 +44,42 @@ juce::Font fitKnobLabelFont (const juce::String& caption, juce::Rectangle<int> l
     return font;
 }
 
+KnobCaptionFit fitKnobCaptions (std::span<const TarvelKnob* const> knobs)
+{
+    int n = 0;
+    bool narrowing = true;
+    for (const auto* knob : knobs)
+    {
+        const auto bounds = knob->getLabelBounds();
+        if (bounds.getWidth() <= 2 || bounds.getHeight() <= 0)
+            return {};
+        const bool large = knob->isLarge();
+        const int start = juce::jlimit (10, large ? 15 : 11, juce::roundToInt (bounds.getHeight() * (large ? 0.55 : 0.52)));
+        n = n == 0 ? start : std::min (n, start);
+        narrowing = narrowing && knob->squeezeLabel;
+    }
+    if (n == 0)
+        return {};
+
+    const auto widestOverflow = [&knobs] (const juce::Font& font)
+    {
+        float scale = 1.0f;
+        for (const auto* knob : knobs)
+            if (const int width = textWidth (font, knob->getLabel()), room = knob->getLabelBounds().getWidth() - 2; width > room)
+                scale = std::min (scale, (float) room / (float) width);
+        return scale;
+    };
+    auto font = makeKnobLabelFont (n);
+    while (n > 8 && widestOverflow (font) < 1.0f)
+        font = makeKnobLabelFont (--n);
+
+    KnobCaptionFit fit;
+    fit.size = n;
+    if (narrowing || isLightTheme())
+        fit.horizontalScale = widestOverflow (font);
+    return fit;
+}
+
 juce::Font fitKnobValueFont (const juce::String& text, juce::Rectangle<int> valueBounds, bool large)
 {
     int n = juce::jlimit (9, large ? 14 : 11, juce::roundToInt (valueBounds.getHeight() * (large ? 0.62 : 0.58)));
@@ -91,6 +127,15 @@ void TarvelKnob::applyLookAndFeel (juce::LookAndFeel* newLookAndFeel)
         setLookAndFeel (newLookAndFeel);
     if (&slider.getLookAndFeel() != newLookAndFeel)
         slider.setLookAndFeel (newLookAndFeel);
+}
+
+void TarvelKnob::setCaptionFit (KnobCaptionFit fit)
+{
+    if (fit == captionFit)
+        return;
+    captionFit = fit;
+    captionFontValid = false;
+    repaint();
 }
 
 juce::String TarvelKnob::getValueText() const
@@ -151,7 +196,9 @@ void TarvelKnob::paint (juce::Graphics& g)
 
     if (! captionFontValid || captionFontLight != light || captionFontSqueezed != squeezeLabel)
     {
-        captionFont = fitKnobLabelFont (label, labelBounds, large, squeezeLabel);
+        captionFont = captionFit.size > 0 ? makeKnobLabelFont (captionFit.size) : fitKnobLabelFont (label, labelBounds, large, squeezeLabel);
+        if (captionFit.size > 0 && captionFit.horizontalScale < 1.0f)
+            captionFont.setHorizontalScale (captionFit.horizontalScale);
         captionFontLight = light;
         captionFontSqueezed = squeezeLabel;
         captionFontValid = true;

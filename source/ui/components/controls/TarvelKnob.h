@@ -3,12 +3,26 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <span>
 
 namespace tarvel
 {
 // The rotary control of the cards and sections: a slider, a caption under it that toggles the
 // parameter's preset lock when clicked, and a value text shown while the pointer is over the knob
 // or a button is held.
+// One caption size and one narrowing for knobs seen side by side; a size of 0 leaves each knob to fit
+// its own caption.
+struct KnobCaptionFit
+{
+    int size = 0;
+    float horizontalScale = 1.0f;
+
+    bool operator== (const KnobCaptionFit& other) const noexcept
+    {
+        return size == other.size && horizontalScale == other.horizontalScale;
+    }
+};
+
 class TarvelKnob : public juce::Component
 {
 public:
@@ -23,6 +37,11 @@ public:
     bool locked = false;
     bool squeezeLabel = false;
     std::function<juce::String (double)> valueToText;
+
+    // The caption size and narrowing this knob shares with the knobs beside it.
+    void setCaptionFit (KnobCaptionFit fit);
+    KnobCaptionFit getCaptionFit() const noexcept { return captionFit; }
+    bool isLarge() const noexcept { return large; }
 
     const juce::String& getLabel() const noexcept { return label; }
     juce::Rectangle<int> getLabelBounds() const noexcept { return labelBounds; }
@@ -55,6 +74,7 @@ private:
     // The fitted caption font, kept until the caption, the layout, the theme or the squeeze changes.
     juce::Font captionFont;
     bool captionFontLight = false, captionFontSqueezed = false, captionFontValid = false;
+    KnobCaptionFit captionFit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelKnob)
 };
@@ -70,6 +90,11 @@ KnobLayout layoutKnob (int width, int height, bool large);
 // squeezed horizontally where allowed (always in the light theme).
 juce::Font fitKnobLabelFont (const juce::String& caption, juce::Rectangle<int> labelBounds, bool large,
                              bool squeezeLabel);
+
+// The caption size and narrowing that knobs laid out side by side share: the largest size at which
+// every caption fits its row, then the narrowing the widest of them still needs (where every knob
+// allows narrowing, or in the light theme).
+KnobCaptionFit fitKnobCaptions (std::span<const TarvelKnob* const> knobs);
 
 // The value text's font: shrunk from the row's size until the text fits its width.
 juce::Font fitKnobValueFont (const juce::String& text, juce::Rectangle<int> valueBounds, bool large);

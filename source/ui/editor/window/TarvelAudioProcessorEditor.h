@@ -83,6 +83,7 @@ private:
     void showRestoredPreset();
     void showFreezeState();
     void placeSection (const tarvel::EditorSection& section, bool shimmerLayout);
+    void shareKnobCaptions();
     void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, bool shimmerLayout);
     void paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind);
     bool freezeAvailable() const;

@@ -58,6 +58,28 @@ void TarvelAudioProcessorEditor::resized()
     const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
     for (const auto& section : layout)
         placeSection (section, layout.count == 6);
+    shareKnobCaptions();
+}
+
+void TarvelAudioProcessorEditor::shareKnobCaptions()
+{
+    // The knobs seen side by side (one face of a card) share one caption size and one narrowing.
+    const auto share = [] (std::initializer_list<tarvel::TarvelKnob*> knobs)
+    {
+        const std::vector<const tarvel::TarvelKnob*> row (knobs.begin(), knobs.end());
+        const auto fit = tarvel::fitKnobCaptions (row);
+        for (auto* knob : knobs)
+            knob->setCaptionFit (fit);
+    };
+    share ({ &mainKnobs[3], &mainKnobs[4], &mainKnobs[5], &mainKnobs[6], &mainKnobs[7] });
+    share ({ &mainKnobs[8], &mainKnobs[9], &mainKnobs[10] });
+    share ({ &granularKnobs[0], &granularKnobs[1], &granularKnobs[2] });
+    share ({ &mainKnobs[0], &mainKnobs[1], &mainKnobs[2] });
+    share ({ &textureKnobs[0], &textureKnobs[1], &textureKnobs[2] });
+    share ({ &mainKnobs[11], &mainKnobs[12] });
+    share ({ &movementKnobs[0], &movementKnobs[1] });
+    share ({ &shimmerKnobs[0], &shimmerKnobs[1], &shimmerKnobs[2], &shimmerKnobs[3], &shimmerKnobs[4] });
+    share ({ &harmonicsKnobs[0], &harmonicsKnobs[1], &harmonicsKnobs[2], &harmonicsKnobs[3], &harmonicsKnobs[4] });
 }
 
 void TarvelAudioProcessorEditor::placeSection (const EditorSection& section, bool shimmerLayout)

@@ -230,6 +230,7 @@ void TarvelAudioProcessorEditor::toggleTheme()
     // This window's own theme turns over; it becomes the current one, as the window acts now.
     tarvel::currentTheme = lookAndFeel.getTheme() != 1 ? 1 : 0;
     lookAndFeel.applyTheme();
+    shareKnobCaptions(); // the light theme narrows captions where the dark one may not
     tarvel::saveUiPreferences (tarvel::currentTheme == 1);
 
     header.repaint();

@@ -2,6 +2,7 @@
 
 #include "ui/components/look/TarvelTheme.h"
 
+#include "support/RecordingContext.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,51 @@ TEST (EditorTheme, ASecondEditorLeavesTheFirstInItsOwnTheme)
     a.toggleTheme();
     EXPECT_EQ (largestDifference (paintComponent (b), darkB), 0);
     hostWindow.removeChildComponent (&a);
+}
+
+// The captions of the knobs seen side by side (one face of a card) are drawn in one size and one
+// narrowing, at the smallest and the largest window, in both themes.
+TEST (EditorTypography, KnobCaptionsOfOneFaceShareOneSizeAndOneNarrowing)
+{
+    EditorFixture f;
+    f.processor->setEngine ("shimmer");
+    auto& editor = f.open();
+    const auto captionFont = [] (tarvel::TarvelKnob& knob)
+    {
+        juce::Image image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
+        tarvel::test::RecordingContext context (image);
+        {
+            juce::Graphics g (context);
+            knob.paintEntireComponent (g, true);
+        }
+        return context.glyphFonts.empty() ? juce::Font() : context.glyphFonts.front();
+    };
+    const auto faces = [&editor]
+    {
+        std::vector<std::vector<tarvel::TarvelKnob*>> rows;
+        auto& main = editor;
+        rows.push_back ({ &main.getMainKnob (3), &main.getMainKnob (4), &main.getMainKnob (5), &main.getMainKnob (6), &main.getMainKnob (7) });
+        rows.push_back ({ &main.getMainKnob (8), &main.getMainKnob (9), &main.getMainKnob (10) });
+        rows.push_back ({ &main.getMainKnob (0), &main.getMainKnob (1), &main.getMainKnob (2) });
+        rows.push_back ({ &main.getMainKnob (11), &main.getMainKnob (12) });
+        rows.push_back ({ &main.getShimmerKnob (0), &main.getShimmerKnob (1), &main.getShimmerKnob (2), &main.getShimmerKnob (3), &main.getShimmerKnob (4) });
+        return rows;
+    }();
+    for (const auto [w, h] : { std::pair (660, 420), std::pair (880, 560), std::pair (1540, 980) })
+        for (const int pass : { 0, 1 })
+        {
+            editor.setSize (w, h);
+            for (const auto& row : faces)
+            {
+                const auto first = captionFont (*row.front());
+                for (auto* knob : row)
+                {
+                    const auto font = captionFont (*knob);
+                    EXPECT_EQ (font.getHeight(), first.getHeight()) << knob->getLabel() << " beside " << row.front()->getLabel() << " at " << w;
+                    EXPECT_FLOAT_EQ (font.getHorizontalScale(), first.getHorizontalScale()) << knob->getLabel() << " at " << w;
+                }
+            }
+            editor.toggleTheme();
+            juce::ignoreUnused (pass);
+        }
 }
