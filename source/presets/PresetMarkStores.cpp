@@ -3,6 +3,7 @@
 #include "state/PlainXml.h"
 #include "state/XmlIdentifiers.h"
 
+
 namespace tarvel
 {
 namespace
@@ -37,36 +38,87 @@ bool isUserPresetKey (const juce::String& name)
 PresetMarkStore::PresetMarkStore (juce::File storeFile, juce::Identifier root, juce::Identifier entry)
     : file (std::move (storeFile)), rootType (root), entryType (entry), tree (root)
 {
+    tree.addListener (this);
+}
+
+PresetMarkStore::~PresetMarkStore()
+{
+    tree.removeListener (this);
 }
 
 int PresetMarkStore::indexOf (PresetKind kind, const juce::String& name) const
 {
-    const auto kindText = presetKindText (kind);
+    if (indexStale)
+        rebuildIndex();
+    const auto& index = kind == PresetKind::Factory ? factoryIndex : userIndex;
+    const auto found = index.find (name);
+    return found != index.end() ? found->second : -1;
+}
+
+void PresetMarkStore::rebuildIndex() const
+{
+    factoryIndex.clear();
+    userIndex.clear();
+    const auto factoryText = presetKindText (PresetKind::Factory), userText = presetKindText (PresetKind::User);
     for (int i = 0; i < tree.getNumChildren(); ++i)
     {
         const auto child = tree.getChild (i);
         // FavoritesIDs and RatingsIDs spell kind and name the same.
-        if (child.getProperty (FavoritesIDs::kind).toString() == kindText
-            && child.getProperty (FavoritesIDs::name).toString() == name)
-            return i;
+        const auto kind = child.getProperty (FavoritesIDs::kind).toString();
+        auto* index = kind == factoryText ? &factoryIndex : kind == userText ? &userIndex : nullptr;
+        if (index != nullptr)
+            index->emplace (child.getProperty (FavoritesIDs::name).toString(), i); // the first entry stays
     }
-    return -1;
+    indexStale = false;
+}
+
+void PresetMarkStore::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    treeMirrorsFile = false;
+    if (property == FavoritesIDs::kind || property == FavoritesIDs::name)
+        indexStale = true;
+}
+
+void PresetMarkStore::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
+{
+    // An entry appended to the store joins the index; anything else is looked at again.
+    treeMirrorsFile = false;
+    if (indexStale)
+        return;
+    const int position = tree.getNumChildren() - 1;
+    if (parent != tree || tree.getChild (position) != child)
+    {
+        indexStale = true;
+        return;
+    }
+    const auto kind = child.getProperty (FavoritesIDs::kind).toString();
+    if (kind == presetKindText (PresetKind::Factory))
+        factoryIndex.emplace (child.getProperty (FavoritesIDs::name).toString(), position);
+    else if (kind == presetKindText (PresetKind::User))
+        userIndex.emplace (child.getProperty (FavoritesIDs::name).toString(), position);
 }
 
 void PresetMarkStore::loadFile()
 {
     lastSaveOk = true;
+    // Stamped before it is read: a change during the read shows as a new stamp next time.
+    const auto stamp = readFileStamp (file);
+    if (treeMirrorsFile && stamp.has_value() && stamp == mirroredStamp && isSettled (*stamp))
+        return;
+
     tree = juce::ValueTree (rootType);
     unusableFileOnDisk = false;
 
-    if (! file.existsAsFile())
-        return;
-
-    const auto xml = parsePlainXmlFile (file, maxStoreFileBytes);
-    if (xml != nullptr && xml->getTagName() == rootType.toString())
-        tree = juce::ValueTree::fromXml (*xml);
-    else
-        unusableFileOnDisk = true;
+    if (file.existsAsFile())
+    {
+        const auto xml = parsePlainXmlFile (file, maxStoreFileBytes);
+        if (xml != nullptr && xml->getTagName() == rootType.toString())
+            tree = juce::ValueTree::fromXml (*xml);
+        else
+            unusableFileOnDisk = true;
+    }
+    mirroredStamp = stamp;
+    treeMirrorsFile = true;
 }
 
 bool PresetMarkStore::saveStore()
@@ -88,6 +140,8 @@ bool PresetMarkStore::saveStore()
 
     if (ok)
         unusableFileOnDisk = false;
+    mirroredStamp = ok ? readFileStamp (file) : std::nullopt;
+    treeMirrorsFile = ok;
     lastSaveOk = ok;
     return ok;
 }
@@ -95,6 +149,7 @@ bool PresetMarkStore::saveStore()
 void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
                              UserListScope userScope)
 {
+    const auto factory = makeTextSet (factoryNames), user = makeTextSet (userNames);
     bool removed = false;
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
@@ -104,9 +159,9 @@ void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::
 
         bool drop = true;
         if (kind == presetKindText (PresetKind::Factory))
-            drop = ! factoryNames.contains (name);
+            drop = factory.count (name) == 0;
         else if (kind == presetKindText (PresetKind::User))
-            drop = ! userNames.contains (name)
+            drop = user.count (name) == 0
                 && (userScope == UserListScope::Complete
                     || (userScope == UserListScope::FilesOnly && isUserPresetKey (name)));
 

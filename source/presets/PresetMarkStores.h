@@ -1,5 +1,8 @@
 #pragma once
 
+#include "presets/FileStamp.h"
+#include "presets/TextHash.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -30,9 +33,11 @@ bool isUserPresetKey (const juce::String& name);
 
 // A small XML file of entries {kind, name, ...} mirrored by a value tree, written whole on every change.
 // Message thread only.
-class PresetMarkStore
+class PresetMarkStore : private juce::ValueTree::Listener
 {
 public:
+    ~PresetMarkStore() override;
+
     const juce::File& getFile() const noexcept { return file; }
     const juce::ValueTree& getTree() const noexcept { return tree; }
     bool lastSaveSucceeded() const noexcept { return lastSaveOk; }
@@ -43,7 +48,8 @@ public:
 protected:
     PresetMarkStore (juce::File storeFile, juce::Identifier rootType, juce::Identifier entryType);
 
-    // Reads the file; a missing or unusable one gives an empty store. Writes nothing.
+    // Reads the file; a missing or unusable one gives an empty store. Writes nothing. A file unchanged
+    // since this store last read or wrote it (same stamp) is not read again.
     void loadFile();
     bool saveStore();
 
@@ -63,6 +69,27 @@ protected:
 private:
     // The content of a file that could not be used, kept aside before it is first replaced.
     bool unusableFileOnDisk = false;
+
+    // The file's stamp when the tree last mirrored it; any change of the tree clears treeMirrorsFile.
+    std::optional<FileStamp> mirroredStamp;
+    bool treeMirrorsFile = false;
+
+    // The first entry of each name, per kind, made again at the first lookup after the entries changed
+    // (the tree tells of every change, wherever it was made).
+    void rebuildIndex() const;
+    void valueTreePropertyChanged (juce::ValueTree& entry, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { entriesChanged(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { entriesChanged(); }
+    void valueTreeRedirected (juce::ValueTree&) override { entriesChanged(); }
+    void entriesChanged() noexcept
+    {
+        indexStale = true;
+        treeMirrorsFile = false;
+    }
+
+    mutable TextMap<int> factoryIndex, userIndex;
+    mutable bool indexStale = true;
 };
 
 // favorites.xml: root `TarvelFavorites`, one `Favorite` {kind, name} per marked preset.

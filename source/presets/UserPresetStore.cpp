@@ -50,6 +50,12 @@ std::optional<juce::Array<juce::File>> PresetFolderReader::listFiles (const juce
     if (error)
         return std::nullopt;
 
+    // "*" and a plain ending (the preset pattern) is tested as an ending: thousands of names are listed.
+    const bool ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    const auto ending = pattern.substring (1);
+    const bool byEnding = pattern.startsWithChar ('*') && ! ending.containsAnyOf ("*?");
+    const auto prefix = folder.getFullPathName() + juce::File::getSeparatorString();
+
     juce::Array<juce::File> found;
     for (; it != fs::directory_iterator(); it.increment (error))
     {
@@ -59,8 +65,11 @@ std::optional<juce::Array<juce::File>> PresetFolderReader::listFiles (const juce
         if (it->is_directory (ignored))
             continue;
         const auto name = juce::String::fromUTF8 (it->path().filename().c_str());
-        if (name.matchesWildcard (pattern, ! juce::File::areFileNamesCaseSensitive()))
-            found.add (folder.getChildFile (name));
+        const bool matches = byEnding ? (ignoreCase ? name.endsWithIgnoreCase (ending) : name.endsWith (ending))
+                                      : name.matchesWildcard (pattern, ignoreCase);
+        // A name the folder listed is a plain file name: its path needs no parsing.
+        if (matches)
+            found.add (juce::File::createFileWithoutCheckingPath (prefix + name));
     }
     if (error)
         return std::nullopt;
@@ -114,7 +123,9 @@ UserPresetStore::UserPresetStore (const juce::File& settingsFolder)
 
 void UserPresetStore::setFolderReader (std::shared_ptr<const PresetFolderReader> newReader)
 {
+    readingFileSystem = newReader == nullptr;
     reader = newReader != nullptr ? std::move (newReader) : std::make_shared<PresetFolderReader>();
+    scannedFiles.clear();
 }
 
 void UserPresetStore::ensureFolder()
@@ -132,8 +143,10 @@ void UserPresetStore::migrateLegacyPresets()
 
     // A folder that cannot be listed may hold presets already.
     const auto marker = folder.getChildFile (legacyCopiedMarker);
+    if (marker.exists())
+        return;
     const auto present = reader->listFiles (folder, filePattern);
-    if (marker.exists() || ! present.has_value())
+    if (! present.has_value())
         return;
 
     if (present->isEmpty())
@@ -152,6 +165,8 @@ void UserPresetStore::rescan()
     files.clear();
     unreadableFiles.clear();
     engines.clear();
+    keys.clear();
+    nameIndex.clear();
     scanOk = false;
 
     ensureFolder();
@@ -162,32 +177,65 @@ void UserPresetStore::rescan()
         return;
     scanOk = true;
 
+    TextMap<ScannedFile> scanned;
     std::vector<PresetEntry> entries;
     for (const auto& file : *listing)
     {
-        const auto tree = reader->readTree (file);
-        if (! tree.isValid())
-            unreadableFiles.add (file);
-        if (! tree.isValid() || ! tree.hasType (PresetFileIDs::TarvelPreset))
-            continue;
-        auto name = tree.getProperty (PresetFileIDs::name).toString();
-        if (name.isEmpty())
-            name = file.getFileNameWithoutExtension();
-        const auto parsed = parsePresetTree (tree, ParameterTreeIDs::TarvelParameters);
-        entries.push_back ({ name, file, parsed.valid && parsed.hasEngine ? parsed.engineId : juce::String() });
+        // Stamped before it is read: a change during the read shows as a new stamp next time.
+        const auto path = file.getFullPathName();
+        const auto stamp = readingFileSystem ? readFileStamp (file) : std::nullopt;
+        const auto known = stamp.has_value() ? scannedFiles.find (path) : scannedFiles.end();
+
+        ScannedFile scan;
+        if (known != scannedFiles.end() && known->second.stamp == *stamp)
+        {
+            scan = known->second;
+        }
+        else
+        {
+            const auto tree = reader->readTree (file);
+            if (! tree.isValid())
+            {
+                unreadableFiles.add (file);
+                continue;
+            }
+            scan.isPreset = tree.hasType (PresetFileIDs::TarvelPreset);
+            if (scan.isPreset)
+            {
+                scan.name = tree.getProperty (PresetFileIDs::name).toString();
+                const auto parsed = parsePresetTree (tree, ParameterTreeIDs::TarvelParameters);
+                scan.engineId = parsed.valid && parsed.hasEngine ? parsed.engineId : juce::String();
+            }
+        }
+
+        if (stamp.has_value() && isSettled (*stamp))
+        {
+            scan.stamp = *stamp;
+            scanned.emplace (path, scan);
+        }
+        if (scan.isPreset)
+            entries.push_back ({ scan.name.isNotEmpty() ? scan.name : file.getFileNameWithoutExtension(), file, scan.engineId });
     }
+    scannedFiles.swap (scanned);
 
     std::sort (entries.begin(), entries.end(),
                [] (const PresetEntry& a, const PresetEntry& b) { return comparePresetEntries (a, b) < 0; });
 
+    names.ensureStorageAllocated ((int) entries.size());
+    files.ensureStorageAllocated ((int) entries.size());
+    engines.ensureStorageAllocated ((int) entries.size());
+    keys.ensureStorageAllocated ((int) entries.size());
+    nameIndex.reserve (entries.size());
     for (const auto& entry : entries)
     {
         auto name = entry.name;
-        for (int n = 2; names.contains (name); ++n)
+        for (int n = 2; nameIndex.count (name) != 0; ++n)
             name = entry.name + " (" + juce::String (n) + ")";
+        nameIndex.emplace (name, names.size());
         names.add (name);
         files.add (entry.file);
         engines.add (entry.engineId);
+        keys.add (userPresetKey (entry.file.getFileName()));
     }
 }
 
@@ -201,11 +249,17 @@ juce::File UserPresetStore::getPresetFile (int index) const
     return juce::isPositiveAndBelow (index, files.size()) ? files.getReference (index) : juce::File();
 }
 
+int UserPresetStore::indexOfPreset (const juce::String& name) const
+{
+    const auto found = nameIndex.find (name);
+    return found != nameIndex.end() ? found->second : -1;
+}
+
 juce::String UserPresetStore::getPresetKey (const juce::String& name) const
 {
-    const int index = names.indexOf (name);
+    const int index = indexOfPreset (name);
     if (index >= 0)
-        return userPresetKey (files.getReference (index).getFileName());
+        return keys[index];
     return userPresetKey (juce::File::createLegalFileName (name));
 }
 
@@ -257,7 +311,7 @@ juce::String UserPresetStore::makeUniqueName (const juce::String& name, const ju
     if (trimmed.isEmpty())
         trimmed = "User Preset";
 
-    auto isFree = [&] (const juce::String& candidate) { return candidate == nameToIgnore || ! names.contains (candidate); };
+    auto isFree = [&] (const juce::String& candidate) { return candidate == nameToIgnore || indexOfPreset (candidate) < 0; };
     if (isFree (trimmed))
         return trimmed;
 
@@ -288,7 +342,7 @@ juce::String UserPresetStore::save (const juce::String& name, juce::ValueTree pr
 
 bool UserPresetStore::overwrite (const juce::String& listedName, juce::ValueTree presetTree)
 {
-    const int index = names.indexOf (listedName);
+    const int index = indexOfPreset (listedName);
     if (index < 0)
         return false;
 
@@ -301,7 +355,7 @@ bool UserPresetStore::overwrite (const juce::String& listedName, juce::ValueTree
 
 juce::String UserPresetStore::rename (const juce::String& listedOldName, const juce::String& newName)
 {
-    const int index = names.indexOf (listedOldName);
+    const int index = indexOfPreset (listedOldName);
     if (index < 0)
         return {};
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "presets/FileStamp.h"
+#include "presets/TextHash.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -51,7 +54,8 @@ public:
 
     const juce::File& getFolder() const noexcept { return folder; }
 
-    // Null puts the file-system reader back.
+    // Null puts the file-system reader back. Files the file-system reader found unchanged since the last
+    // rescan (same stamp) are not read again; another reader is asked for every file at every rescan.
     void setFolderReader (std::shared_ptr<const PresetFolderReader> newReader);
 
     void ensureFolder();
@@ -74,7 +78,8 @@ public:
     // The engine id each listed preset names, read from its file by the last rescan (so nothing is
     // parsed again to list them): empty where the file names none, "basilica" for an unknown id.
     const juce::StringArray& getPresetEngines() const noexcept { return engines; }
-    int indexOfPreset (const juce::String& name) const { return names.indexOf (name); }
+    // The position of the listed name (exact), or -1.
+    int indexOfPreset (const juce::String& name) const;
 
     juce::String getPresetKey (const juce::String& name) const;
 
@@ -99,7 +104,20 @@ private:
     juce::Array<juce::File> files;
     juce::Array<juce::File> unreadableFiles;
     juce::StringArray engines;
+    juce::StringArray keys;  // the key of each listed preset
+    TextMap<int> nameIndex; // position of each listed name
     bool scanOk = false;
     bool createdFolder = false;
+
+    // What the last rescans read from each preset file of the file-system reader, by path.
+    struct ScannedFile
+    {
+        FileStamp stamp;
+        bool isPreset = false; // a `TarvelPreset` root
+        juce::String name;     // its name attribute
+        juce::String engineId; // empty where the file names none
+    };
+    TextMap<ScannedFile> scannedFiles;
+    bool readingFileSystem = true;
 };
 } // namespace tarvel

@@ -115,10 +115,11 @@ bool TarvelAudioProcessor::setRatingUnderKey (PresetKind kind, const juce::Strin
 
 juce::StringArray TarvelAudioProcessor::getFavoriteUserPresetNames() const
 {
+    // Listed names are unique: each is added once.
     juce::StringArray names;
     for (const auto& name : userPresets.getPresetNames())
         if (isFavorite (PresetKind::User, userPresets.getPresetKey (name), name))
-            names.addIfNotAlreadyThere (name);
+            names.add (name);
     return names;
 }
 

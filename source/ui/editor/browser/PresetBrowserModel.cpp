@@ -4,9 +4,11 @@
 #include "presets/CaseFold.h"
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
+#include "presets/TextHash.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace tarvel
@@ -43,7 +45,7 @@ bool matches (const juce::String& name, const juce::String& foldedQuery)
     return foldedQuery.isEmpty() || foldCase (name).contains (foldedQuery);
 }
 
-PresetRow userRow (const PresetBrowserData& data, int i)
+PresetRow userRow (const PresetBrowserData& data, const TextSet& favourites, int i)
 {
     PresetRow row;
     row.kind = PresetKind::User;
@@ -51,7 +53,7 @@ PresetRow userRow (const PresetBrowserData& data, int i)
     row.name = data.userPresetNames[i];
     const auto engine = juce::isPositiveAndBelow (i, data.userPresetEngines.size()) ? data.userPresetEngines[i] : juce::String();
     row.engineId = isKnownEngine (engine) ? engine : juce::String ("basilica");
-    row.isFavorite = data.favoriteUserPresetNames.contains (row.name);
+    row.isFavorite = favourites.count (row.name) != 0;
     row.rating = ratingAt (data.userPresetRatings, i);
     return row;
 }
@@ -59,7 +61,10 @@ PresetRow userRow (const PresetBrowserData& data, int i)
 
 juce::String presetRowKey (const PresetRow& row)
 {
-    return (row.kind == PresetKind::User ? "U:" : "F:") + juce::String (row.index) + ":" + row.name;
+    juce::String key;
+    key.preallocateBytes (16 + row.name.getNumBytesAsUTF8());
+    key << (row.kind == PresetKind::User ? "U:" : "F:") << row.index << ":" << row.name;
+    return key;
 }
 
 bool isKnownEngine (const juce::String& engineId)
@@ -80,24 +85,27 @@ juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const Row
     juce::Array<PresetRow> rows;
     auto filter = rowFilter;
     filter.query = foldCase (filter.query);
+    // Every row asks whether it is a favourite.
+    const auto favouriteUsers = makeTextSet (data.favoriteUserPresetNames);
 
     if (filter.section == BrowserSection::User)
     {
         rows.ensureStorageAllocated (data.userPresetNames.size());
         for (int i = 0; i < data.userPresetNames.size(); ++i)
             if (matches (data.userPresetNames[i], filter.query))
-                rows.add (userRow (data, i));
+                rows.add (userRow (data, favouriteUsers, i));
     }
     else
     {
         rows.ensureStorageAllocated (numFactoryPresets);
         const auto& entries = factoryEntries();
+        const auto favouriteFactory = makeTextSet (data.favoriteFactoryPresetNames);
         for (int i = 0; i < numFactoryPresets; ++i)
         {
             const auto& entry = entries[(size_t) i];
             if (filter.section == BrowserSection::Engine && entry.engineId != filter.sectionEngineId)
                 continue;
-            const bool favourite = data.favoriteFactoryPresetNames.contains (entry.name);
+            const bool favourite = favouriteFactory.count (entry.name) != 0;
             if (filter.section == BrowserSection::Favorites && ! favourite)
                 continue;
             if (! matches (entry.name, filter.query))
@@ -107,8 +115,8 @@ juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const Row
 
         if (filter.section == BrowserSection::Favorites)
             for (int i = 0; i < data.userPresetNames.size(); ++i)
-                if (data.favoriteUserPresetNames.contains (data.userPresetNames[i]) && matches (data.userPresetNames[i], filter.query))
-                    rows.add (userRow (data, i));
+                if (favouriteUsers.count (data.userPresetNames[i]) != 0 && matches (data.userPresetNames[i], filter.query))
+                    rows.add (userRow (data, favouriteUsers, i));
     }
 
     if (filter.topRated)
@@ -146,23 +154,31 @@ void RowShuffle::apply (juce::Array<PresetRow>& rows)
     keys.ensureStorageAllocated (rows.size());
     for (const auto& row : rows)
         keys.add (presetRowKey (row));
+    // Sorted only to compare the set of keys with the last one: by bytes, the quickest total order.
     auto sortedKeys = keys;
-    sortedKeys.sort (false);
+    std::sort (sortedKeys.begin(), sortedKeys.end(),
+               [] (const juce::String& a, const juce::String& b) { return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0; });
 
     if (! reshuffleRequested && sortedKeys == shuffleKeySet && rows.size() == shuffleOrderKeys.size())
     {
         // The stored order: each key takes the first remaining row with that key; rows without one follow.
+        TextMap<std::vector<int>> rowsByKey ((size_t) rows.size());
+        for (int i = rows.size(); --i >= 0;)
+            rowsByKey[keys[i]].push_back (i); // the first row of a key last, taken first
+
         juce::Array<PresetRow> ordered;
         ordered.ensureStorageAllocated (rows.size());
         std::vector<bool> used ((size_t) rows.size(), false);
         for (const auto& key : shuffleOrderKeys)
-            for (int i = 0; i < rows.size(); ++i)
-                if (! used[(size_t) i] && keys[i] == key)
-                {
-                    used[(size_t) i] = true;
-                    ordered.add (rows.getReference (i));
-                    break;
-                }
+        {
+            const auto found = rowsByKey.find (key);
+            if (found == rowsByKey.end() || found->second.empty())
+                continue;
+            const int i = found->second.back();
+            found->second.pop_back();
+            used[(size_t) i] = true;
+            ordered.add (rows.getReference (i));
+        }
         for (int i = 0; i < rows.size(); ++i)
             if (! used[(size_t) i])
                 ordered.add (rows.getReference (i));
@@ -170,12 +186,16 @@ void RowShuffle::apply (juce::Array<PresetRow>& rows)
         return;
     }
 
-    auto currentKeys = [&rows]
+    // The passes move positions; the keys follow them instead of being made again after each pass.
+    std::vector<int> order ((size_t) rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = (int) i;
+    auto orderedKeys = [&keys, &order]
     {
         juce::StringArray k;
-        k.ensureStorageAllocated (rows.size());
-        for (const auto& row : rows)
-            k.add (presetRowKey (row));
+        k.ensureStorageAllocated ((int) order.size());
+        for (const int i : order)
+            k.add (keys[i]);
         return k;
     };
 
@@ -186,15 +206,21 @@ void RowShuffle::apply (juce::Array<PresetRow>& rows)
         {
             for (int i = rows.size() - 1; i >= 1; --i)
                 if (const int j = random.nextInt (i + 1); j != i)
-                    rows.swap (i, j);
-            differs = currentKeys() != shuffleOrderKeys;
+                    std::swap (order[(size_t) i], order[(size_t) j]);
+            differs = orderedKeys() != shuffleOrderKeys;
         }
         if (! differs)
-            rows.move (0, rows.size() - 1);
+            std::rotate (order.begin(), order.begin() + 1, order.end());
     }
 
+    juce::Array<PresetRow> shuffled;
+    shuffled.ensureStorageAllocated (rows.size());
+    for (const int i : order)
+        shuffled.add (rows.getReference (i));
+    rows.swapWith (shuffled);
+
     shuffleKeySet = sortedKeys;
-    shuffleOrderKeys = currentKeys();
+    shuffleOrderKeys = orderedKeys();
     reshuffleRequested = false;
 }
 } // namespace tarvel

@@ -126,6 +126,7 @@ void TarvelPresetBrowser::setPresetData (const PresetBrowserData& newData)
 
 void TarvelPresetBrowser::rebuildRows()
 {
+    ++rebuilds;
     rows = buildPresetRows (data, { section, sectionEngineId, searchEditor.getText().trim(), sortMode == 1 });
     if (shuffle.isOn())
         shuffle.apply (rows);
@@ -283,6 +284,7 @@ void TarvelPresetBrowser::chooseRow (int row)
 
     // Loading a preset notifies the host, which may take the editor and this browser down with it.
     const juce::Component::SafePointer<TarvelPresetBrowser> self (this);
+    const int rebuildsBefore = rebuilds;
     if (chosen.kind == PresetKind::Factory)
     {
         if (const auto callback = onFactoryPresetChosen; callback && isFactoryIndex (chosen.index))
@@ -295,7 +297,9 @@ void TarvelPresetBrowser::chooseRow (int row)
     if (self == nullptr)
         return;
 
-    rebuildRows();
+    // The owner's refresh has rebuilt the rows from the same data already.
+    if (rebuilds == rebuildsBefore)
+        rebuildRows();
     repaint();
 }
 
@@ -485,12 +489,15 @@ void TarvelPresetBrowser::clickRow (int rowIndex, const juce::MouseEvent& e)
     const bool validIndex = factory ? isFactoryIndex (row.index) : juce::isPositiveAndBelow (row.index, data.userPresetNames.size());
     const juce::Component::SafePointer<TarvelPresetBrowser> self (this);
 
-    // A rating or favourite the owner took is shown after the owner pushed its new lists back in.
-    auto afterMark = [this, &self] (bool changed)
+    // A rating or favourite the owner took is shown after the owner pushed its new lists back in (and
+    // rebuilt the rows, unless it did not).
+    const int rebuildsBefore = rebuilds;
+    auto afterMark = [this, &self, rebuildsBefore] (bool changed)
     {
         if (self == nullptr || ! changed)
             return;
-        rebuildRows();
+        if (rebuilds == rebuildsBefore)
+            rebuildRows();
         setScrollOffset (scrollOffset);
         repaint();
     };

@@ -122,6 +122,7 @@ private:
     BrowserSection section = BrowserSection::All;
     juce::String sectionEngineId;
     juce::Array<PresetRow> rows;
+    int rebuilds = 0; // counts rebuildRows: an owner that refreshed the rows in a callback is not repeated
     int selectedRow = -1;
     int currentRow = -1;
     float scrollOffset = 0.0f;

@@ -189,6 +189,19 @@ void TarvelHeader::setUserPresetRatings (const juce::Array<int>& ratings)
     repaint();
 }
 
+void TarvelHeader::setPresetLists (PresetLists lists)
+{
+    userPresetNames = std::move (lists.userPresetNames);
+    userPresetEngines = std::move (lists.userPresetEngines);
+    favoriteFactoryPresetNames = std::move (lists.favoriteFactoryPresetNames);
+    favoriteUserPresetNames = std::move (lists.favoriteUserPresetNames);
+    factoryPresetRatings = std::move (lists.factoryPresetRatings);
+    userPresetRatings = std::move (lists.userPresetRatings);
+    updateFavoriteButton();
+    refreshOpenBrowser();
+    repaint();
+}
+
 void TarvelHeader::setFreezeEnabled (bool enabled)
 {
     if (enabled == freezeEnabled)

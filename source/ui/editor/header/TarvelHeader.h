@@ -58,6 +58,15 @@ public:
     void setFactoryPresetRatings (const juce::Array<int>& ratings);
     void setUserPresetRatings (const juce::Array<int>& ratings);
 
+    // The six lists above at once: an open browser is refreshed once, not after each.
+    struct PresetLists
+    {
+        juce::StringArray userPresetNames, userPresetEngines;
+        juce::StringArray favoriteFactoryPresetNames, favoriteUserPresetNames;
+        juce::Array<int> factoryPresetRatings, userPresetRatings;
+    };
+    void setPresetLists (PresetLists lists);
+
     // The freeze display: available (not with the phantom engine) and lit.
     void setFreezeEnabled (bool enabled);
     void setFreezeActive (bool active);

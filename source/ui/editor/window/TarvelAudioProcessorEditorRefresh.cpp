@@ -151,12 +151,9 @@ void TarvelAudioProcessorEditor::refreshPresetLists (bool rescan)
     for (int i = 0; i < store.getNumPresets(); ++i)
         shownUserPresetFiles.add (store.getPresetFile (i));
 
-    header.setUserPresetNames (store.getPresetNames());
-    header.setUserPresetEngines (processorRef.getUserPresetInfos());
-    header.setFavoriteFactoryPresetNames (processorRef.getFavoriteFactoryPresetNames());
-    header.setFavoriteUserPresetNames (processorRef.getFavoriteUserPresetNames());
-    header.setFactoryPresetRatings (processorRef.getFactoryPresetRatings());
-    header.setUserPresetRatings (processorRef.getUserPresetRatings());
+    header.setPresetLists ({ store.getPresetNames(), processorRef.getUserPresetInfos(),
+                             processorRef.getFavoriteFactoryPresetNames(), processorRef.getFavoriteUserPresetNames(),
+                             processorRef.getFactoryPresetRatings(), processorRef.getUserPresetRatings() });
 }
 
 int TarvelAudioProcessorEditor::listedUserPresetIndex (int shownIndex) const

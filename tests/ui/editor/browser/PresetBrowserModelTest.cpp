@@ -244,3 +244,60 @@ TEST (PresetBrowserRows, SearchFoldsCaseTheSameInEveryLocale)
     }
     std::setlocale (LC_ALL, previous.toRawUTF8());
 }
+
+// The order a seed draws, and the stored order applied row for row (a key held by two rows gives them
+// out in the order they come), stay what they were for a long list as for a short one.
+TEST (PresetBrowserShuffle, AFixedSeedDrawsTheSameOrderAndTheStoredOrderTakesRowsInTurn)
+{
+    PresetBrowserData data;
+    for (int i = 0; i < 40; ++i)
+    {
+        data.userPresetNames.add ("P" + juce::String (i));
+        data.userPresetRatings.add (i % 6);
+    }
+    RowShuffle shuffle;
+    shuffle.setSeed (7);
+    shuffle.start();
+    auto rows = rowsOf (data, BrowserSection::User);
+    shuffle.apply (rows);
+    EXPECT_EQ (keysOf (rows).joinIntoString (" "),
+               "U:28:P28 U:5:P5 U:9:P9 U:35:P35 U:38:P38 U:26:P26 U:10:P10 U:19:P19 U:14:P14 U:3:P3 U:11:P11 U:27:P27 "
+               "U:25:P25 U:17:P17 U:8:P8 U:12:P12 U:16:P16 U:7:P7 U:36:P36 U:34:P34 U:2:P2 U:23:P23 U:18:P18 U:6:P6 "
+               "U:1:P1 U:37:P37 U:33:P33 U:24:P24 U:30:P30 U:15:P15 U:31:P31 U:29:P29 U:22:P22 U:20:P20 U:39:P39 "
+               "U:13:P13 U:21:P21 U:32:P32 U:4:P4 U:0:P0");
+
+    auto rated = rowsOf (data, BrowserSection::User, {}, {}, true);
+    shuffle.apply (rated);
+    EXPECT_EQ (keysOf (rated), keysOf (rows));
+
+    shuffle.start();
+    shuffle.apply (rated);
+    EXPECT_EQ (keysOf (rated).joinIntoString (" "),
+               "U:14:P14 U:34:P34 U:33:P33 U:32:P32 U:39:P39 U:24:P24 U:25:P25 U:27:P27 U:36:P36 U:15:P15 U:19:P19 "
+               "U:9:P9 U:6:P6 U:12:P12 U:35:P35 U:4:P4 U:17:P17 U:20:P20 U:2:P2 U:38:P38 U:10:P10 U:7:P7 U:29:P29 "
+               "U:5:P5 U:31:P31 U:1:P1 U:13:P13 U:3:P3 U:16:P16 U:21:P21 U:28:P28 U:11:P11 U:23:P23 U:18:P18 "
+               "U:30:P30 U:26:P26 U:0:P0 U:37:P37 U:22:P22 U:8:P8");
+
+    // Rows that share a key.
+    juce::Array<PresetRow> twins;
+    for (int i = 0; i < 12; ++i)
+        twins.add ({ PresetKind::User, i % 4, "T" + juce::String (i % 4), "basilica", false, i % 6 });
+    RowShuffle twinShuffle;
+    twinShuffle.setSeed (3);
+    twinShuffle.start();
+    twinShuffle.apply (twins);
+    juce::StringArray drawn;
+    for (const auto& row : twins)
+        drawn.add (presetRowKey (row) + "=" + juce::String (row.rating));
+    EXPECT_EQ (drawn.joinIntoString (" "), "U:3:T3=3 U:3:T3=5 U:2:T2=4 U:1:T1=1 U:3:T3=1 U:0:T0=4 U:0:T0=2 U:1:T1=3 "
+                                           "U:2:T2=0 U:1:T1=5 U:2:T2=2 U:0:T0=0");
+    juce::Array<PresetRow> again;
+    for (int i = 11; i >= 0; --i)
+        again.add ({ PresetKind::User, i % 4, "T" + juce::String (i % 4), "basilica", false, i % 6 });
+    twinShuffle.apply (again);
+    juce::StringArray kept;
+    for (const auto& row : again)
+        kept.add (presetRowKey (row) + "=" + juce::String (row.rating));
+    EXPECT_EQ (kept.joinIntoString (" "), "U:3:T3=5 U:3:T3=1 U:2:T2=4 U:1:T1=3 U:3:T3=3 U:0:T0=2 U:0:T0=4 U:1:T1=5 "
+                                          "U:2:T2=0 U:1:T1=1 U:2:T2=2 U:0:T0=0");
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace tarvel
+{
+// What the file system says of a file without opening it: its size, its identity and the times of its
+// last content and status changes. Writing the file, replacing it or changing who may read it changes
+// the stamp.
+struct FileStamp
+{
+    juce::int64 size = 0;
+    juce::int64 identity = 0;
+    juce::int64 modifiedNs = 0; // nanoseconds since 1970
+    juce::int64 changedNs = 0;
+
+    bool operator== (const FileStamp& other) const noexcept
+    {
+        return size == other.size && identity == other.identity && modifiedNs == other.modifiedNs
+            && changedNs == other.changedNs;
+    }
+    bool operator!= (const FileStamp& other) const noexcept { return ! operator== (other); }
+};
+
+// Nothing when the file system cannot say.
+std::optional<FileStamp> readFileStamp (const juce::File& file);
+
+// Whether an unchanged stamp still means unchanged content. A file written again within the time
+// stamp's resolution of an earlier write may keep its stamp (file systems keep times to a few
+// milliseconds, some to two seconds), so only a stamp older than that counts.
+bool isSettled (const FileStamp& stamp);
+} // namespace tarvel
