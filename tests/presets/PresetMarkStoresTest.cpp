@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using tarvel::PresetKind;
 
 namespace
@@ -162,4 +164,111 @@ TEST (PresetMarkStores, AFailedWriteIsReportedAndTheChangeKeptInMemory)
     EXPECT_FALSE (favorites.setFavorite (PresetKind::Factory, "f", true));
     EXPECT_FALSE (favorites.lastSaveSucceeded());
     EXPECT_TRUE (favorites.setFavorite (PresetKind::Factory, "f", true));
+}
+
+namespace
+{
+// Every entry of a known kind is found at the first position that holds its kind and name.
+void expectIndexAgreesWithTree (const tarvel::PresetMarkStore& store)
+{
+    const auto& tree = store.getTree();
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+    {
+        const auto kindText = tree.getChild (i).getProperty ("kind").toString();
+        const auto name = tree.getChild (i).getProperty ("name").toString();
+        if (kindText != "factory" && kindText != "user")
+            continue;
+        const auto kind = kindText == "user" ? PresetKind::User : PresetKind::Factory;
+        int first = i;
+        for (int j = 0; j < i; ++j)
+            if (tree.getChild (j).getProperty ("kind").toString() == kindText && tree.getChild (j).getProperty ("name").toString() == name)
+                first = std::min (first, j);
+        EXPECT_EQ (store.indexOf (kind, name), first) << kindText << " " << name;
+    }
+}
+} // namespace
+
+// The lookup by name agrees with the entries after every kind of change: loads, additions, removals,
+// renames, prunes, and changes made to the tree from outside the store.
+TEST_F (PresetMarkStoresTest, LookupsFollowEveryChangeOfTheEntries)
+{
+    ratingsFile.replaceWithText (R"(<TarvelPresetRatings>
+  <Rating kind="user" name="a" value="2"/>
+  <Rating kind="user" name="a" value="5"/>
+  <Rating kind="factory" name="a" value="3"/>
+  <Rating kind="User" name="b" value="3"/>
+  <Rating kind="user" name="c" value="9"/>
+  <Rating kind="user" name="d" value="1"/>
+</TarvelPresetRatings>)");
+    tarvel::RatingsStore ratings (temp.get());
+    expectIndexAgreesWithTree (ratings);
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 2);
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "c"), 0);
+
+    ratings.setRating (PresetKind::User, "e", 4);
+    ratings.setRating (PresetKind::User, "a", 0);
+    expectIndexAgreesWithTree (ratings);
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 5);
+    ratings.renameUserRating ("d", "f");
+    ratings.renameUserRating ("a", "e");
+    expectIndexAgreesWithTree (ratings);
+    EXPECT_EQ (ratings.indexOfRating (PresetKind::User, "a"), -1);
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "f"), 1);
+
+    ratings.pruneRatings ({ "a" }, { "e" });
+    expectIndexAgreesWithTree (ratings);
+    EXPECT_EQ (ratings.indexOfRating (PresetKind::User, "f"), -1);
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "e"), 4);
+
+    auto tree = ratings.getTree();
+    tree.getChild (0).setProperty ("name", "renamed outside", nullptr);
+    tree.addChild (juce::ValueTree ("Rating").setProperty ("kind", "user", nullptr).setProperty ("name", "first", nullptr)
+                       .setProperty ("value", 3, nullptr), 0, nullptr);
+    expectIndexAgreesWithTree (ratings);
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "first"), 3);
+}
+
+// A store reloads what another program (or another instance) wrote, even when the file keeps its
+// length and date; a file it mirrors unchanged comes back as it was.
+TEST_F (PresetMarkStoresTest, ALoadSeesEveryChangeOfTheFile)
+{
+    tarvel::FavoritesStore favorites (temp.get());
+    tarvel::FavoritesStore other (temp.get());
+    favorites.setFavorite (PresetKind::User, "user:Aaaa.tarvelpreset", true);
+    const juce::Time longAgo (2020, 0, 1, 0, 0);
+    favoritesFile.setLastModificationTime (longAgo);
+    favorites.load();
+    other.load();
+    EXPECT_EQ (other.indexOfFavorite (PresetKind::User, "user:Aaaa.tarvelpreset"), 0);
+
+    // The same length and date, other content.
+    const auto text = favoritesFile.loadFileAsString();
+    {
+        juce::FileOutputStream out (favoritesFile);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.writeText (text.replace ("Aaaa", "Bbbb"), false, false, nullptr);
+    }
+    favoritesFile.setLastModificationTime (longAgo);
+    favorites.load();
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::User, "user:Aaaa.tarvelpreset"), -1);
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::User, "user:Bbbb.tarvelpreset"), 0);
+
+    // Written by the other store.
+    other.load();
+    other.setFavorite (PresetKind::Factory, "factory:basilica:Grand Hall", true);
+    favorites.load();
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::Factory, "factory:basilica:Grand Hall"), 1);
+
+    // A change held in memory only is dropped by the next load, as before.
+    favoritesFile.setLastModificationTime (longAgo);
+    favorites.load();
+    auto tree = favorites.getTree();
+    tree.removeAllChildren (nullptr);
+    favorites.load();
+    EXPECT_EQ (favorites.getTree().getNumChildren(), 2);
+
+    ASSERT_TRUE (favoritesFile.deleteFile());
+    favorites.load();
+    EXPECT_EQ (favorites.getTree().getNumChildren(), 0);
 }

@@ -272,3 +272,99 @@ TEST_F (UserPresetStoreTest, NamesDifferingByCaseNeverShareAFileOnEitherKindOfFi
     EXPECT_EQ (store.getFileForName ("Echo"), other);
     EXPECT_EQ (store.getFileForName ("ECHO"), folder.getChildFile ("ECHO_2.tarvelpreset"));
 }
+
+namespace
+{
+// Every listed name is found at its own position with the key of its own file; other names are not.
+void expectIndexAgreesWithList (const tarvel::UserPresetStore& store)
+{
+    for (int i = 0; i < store.getNumPresets(); ++i)
+    {
+        const auto name = store.getPresetName (i);
+        EXPECT_EQ (store.indexOfPreset (name), i) << name;
+        EXPECT_EQ (store.getPresetKey (name), "user:" + store.getPresetFile (i).getFileName()) << name;
+    }
+    EXPECT_EQ (store.indexOfPreset ("Nowhere"), -1);
+    EXPECT_EQ (store.getPresetKey ("No/where"), "user:Nowhere");
+}
+
+// Files dated back, as a library saved long ago lies on disk: their stamps count as settled.
+void settle (const juce::File& folder)
+{
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*.tarvelpreset"))
+        f.setLastModificationTime (juce::Time (2020, 0, 1, 0, 0));
+}
+} // namespace
+
+TEST_F (UserPresetStoreTest, TheNameIndexAndKeysFollowEveryRescanRenameAndDelete)
+{
+    for (const char* name : { "Pad", "pad", "Air", "Pad", "Zed" })
+        ASSERT_TRUE (store.save (name, presetTree()).isNotEmpty());
+    writePresetFile (folder.getChildFile ("twin.tarvelpreset"), "Air");
+    store.rescan();
+    EXPECT_EQ (listed(), "Air|Air (2)|Pad|pad|Pad 2|Zed");
+    expectIndexAgreesWithList (store);
+
+    ASSERT_EQ (store.rename ("Pad", "Bloom"), "Bloom");
+    EXPECT_EQ (store.indexOfPreset ("Pad"), -1);
+    expectIndexAgreesWithList (store);
+
+    ASSERT_TRUE (store.getPresetFile (store.indexOfPreset ("Air")).deleteFile());
+    store.rescan();
+    EXPECT_EQ (listed(), "Air|Bloom|pad|Pad 2|Zed");
+    EXPECT_EQ (store.getPresetFile (store.indexOfPreset ("Air")).getFileName(), "twin.tarvelpreset");
+    expectIndexAgreesWithList (store);
+
+    EXPECT_EQ (store.save ("Air", presetTree()), "Air 2");
+    expectIndexAgreesWithList (store);
+}
+
+// A file the last rescan read is read again whenever the file system tells of any change to it: new
+// content even at the same size and date, another file moved in under its name, or its removal.
+TEST_F (UserPresetStoreTest, ARescanSeesEveryChangeOfAFileItReadBefore)
+{
+    for (const char* name : { "Aaaa", "Bbbb", "Cccc", "Dddd" })
+        ASSERT_TRUE (store.save (name, presetTree()).isNotEmpty());
+    settle (folder);
+    store.rescan();
+    store.rescan();
+    ASSERT_EQ (listed(), "Aaaa|Bbbb|Cccc|Dddd");
+
+    // Rewritten in place with the same length and dated back to its old date.
+    const auto a = folder.getChildFile ("Aaaa.tarvelpreset");
+    const auto date = a.getLastModificationTime();
+    const auto text = a.loadFileAsString();
+    {
+        juce::FileOutputStream out (a);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.writeText (text.replace ("name=\"Aaaa\"", "name=\"Eeee\""), false, false, nullptr);
+    }
+    ASSERT_EQ (a.loadFileAsString().length(), text.length());
+    a.setLastModificationTime (date);
+
+    // Another file moved in under an old name, then dated back.
+    const auto b = folder.getChildFile ("Bbbb.tarvelpreset");
+    const auto moved = temp / "moved.tarvelpreset";
+    ASSERT_TRUE (b.copyFileTo (moved));
+    moved.replaceWithText (b.loadFileAsString().replace ("name=\"Bbbb\"", "name=\"Ffff\""));
+    ASSERT_TRUE (moved.moveFileTo (b));
+    b.setLastModificationTime (date);
+
+    ASSERT_TRUE (folder.getChildFile ("Cccc.tarvelpreset").deleteFile());
+    folder.getChildFile ("Dddd.tarvelpreset").replaceWithText ("not xml");
+    writePresetFile (folder.getChildFile ("new.tarvelpreset"), "Gggg");
+
+    store.rescan();
+    EXPECT_EQ (listed(), "Eeee|Ffff|Gggg");
+    EXPECT_EQ (store.getUnreadableFiles().size(), 1);
+    EXPECT_EQ (store.getPresetEngines().joinIntoString ("|"), "basilica|basilica|drift");
+    expectIndexAgreesWithList (store);
+
+    // And the same again, now from what it read.
+    settle (folder);
+    store.rescan();
+    store.rescan();
+    EXPECT_EQ (listed(), "Eeee|Ffff|Gggg");
+    EXPECT_EQ (store.getUnreadableFiles().size(), 1);
+}
