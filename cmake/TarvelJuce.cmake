@@ -11,6 +11,11 @@ set(TARVEL_JUCE_SETTINGS
   JUCE_REPORT_APP_USAGE=0
   JUCE_MODAL_LOOPS_PERMITTED=1)
 
+# The system libpng and libjpeg that Debian's juce_graphics reads images with (the Windows build sets its own).
+if(NOT TARVEL_JUCE_IMAGE_LIBRARIES)
+  set(TARVEL_JUCE_IMAGE_LIBRARIES juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
 # Gives a target the headers and settings of the named modules without compiling their sources.
 function(tarvel_use_juce_headers target visibility)
   foreach(module IN LISTS ARGN)
@@ -33,6 +38,6 @@ function(tarvel_add_juce_owner target)
   tarvel_use_juce_headers(${target} INTERFACE ${ARG_MODULES})
   # The image loaders of Debian's juce_graphics use the system libpng and libjpeg.
   if(juce_graphics IN_LIST ARG_MODULES)
-    target_link_libraries(${target} PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(${target} PUBLIC ${TARVEL_JUCE_IMAGE_LIBRARIES})
   endif()
 endfunction()

@@ -11,6 +11,9 @@ packages=(
   libgl-dev libglu1-mesa-dev
   xvfb xauth
   fonts-droid-fallback # a font with the CJK ideographs as .ttf, the form the framework lists on Linux
+  # The Windows module: the MinGW-w64 cross compiler with its zlib, Wine to test it, and dpkg-dev to
+  # unpack the Debian source packages of libpng and libjpeg-turbo that build-windows-deps.sh builds.
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 wine dpkg-dev
 )
 
 missing=()
@@ -18,12 +21,13 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The Windows module's static image libraries, built once into a cache folder.
+"$(dirname "$0")/build-windows-deps.sh" > /dev/null

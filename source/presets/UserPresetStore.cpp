@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace tarvel
@@ -46,7 +47,9 @@ std::optional<juce::Array<juce::File>> PresetFolderReader::listFiles (const juce
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::directory_iterator it (fs::path (folder.getFullPathName().toStdString()), error);
+    // Paths go to and from the library as UTF-8: narrow text means the ANSI code page on Windows.
+    const auto folderPath = folder.getFullPathName().toStdString();
+    fs::directory_iterator it (fs::path (std::u8string (folderPath.begin(), folderPath.end())), error);
     if (error)
         return std::nullopt;
 
@@ -64,7 +67,8 @@ std::optional<juce::Array<juce::File>> PresetFolderReader::listFiles (const juce
         std::error_code ignored;
         if (it->is_directory (ignored))
             continue;
-        const auto name = juce::String::fromUTF8 (it->path().filename().c_str());
+        const auto fileName = it->path().filename().u8string();
+        const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (fileName.data()), (int) fileName.size());
         const bool matches = byEnding ? (ignoreCase ? name.endsWithIgnoreCase (ending) : name.endsWith (ending))
                                       : name.matchesWildcard (pattern, ignoreCase);
         // A name the folder listed is a plain file name: its path needs no parsing.

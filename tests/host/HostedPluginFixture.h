@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Vst3Host.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 
 namespace tarvel::test
 {
@@ -16,13 +16,14 @@ inline constexpr int block = 512;
 class HostedPlugin : public ::testing::Test
 {
 protected:
+    // (On Windows the settings live in the roaming application-data folder, which HOME does not move:
+    // there the test's own Wine prefix holds them.)
     static void SetUpTestSuite()
     {
-        auto dir = std::filesystem::temp_directory_path() / "tarvel-host-XXXXXX";
-        std::string path = dir.string();
-        ASSERT_NE (mkdtemp (path.data()), nullptr);
-        home = path;
-        setenv ("HOME", home.c_str(), 1);
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getChildFile ("tarvel-host-" + juce::Uuid().toDashedString());
+        ASSERT_TRUE (home.createDirectory());
+        tarvel::test::setEnvironmentVariable ("HOME", home.getFullPathName().toStdString());
         juce = new juce::ScopedJuceInitialiser_GUI();
     }
 
@@ -30,7 +31,7 @@ protected:
     {
         delete juce;
         juce = nullptr;
-        std::filesystem::remove_all (home);
+        home.deleteRecursively();
     }
 
     void SetUp() override
@@ -70,7 +71,7 @@ protected:
         return buffer;
     }
 
-    static inline std::string home;
+    static inline juce::File home;
     static inline juce::ScopedJuceInitialiser_GUI* juce = nullptr;
     tarvel::host::LoadedPlugin loaded;
 };

@@ -263,7 +263,7 @@ TEST_F (HostedPlugin, AnEngineSwitchFadesOutAndBackIn)
     auto gainAt = [&] (int counter) { return (1.0 - std::cos (juce::MathConstants<double>::pi * counter / length)) / 2.0; };
 
     // Out over 35 ms from the first sample on, then silence until the plug-in's timer has swapped the
-    // engine on its own thread, then in again.
+    // engine (on its own thread on Linux, in the host's message loop on Windows), then in again.
     std::vector<float> out;
     while ((int) out.size() < length + 2 * block)
     {
@@ -302,8 +302,8 @@ TEST_F (HostedPlugin, AnEngineSwitchFadesOutAndBackIn)
         processBlock();
         if (buffer.getMagnitude (0, block) > 0.0f)
             in.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
-        else
-            juce::Thread::sleep (2);
+        else // on Windows the plug-in's timer runs in this thread's message loop
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
     ASSERT_FALSE (in.empty()) << "the switch never faded back in";
     while ((int) in.size() < length + block)

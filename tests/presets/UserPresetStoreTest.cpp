@@ -109,10 +109,12 @@ TEST_F (UserPresetStoreTest, ListsInCaseInsensitiveOrderWithNumberedDuplicatesSt
     folder.getChildFile ("v0.tarvelpreset").replaceWithText ("<TarvelPreset presetVersion=\"0\" name=\"Zero\"/>");
 
     store.rescan();
-    const juce::String expected = "Apple|apple|Banana|cherry|Pad|Pad (2)|Zero";
+    // Where the file system does not tell case apart (Windows), "Apple" replaced "apple".
+    const bool twoApples = juce::File::areFileNamesCaseSensitive();
+    const juce::String expected = twoApples ? "Apple|apple|Banana|cherry|Pad|Pad (2)|Zero" : "Apple|Banana|cherry|Pad|Pad (2)|Zero";
     EXPECT_EQ (listed(), expected);
-    EXPECT_EQ (store.getPresetFile (4).getFileName(), "a.tarvelpreset");
-    EXPECT_EQ (store.getPresetFile (5).getFileName(), "b.tarvelpreset");
+    EXPECT_EQ (store.getPresetFile (twoApples ? 4 : 3).getFileName(), "a.tarvelpreset");
+    EXPECT_EQ (store.getPresetFile (twoApples ? 5 : 4).getFileName(), "b.tarvelpreset");
 
     for (int i = 0; i < 5; ++i)
     {
@@ -207,7 +209,7 @@ TEST_F (UserPresetStoreTest, AFolderThatCannotBeListedIsAFailedScan)
         if (! unprivileged.permissionsApply())
         {
             restore();
-            GTEST_SKIP() << "running as root without the right to drop privileges: permissions cannot be tested";
+            GTEST_SKIP() << "permissions cannot be made to bind here (root without the right to drop privileges, or Windows)";
         }
         store.rescan();
     }

@@ -76,7 +76,8 @@ const Pick extremes[] = {
 };
 } // namespace
 
-// The counter sees the C library's allocation functions as well as the allocation operators.
+// The counter sees the C library's allocation functions as well as the allocation operators (where it
+// counts them: not on Windows).
 TEST (ProcessorRobustness, TheAllocationCounterSeesEveryKindOfHeapAllocation)
 {
     std::size_t counted = 0;
@@ -90,7 +91,7 @@ TEST (ProcessorRobustness, TheAllocationCounterSeesEveryKindOfHeapAllocation)
         delete new volatile int (1);
         counted = scope.count();
     }
-    EXPECT_EQ (counted, 4u);
+    EXPECT_EQ (counted, tarvel::test::countsCAllocations() ? 4u : 1u);
 }
 
 // Every engine, mono and stereo, awkward block sizes (and blocks larger than the prepared size),

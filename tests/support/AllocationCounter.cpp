@@ -1,11 +1,13 @@
 #include "support/AllocationCounter.h"
+#include "support/TestPlatform.h"
 
 #include <cstdlib>
 #include <new>
 
 // The C library's own allocator, under the names glibc exports for programs that replace malloc.
-// AddressSanitizer owns malloc in its builds, so there only the allocation operators are counted.
-#if ! defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer owns malloc in its builds, and the Windows C library has no such names, so there
+// only the allocation operators are counted.
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(_WIN32)
  #define TARVEL_COUNT_C_ALLOCATIONS 1
 extern "C"
 {
@@ -52,7 +54,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     noteAllocation();
     const auto a = static_cast<std::size_t> (alignment);
     const std::size_t rounded = ((size == 0 ? 1 : size) + a - 1) / a * a;
-    if (void* p = std::aligned_alloc (a, rounded))
+    if (void* p = tarvel::test::alignedAllocate (a, rounded))
         return p;
     throw std::bad_alloc();
 }
@@ -101,10 +103,10 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { tarvel::test::alignedFree (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { tarvel::test::alignedFree (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { tarvel::test::alignedFree (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { tarvel::test::alignedFree (p); }
 
 namespace tarvel::test
 {
@@ -116,4 +118,6 @@ AllocationScope::AllocationScope() noexcept : start (allocations), wasCounting (
 AllocationScope::~AllocationScope() { counting = wasCounting; }
 
 std::size_t AllocationScope::count() const noexcept { return allocations - start; }
+
+bool countsCAllocations() noexcept { return TARVEL_COUNT_C_ALLOCATIONS != 0; }
 } // namespace tarvel::test

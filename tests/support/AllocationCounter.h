@@ -6,7 +6,7 @@ namespace tarvel::test
 {
 // Counts heap allocations made by the calling thread while a scope is alive: the allocation operators
 // and the C library's malloc, calloc and realloc, which the test binary replaces to feed it (in a
-// sanitizer build, which owns malloc, the operators only).
+// sanitizer build, which owns malloc, and on Windows, the operators only).
 class AllocationScope
 {
 public:
@@ -22,4 +22,6 @@ private:
     std::size_t start;
     bool wasCounting;
 };
+// False where only the allocation operators are counted.
+bool countsCAllocations() noexcept;
 } // namespace tarvel::test

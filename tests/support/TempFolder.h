@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "support/TestPlatform.h"
 
-#include <unistd.h>
+#include <juce_core/juce_core.h>
 
 namespace tarvel::test
 {
@@ -13,7 +13,7 @@ public:
     // Named after the process and a fresh id: tests run in parallel processes must never share one.
     TempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("tarvel-test-" + juce::String ((int) getpid()) + "-" + juce::Uuid().toDashedString()))
+                      .getChildFile ("tarvel-test-" + juce::String (processId()) + "-" + juce::Uuid().toDashedString()))
     {
         folder.createDirectory();
     }
@@ -23,12 +23,12 @@ public:
     const juce::File& get() const noexcept { return folder; }
     juce::File operator/ (const juce::String& child) const { return folder.getChildFile (child); }
 
-    // Every file below the folder, as paths relative to it, sorted.
+    // Every file below the folder, as paths relative to it with forward slashes, sorted.
     juce::StringArray listFiles() const
     {
         juce::StringArray paths;
         for (const auto& f : folder.findChildFiles (juce::File::findFiles, true, "*"))
-            paths.add (f.getRelativePathFrom (folder));
+            paths.add (f.getRelativePathFrom (folder).replaceCharacter ('\\', '/')); // Windows gives backslashes
         paths.sort (false);
         return paths;
     }

@@ -1,4 +1,5 @@
 #include "support/TempFolder.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,15 @@
 namespace
 {
 // Every processor made in this binary reads and writes its settings under a temporary HOME,
-// never in the real user's folder.
+// never in the real user's folder. (Windows reads its application-data folder from the shell, not
+// HOME: there the test run's own Wine prefix holds it.)
 class TempHomeEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
         home = std::make_unique<tarvel::test::TempFolder>();
-        setenv ("HOME", home->get().getFullPathName().toRawUTF8(), 1);
+        tarvel::test::setEnvironmentVariable ("HOME", home->get().getFullPathName().toStdString());
     }
 
     void TearDown() override { home.reset(); }

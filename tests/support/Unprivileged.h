@@ -2,11 +2,22 @@
 
 #include <cstdlib>
 
-#include <sys/types.h>
-#include <unistd.h>
+#if ! defined(_WIN32)
+ #include <sys/types.h>
+ #include <unistd.h>
+#endif
 
 namespace tarvel::test
 {
+#if defined(_WIN32)
+// Windows keeps only the owner's write bit of the POSIX permissions (chmod): a folder made unreadable
+// that way can still be listed, so permissions never bind here.
+class ScopedUnprivileged
+{
+public:
+    bool permissionsApply() const noexcept { return false; }
+};
+#else
 // File permissions bind a process run as root only once it drops its privileges: while this scope is
 // alive, a root process acts as the user "nobody" (its effective id), and gets root back at the end.
 // Any other process keeps its own user, whose permissions already apply.
@@ -40,4 +51,5 @@ private:
     bool dropped = false;
     bool ok = true;
 };
+#endif
 } // namespace tarvel::test

@@ -6,6 +6,20 @@
 
 namespace tarvel::host
 {
+namespace
+{
+// The file JUCE's VST3 hosting opens: on Windows (in 7.0.5) the module's DLL inside the bundle, not
+// the bundle folder.
+juce::File moduleFile (const juce::File& bundle)
+{
+#if JUCE_WINDOWS
+    if (bundle.isDirectory())
+        return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+#endif
+    return bundle;
+}
+} // namespace
+
 LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSize)
 {
     LoadedPlugin result;
@@ -17,7 +31,7 @@ LoadedPlugin loadVst3 (const juce::File& bundle, double sampleRate, int blockSiz
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
+    format.findAllTypesForFile (found, moduleFile (bundle).getFullPathName());
     if (found.isEmpty())
     {
         result.error = "no VST3 effect in " + bundle.getFullPathName();
