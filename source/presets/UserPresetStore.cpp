@@ -2,6 +2,7 @@
 
 #include "presets/CaseFold.h"
 #include "presets/PresetFile.h"
+#include "presets/PresetFileNames.h"
 #include "presets/PresetMarkStores.h"
 #include "state/XmlIdentifiers.h"
 
@@ -23,20 +24,29 @@ const char* const legacyCopiedMarker = ".legacy-presets-copied";
 // Linux limits a file name to 255 bytes. Leave room for "_99999", the extension and the framework's
 // temporary sibling (".", the name, "_temp" and a hex number) that every write goes through.
 constexpr size_t maxBaseBytes = 200;
+// The same parts that a full path must leave room for, beside the folder and the base: the separator,
+// "_99999", the temporary sibling's "." and "_temp" with eight hex digits, and the extension.
+const int pathRoomBesideBase = 1 + 6 + 14 + extension.length();
 
 // The framework's legal file name, made safe as a single name inside the folder: no leading dots or
 // blanks (no hidden files, no "." or ".."), no leading "~" (which the framework reads as a home
-// folder), and short enough for the file system.
-juce::String safeFileBase (const juce::String& name)
+// folder), no device name of Windows, and short enough for the file system, also as a full path;
+// empty when the folder leaves no room for one.
+juce::String safeFileBase (const juce::String& name, const juce::File& folder)
 {
     auto base = juce::File::createLegalFileName (name);
     base = base.trimCharactersAtStart (". ~").trimEnd();
     base = base.removeCharacters (juce::String::charToString (0x7f));
 
-    while (base.getNumBytesAsUTF8() > maxBaseBytes)
+    // One unit kept for the "_" before a device name.
+    const int room = longestPresetPath() - presetPathLength (folder.getFullPathName()) - pathRoomBesideBase - 1;
+    while (base.isNotEmpty() && (base.getNumBytesAsUTF8() > maxBaseBytes || presetPathLength (base) > room))
         base = base.dropLastCharacters (1);
 
-    return base.trimEnd().isEmpty() ? juce::String ("preset") : base.trimEnd();
+    base = base.trimEnd().isEmpty() ? juce::String ("preset") : base.trimEnd();
+    if (presetPathLength (base) > room)
+        return {}; // the folder is too deep for any preset file
+    return isReservedDeviceName (base) ? "_" + base : base;
 }
 
 } // namespace
@@ -289,7 +299,9 @@ juce::File UserPresetStore::getFileForName (const juce::String& name, const juce
         return juce::File();
     };
 
-    const auto base = safeFileBase (name);
+    const auto base = safeFileBase (name, folder);
+    if (base.isEmpty())
+        return {};
     auto candidate = folder.getChildFile (base + extension);
     for (int n = 2;; ++n)
     {
