@@ -13,13 +13,11 @@ bool isSettled (const FileStamp& stamp)
 }
 
 #if JUCE_WINDOWS
-// The framework's view, in milliseconds: no identity and no status-change time there.
-std::optional<FileStamp> readFileStamp (const juce::File& file)
+// The framework's view has no identity and no status-change time, so it cannot tell a file rewritten
+// with the same length and date: nothing, and every scan reads the file again.
+std::optional<FileStamp> readFileStamp (const juce::File&)
 {
-    if (! file.existsAsFile())
-        return std::nullopt;
-    const auto ns = file.getLastModificationTime().toMilliseconds() * 1000000;
-    return FileStamp { file.getSize(), 0, ns, ns };
+    return std::nullopt;
 }
 #else
 std::optional<FileStamp> readFileStamp (const juce::File& file)
