@@ -62,7 +62,7 @@ juce::Point<int> sectionTitlePoint (int w, int h, bool shimmerLayout, SectionKin
     const auto layout = layoutSections ({ 0, 0, w, h }, shimmerLayout);
     for (const auto& section : layout)
         if (section.kind == kind)
-            return sectionTitleHitArea (section, layout.count == 6).getCentre();
+            return sectionTitleHitArea (section, layout.count == 6, fitSectionTitleRow (layout, section)).getCentre();
     return {};
 }
 

@@ -23,6 +23,7 @@ public:
     int pathFills = 0;
     std::vector<int> glyphs; // the glyph numbers drawn, in order
     std::vector<juce::Font> glyphFonts; // the font each of them was drawn in
+    std::vector<juce::Point<float>> glyphOrigins; // where each of them was drawn, before the context's origin
 
     bool isVectorDevice() const override { return false; }
     void setOrigin (juce::Point<int> o) override { inner.setOrigin (o); }
@@ -55,6 +56,7 @@ public:
     {
         glyphs.push_back (glyph);
         glyphFonts.push_back (inner.getFont());
+        glyphOrigins.push_back (juce::Point<float> (t.getTranslationX(), t.getTranslationY()));
         inner.drawGlyph (glyph, t);
     }
 

@@ -2,6 +2,8 @@
 
 #include "ui/components/look/TarvelFonts.h"
 
+#include <algorithm>
+
 namespace tarvel
 {
 namespace
@@ -202,51 +204,142 @@ SectionTitleStyle sectionTitleStyle (SectionKind kind, bool shimmerLayout)
     return { kind == SectionKind::Modulation, 12.0f, 0.0f };
 }
 
-SectionTitleFit fitSectionTitle (juce::Rectangle<float> a, const juce::String& title, bool compact,
-                                 juce::Rectangle<float> panel, float leftPad, float rightPad)
+namespace
 {
-    SectionTitleFit fit;
+// The heading size a title starts from before it is fitted.
+float startTitleSize (juce::Rectangle<float> a, const juce::String& title)
+{
     float size = a.getHeight() * 0.62f;
     size = title == "SPACE" ? std::min (size * 1.15f, 18.5f) : std::min (size, 16.0f);
-    fit.font = makeHeadingFont ((float) juce::roundToInt (std::max (size, 10.0f)));
+    return (float) juce::roundToInt (std::max (size, 10.0f));
+}
 
-    float pad, limit;
+// The side lines and the widest box a title may take, without its font.
+struct TitleRoom
+{
+    SectionTitleFit lines; // span and gap
+    float pad = 0, limit = 0;
+};
+
+TitleRoom titleRoom (juce::Rectangle<float> a, bool compact, juce::Rectangle<float> panel, float leftPad, float rightPad)
+{
+    TitleRoom room;
+    auto& fit = room.lines;
     if (! compact)
     {
-        pad = 28.0f;
+        room.pad = 28.0f;
         fit.gap = 14.0f;
         fit.spanStart = a.getX();
         fit.spanEnd = a.getRight();
-        limit = std::max (20.0f, a.getWidth() - 28.0f);
+        room.limit = std::max (20.0f, a.getWidth() - 28.0f);
+        return room;
+    }
+
+    room.pad = leftPad;
+    fit.gap = 4.0f;
+    if (panel.getWidth() > 0 && panel.getHeight() > 0)
+    {
+        // The lines stop at the screws' inner edges.
+        const float k = juce::jlimit (7.0f, 12.0f, 0.06f * std::min (panel.getWidth(), panel.getHeight()));
+        fit.spanEnd = panel.getRight() - 1.35f * k + 0.5f * k;
+        fit.spanStart = std::min (panel.getX() + 1.35f * k - 0.5f * k, fit.spanEnd);
     }
     else
     {
-        pad = leftPad;
-        fit.gap = 4.0f;
-        if (panel.getWidth() > 0 && panel.getHeight() > 0)
-        {
-            // The lines stop at the screws' inner edges.
-            const float k = juce::jlimit (7.0f, 12.0f, 0.06f * std::min (panel.getWidth(), panel.getHeight()));
-            fit.spanEnd = panel.getRight() - 1.35f * k + 0.5f * k;
-            fit.spanStart = std::min (panel.getX() + 1.35f * k - 0.5f * k, fit.spanEnd);
-        }
-        else
-        {
-            const float inset = juce::jlimit (2.0f, 8.0f, 0.03f * a.getWidth());
-            fit.spanStart = a.getX() + inset;
-            fit.spanEnd = a.getRight() - inset;
-        }
-        limit = std::max (20.0f, a.getWidth() - 16.0f);
-        if (rightPad > 0)
-            limit = std::min (limit, std::max (20.0f, (fit.spanEnd - fit.spanStart) - 2.0f * (rightPad + 4.0f)));
+        const float inset = juce::jlimit (2.0f, 8.0f, 0.03f * a.getWidth());
+        fit.spanStart = a.getX() + inset;
+        fit.spanEnd = a.getRight() - inset;
+    }
+    room.limit = std::max (20.0f, a.getWidth() - 16.0f);
+    if (rightPad > 0)
+        room.limit = std::min (room.limit, std::max (20.0f, (fit.spanEnd - fit.spanStart) - 2.0f * (rightPad + 4.0f)));
+    return room;
+}
+
+bool overflows (const juce::Font& font, const juce::String& title, const TitleRoom& room)
+{
+    return (float) textWidth (font, title) + room.pad > room.limit;
+}
+
+// How far a title must be narrowed to fit its box in this font.
+float narrowingFor (const juce::Font& font, const juce::String& title, const TitleRoom& room)
+{
+    const float width = (float) textWidth (font, title);
+    const float box = std::min (width + room.pad, room.limit);
+    return width > box && box > 0 ? box / width : 1.0f;
+}
+} // namespace
+
+SectionTitleFit fitSectionTitle (juce::Rectangle<float> a, const juce::String& title, bool compact,
+                                 juce::Rectangle<float> panel, float leftPad, float rightPad, SectionTitleScale rowScale)
+{
+    const auto room = titleRoom (a, compact, panel, leftPad, rightPad);
+    SectionTitleFit fit = room.lines;
+    const bool alone = rowScale.size <= 0;
+    if (alone)
+    {
+        fit.font = makeHeadingFont (startTitleSize (a, title));
+        while (fit.font.getHeight() > 9.0f && overflows (fit.font, title, room))
+            fit.font = makeHeadingFont (fit.font.getHeight() - 1.0f);
+    }
+    else
+    {
+        fit.font = makeHeadingFont (rowScale.size);
+        fit.font.setHorizontalScale (rowScale.horizontalScale);
     }
 
-    while (fit.font.getHeight() > 9.0f && (float) textWidth (fit.font, title) + pad > limit)
-        fit.font = makeHeadingFont (fit.font.getHeight() - 1.0f);
-
-    fit.boxWidth = std::min ((float) textWidth (fit.font, title) + pad, limit);
+    fit.boxWidth = std::min ((float) textWidth (fit.font, title) + room.pad, room.limit);
     fit.boxX = a.getX() + a.getWidth() / 2 - fit.boxWidth / 2;
+    // Alone, a title still too wide at the smallest font is narrowed into its box rather than cut short.
+    if (alone)
+        fit.font.setHorizontalScale (narrowingFor (fit.font, title, room));
     return fit;
+}
+
+SectionTitleScale fitSectionTitleRow (const SectionLayout& layout, const EditorSection& section)
+{
+    if (section.kind == SectionKind::ShimmerPitch)
+        return {};
+
+    struct Title
+    {
+        juce::String text;
+        juce::Rectangle<float> area;
+        TitleRoom room;
+    };
+    std::vector<Title> titles;
+    const bool shimmerLayout = layout.count == 6;
+    for (const auto& s : layout)
+    {
+        const auto area = sectionTitleArea (s.bounds);
+        if (s.kind == SectionKind::ShimmerPitch || s.bounds.getY() != section.bounds.getY() || s.bounds.isEmpty()
+            || area.isEmpty())
+            continue;
+        const auto style = sectionTitleStyle (s.kind, shimmerLayout);
+        const auto room = titleRoom (area.toFloat(), style.compact, s.bounds.toFloat(), style.leftPad, style.rightPad);
+        titles.push_back ({ s.title, area.toFloat(), room });
+        if (s.kind != SectionKind::Space)
+            titles.push_back ({ backFaceTitle (s.kind), area.toFloat(), room });
+    }
+    if (titles.empty())
+        return {};
+
+    float size = 0;
+    for (const auto& t : titles)
+        size = size == 0 ? startTitleSize (t.area, t.text) : std::min (size, startTitleSize (t.area, t.text));
+
+    auto font = makeHeadingFont (size);
+    const auto anyOverflows = [&titles] (const juce::Font& f)
+    {
+        return std::any_of (titles.begin(), titles.end(), [&f] (const Title& t) { return overflows (f, t.text, t.room); });
+    };
+    while (font.getHeight() > 9.0f && anyOverflows (font))
+        font = makeHeadingFont (font.getHeight() - 1.0f);
+
+    SectionTitleScale scale { font.getHeight(), 1.0f };
+    for (const auto& t : titles)
+        scale.horizontalScale = std::min (scale.horizontalScale, narrowingFor (font, t.text, t.room));
+    return scale;
 }
 
 juce::Rectangle<int> sectionTitleArea (juce::Rectangle<int> b)
@@ -255,7 +348,7 @@ juce::Rectangle<int> sectionTitleArea (juce::Rectangle<int> b)
              std::max (0, std::max (18, juce::roundToInt ((float) b.getHeight() * 0.17f))) };
 }
 
-juce::Rectangle<int> sectionTitleHitArea (const EditorSection& section, bool shimmerLayout)
+juce::Rectangle<int> sectionTitleHitArea (const EditorSection& section, bool shimmerLayout, SectionTitleScale rowScale)
 {
     const auto& b = section.bounds;
     if (b.getWidth() <= 0 || b.getHeight() <= 0)
@@ -265,7 +358,8 @@ juce::Rectangle<int> sectionTitleHitArea (const EditorSection& section, bool shi
         return {};
 
     const auto style = sectionTitleStyle (section.kind, shimmerLayout);
-    const auto fit = fitSectionTitle (area.toFloat(), section.title, style.compact, b.toFloat(), style.leftPad, style.rightPad);
+    const auto fit = fitSectionTitle (area.toFloat(), section.title, style.compact, b.toFloat(), style.leftPad,
+                                      style.rightPad, rowScale);
     return juce::Rectangle<float> (fit.boxX, (float) area.getY(), fit.boxWidth, (float) area.getHeight())
         .toNearestInt()
         .expanded (3);
@@ -274,7 +368,8 @@ juce::Rectangle<int> sectionTitleHitArea (const EditorSection& section, bool shi
 std::optional<PresetLockGroup> hitTestSectionTitle (const SectionLayout& layout, juce::Point<int> point)
 {
     for (const auto& s : layout)
-        if (s.kind != SectionKind::ShimmerPitch && sectionTitleHitArea (s, layout.count == 6).contains (point))
+        if (s.kind != SectionKind::ShimmerPitch
+            && sectionTitleHitArea (s, layout.count == 6, fitSectionTitleRow (layout, s)).contains (point))
             return lockGroupForSection (s.kind);
     return std::nullopt;
 }

@@ -65,8 +65,18 @@ struct SectionTitleStyle
 
 SectionTitleStyle sectionTitleStyle (SectionKind kind, bool shimmerLayout);
 
-// A title fitted into its title area: the heading font (shrunk one unit at a time while the text and its
-// pad overflow the limit), the box it is centred in, and the span of the side lines.
+// The font size and narrowing the titles of one row share; a size of 0 leaves a title to fit alone.
+struct SectionTitleScale
+{
+    float size = 0;
+    float horizontalScale = 1.0f;
+
+    bool operator== (const SectionTitleScale&) const = default;
+};
+
+// A title fitted into its title area: the heading font (alone: shrunk one unit at a time while the text
+// and its pad overflow the limit, then narrowed into its box if still too wide; in a row: the row's size
+// and narrowing), the box it is centred in, and the span of the side lines.
 struct SectionTitleFit
 {
     juce::Font font;
@@ -76,13 +86,20 @@ struct SectionTitleFit
 };
 
 SectionTitleFit fitSectionTitle (juce::Rectangle<float> titleArea, const juce::String& title, bool compact,
-                                 juce::Rectangle<float> panel, float leftPad, float rightPad);
+                                 juce::Rectangle<float> panel, float leftPad, float rightPad,
+                                 SectionTitleScale rowScale = {});
+
+// The size and narrowing of the titles of the section's row, both faces of every card in it: the largest
+// size at which each of them fits its box, then the narrowing the widest of them still needs. The SPACE
+// card's back has the Sculpt view's own title and takes no part; the shimmer strip has none.
+SectionTitleScale fitSectionTitleRow (const SectionLayout& layout, const EditorSection& section);
 
 // The title area of a section or card face: along its top, below the frame.
 juce::Rectangle<int> sectionTitleArea (juce::Rectangle<int> bounds);
 
 // The clickable rectangle around a section's title (3 px around its box); empty when there is none.
-juce::Rectangle<int> sectionTitleHitArea (const EditorSection& section, bool shimmerLayout);
+juce::Rectangle<int> sectionTitleHitArea (const EditorSection& section, bool shimmerLayout,
+                                          SectionTitleScale rowScale = {});
 
 // The lock group whose section title lies under a point, for the sections of kind Space, Signal,
 // Character, Modulation and Shimmer.

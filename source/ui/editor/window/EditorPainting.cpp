@@ -339,12 +339,12 @@ void drawSectionPanelBody (juce::Graphics& g, Rect r, float c, bool primary, boo
 }
 
 void drawSectionTitle (juce::Graphics& g, Rect a, const juce::String& title, bool primary, bool compact, Rect panel,
-                       float leftPad, float rightPad)
+                       float leftPad, float rightPad, SectionTitleScale rowScale)
 {
     if (a.getWidth() <= 0 || a.getHeight() <= 0)
         return;
 
-    const auto fit = fitSectionTitle (a, title, compact, panel, leftPad, rightPad);
+    const auto fit = fitSectionTitle (a, title, compact, panel, leftPad, rightPad, rowScale);
     const float lineY = a.getY() + a.getHeight() / 2;
 
     g.setColour (Colour (themeColour (0xff304e65, 0xff6f9cbd)).withAlpha (primary ? 0.58f : 0.38f));
@@ -357,11 +357,7 @@ void drawSectionTitle (juce::Graphics& g, Rect a, const juce::String& title, boo
 
     const int alpha = isLightTheme() ? 255 : (primary ? 230 : 204);
     g.setColour (withAlphaByte (themeColour (0xff2b465b, 0xff6f9cbd), alpha));
-    // A title still too wide at the smallest font is narrowed into its box rather than cut short.
-    auto font = fit.font;
-    if (const float width = (float) textWidth (font, title); width > fit.boxWidth && fit.boxWidth > 0)
-        font.setHorizontalScale (fit.boxWidth / width);
-    g.setFont (font);
+    g.setFont (fit.font);
     drawKernedText (g, title, Rect (fit.boxX, a.getY(), fit.boxWidth, a.getHeight()), juce::Justification::centred, false);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editor/window/EditorLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -26,9 +28,10 @@ void drawSectionPanelBody (juce::Graphics& g, juce::Rectangle<float> bounds, flo
 void drawSectionPanelScrews (juce::Graphics& g, juce::Rectangle<float> bounds, bool primary, bool flatStrip,
                              bool allCornerScrews);
 
-// A section title centred in its area between two side lines.
+// A section title centred in its area between two side lines, alone or in its row's size and narrowing.
 void drawSectionTitle (juce::Graphics& g, juce::Rectangle<float> titleArea, const juce::String& title, bool primary,
-                       bool compact, juce::Rectangle<float> panelBounds, float leftPad, float rightPad);
+                       bool compact, juce::Rectangle<float> panelBounds, float leftPad, float rightPad,
+                       SectionTitleScale rowScale = {});
 
 // Where a section panel of these bounds covers everything below it (inside its rounded rim): the two
 // arms of a cross, so that painting beneath them can be skipped without changing a pixel.

@@ -82,9 +82,9 @@ private:
     int listedUserPresetIndex (int shownIndex) const;
     void showRestoredPreset();
     void showFreezeState();
-    void placeSection (const tarvel::EditorSection& section, bool shimmerLayout);
+    void placeSection (const tarvel::EditorSection& section, bool shimmerLayout, tarvel::SectionTitleScale titleScale);
     void shareKnobCaptions();
-    void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, bool shimmerLayout);
+    void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, const tarvel::SectionLayout& layout);
     void paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind);
     bool freezeAvailable() const;
 
@@ -122,6 +122,9 @@ private:
 
     // The section panels' pixels, for this size, layout, theme and display scale.
     tarvel::SectionPanelCache panelCache;
+
+    // The title size and narrowing of each section kind's row, as the last layout placed the face headers.
+    std::array<tarvel::SectionTitleScale, 6> titleScales {};
 
     juce::Rectangle<int> footerLinkArea;
     bool linkCursorShown = false;

@@ -24,14 +24,17 @@ int tableSectionOf (SectionKind kind)
     return -1;
 }
 
-// The face header rectangles of a card whose section is given, in the card's coordinates.
-std::pair<juce::Rectangle<int>, juce::Rectangle<int>> faceHeaderBounds (const EditorSection& section, bool shimmerLayout)
+// The face header rectangles of a card whose section is given, in the card's coordinates, for titles in
+// the row's size and narrowing (SCULPT, which the Sculpt view draws, on its own).
+std::pair<juce::Rectangle<int>, juce::Rectangle<int>> faceHeaderBounds (const EditorSection& section, bool shimmerLayout,
+                                                                        tarvel::SectionTitleScale titleScale)
 {
     EditorSection local = section;
     local.bounds = section.bounds.withZeroOrigin();
-    const auto front = tarvel::sectionTitleHitArea (local, shimmerLayout);
+    const auto front = tarvel::sectionTitleHitArea (local, shimmerLayout, titleScale);
     local.title = tarvel::backFaceTitle (section.kind);
-    return { front, tarvel::sectionTitleHitArea (local, shimmerLayout) };
+    const auto backScale = section.kind == SectionKind::Space ? tarvel::SectionTitleScale() : titleScale;
+    return { front, tarvel::sectionTitleHitArea (local, shimmerLayout, backScale) };
 }
 
 // Stores the card's layout; a running flip takes new snapshots only when something moved.
@@ -56,8 +59,13 @@ void TarvelAudioProcessorEditor::resized()
     header.setBounds (0, 0, getWidth(), 64);
 
     const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
+    titleScales = {};
     for (const auto& section : layout)
-        placeSection (section, layout.count == 6);
+    {
+        const auto scale = tarvel::fitSectionTitleRow (layout, section);
+        titleScales[(size_t) section.kind] = scale;
+        placeSection (section, layout.count == 6, scale);
+    }
     shareKnobCaptions();
 }
 
@@ -82,7 +90,8 @@ void TarvelAudioProcessorEditor::shareKnobCaptions()
     share ({ &harmonicsKnobs[0], &harmonicsKnobs[1], &harmonicsKnobs[2], &harmonicsKnobs[3], &harmonicsKnobs[4] });
 }
 
-void TarvelAudioProcessorEditor::placeSection (const EditorSection& section, bool shimmerLayout)
+void TarvelAudioProcessorEditor::placeSection (const EditorSection& section, bool shimmerLayout,
+                                               tarvel::SectionTitleScale titleScale)
 {
     if (section.kind == SectionKind::ShimmerPitch)
     {
@@ -96,7 +105,7 @@ void TarvelAudioProcessorEditor::placeSection (const EditorSection& section, boo
                         : section.kind == SectionKind::Modulation                                   ? 2
                                                                                                      : 3;
     const auto row = tarvel::layoutKnobRow (area.translated (-section.bounds.getX(), -section.bounds.getY()), knobCount);
-    const auto headers = faceHeaderBounds (section, shimmerLayout);
+    const auto headers = faceHeaderBounds (section, shimmerLayout, titleScale);
 
     const auto rects = [&row] <size_t N> ()
     {
@@ -201,13 +210,14 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
     const auto clip = g.getClipBounds();
     for (const auto& section : layout)
         if (section.bounds.getWidth() > 0 && section.bounds.getHeight() > 0 && clip.intersects (section.bounds.expanded (2, 4)))
-            paintSection (g, section, layout.count == 6);
+            paintSection (g, section, layout);
 
     tarvel::drawEditorFooter (g, W, H);
     footerLinkArea = footerLinkBounds();
 }
 
-void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSection& section, bool shimmerLayout)
+void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSection& section,
+                                               const tarvel::SectionLayout& layout)
 {
     const auto bounds = section.bounds.toFloat();
     // The panel below a card, seen while the card turns, is its face's panel: copied from the same pixels,
@@ -254,9 +264,10 @@ void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSe
                           ! strip && section.kind != SectionKind::Shimmer });
     if (strip)
         return;
-    const auto style = tarvel::sectionTitleStyle (section.kind, shimmerLayout);
+    const auto style = tarvel::sectionTitleStyle (section.kind, layout.count == 6);
     tarvel::drawSectionTitle (g, tarvel::sectionTitleArea (section.bounds).toFloat(), section.title, section.primary,
-                              style.compact, bounds, style.leftPad, style.rightPad);
+                              style.compact, bounds, style.leftPad, style.rightPad,
+                              tarvel::fitSectionTitleRow (layout, section));
 }
 
 void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, SectionKind kind)
@@ -282,5 +293,5 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
     const auto title = back ? tarvel::backFaceTitle (kind) : tarvel::frontFaceTitle (kind);
     const auto style = tarvel::sectionTitleStyle (kind, isShimmerEngine());
     tarvel::drawSectionTitle (g, tarvel::sectionTitleArea (section.bounds).toFloat(), title, space, style.compact, face,
-                              style.leftPad, style.rightPad);
+                              style.leftPad, style.rightPad, titleScales[(size_t) kind]);
 }

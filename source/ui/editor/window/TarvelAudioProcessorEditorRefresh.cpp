@@ -270,7 +270,8 @@ void TarvelAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
     const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
     for (const auto& section : layout)
         if (! over && section.kind != SectionKind::ShimmerPitch)
-            over = tarvel::sectionTitleHitArea (section, layout.count == 6).contains (e.getPosition());
+            over = tarvel::sectionTitleHitArea (section, layout.count == 6, tarvel::fitSectionTitleRow (layout, section))
+                       .contains (e.getPosition());
 
     if (over != linkCursorShown)
     {

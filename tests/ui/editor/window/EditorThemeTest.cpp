@@ -1,11 +1,14 @@
 #include "ui/editor/EditorFixture.h"
 
+#include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
 
 #include "support/RecordingContext.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 // Two editors in one process: each paints, and acts, in the theme its own user chose, whichever of
 // them changed the shared theme last.
@@ -149,4 +152,82 @@ TEST (EditorTypography, KnobCaptionsOfOneFaceShareOneSizeAndOneNarrowing)
             editor.toggleTheme();
             juce::ignoreUnused (pass);
         }
+}
+
+// The titles of the cards side by side in one row, both faces of each, are drawn in one size and one
+// narrowing, whole and inside the rectangle a click on them hits, in both layouts, at the smallest and
+// the largest window, in both themes.
+TEST (EditorTypography, SectionTitlesOfOneRowShareOneSizeAndOneNarrowing)
+{
+    using tarvel::SectionKind;
+    struct Face
+    {
+        tarvel::TarvelFlipCard* card;
+        SectionKind kind;
+        bool back;
+    };
+
+    for (const bool shimmer : { false, true })
+    {
+        EditorFixture f;
+        if (shimmer)
+            f.processor->setEngine ("shimmer");
+        auto& editor = f.open();
+
+        std::vector<std::vector<Face>> rows;
+        rows.push_back ({ { editor.getSculptCard(), SectionKind::Space, false } }); // the Sculpt view titles the back
+        rows.emplace_back();
+        for (const auto& [card, kind] : { std::pair<tarvel::TarvelFlipCard*, SectionKind> (editor.getHarmonicsCard(), SectionKind::Shimmer),
+                                          { editor.getCharacterCard(), SectionKind::Character },
+                                          { editor.getModulationCard(), SectionKind::Modulation },
+                                          { editor.getSignalCard(), SectionKind::Signal } })
+            if (kind != SectionKind::Shimmer || shimmer)
+                for (const bool back : { false, true })
+                    rows.back().push_back ({ card, kind, back });
+
+        for (const auto [w, h] : { std::pair (660, 420), std::pair (880, 560), std::pair (1540, 980) })
+            for (const bool light : { false, true })
+            {
+                if ((tarvel::currentTheme == 1) != light)
+                    editor.toggleTheme();
+                editor.setSize (w, h);
+                const auto where = juce::String (shimmer ? "shimmer " : "") + juce::String (w) + "x" + juce::String (h)
+                                 + (light ? " light" : " dark");
+                for (const auto& row : rows)
+                {
+                    std::optional<juce::Font> rowFont;
+                    for (const auto& face : row)
+                    {
+                        auto& card = *face.card;
+                        const auto title = face.back ? tarvel::backFaceTitle (face.kind) : tarvel::frontFaceTitle (face.kind);
+                        juce::Image image (juce::Image::ARGB, card.getWidth(), card.getHeight(), true);
+                        tarvel::test::RecordingContext context (image);
+                        {
+                            juce::Graphics g (context);
+                            card.paintFaceHeader (g, card.getLocalBounds().toFloat(), face.back);
+                        }
+                        // Every glyph is drawn: a title too wide for its box would lose its last ones.
+                        ASSERT_EQ (context.glyphs.size(), (size_t) title.length()) << title << " at " << where;
+                        const auto font = context.glyphFonts.front();
+                        if (! rowFont.has_value())
+                            rowFont = font;
+                        EXPECT_EQ (font.getHeight(), rowFont->getHeight()) << title << " at " << where;
+                        EXPECT_FLOAT_EQ (font.getHorizontalScale(), rowFont->getHorizontalScale()) << title << " at " << where;
+
+                        // The glyphs lie inside the title's click area, and that inside the card.
+                        const auto header = face.back ? card.backHeaderBounds : card.frontHeaderBounds;
+                        EXPECT_TRUE (card.getLocalBounds().contains (header)) << title << " at " << where;
+                        const auto first = context.glyphOrigins.front(), last = context.glyphOrigins.back();
+                        const float right = last.x + font.getStringWidthFloat (juce::String::charToString (title.getLastCharacter()))
+                                          - tarvel::trailingKerning (font);
+                        EXPECT_GE (first.x, (float) header.getX()) << title << " at " << where;
+                        EXPECT_LE (right, (float) header.getRight()) << title << " at " << where;
+                        EXPECT_GT (first.y, (float) header.getY()) << title << " at " << where;
+                        EXPECT_LT (first.y, (float) header.getBottom()) << title << " at " << where;
+                    }
+                }
+            }
+        if (tarvel::currentTheme == 1)
+            editor.toggleTheme();
+    }
 }

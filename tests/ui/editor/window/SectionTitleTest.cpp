@@ -57,7 +57,7 @@ TEST (SectionTitle, HitTestingReturnsTheLockGroupsByName)
         for (const auto& s : layout)
         {
             SCOPED_TRACE (s.title + (shimmer ? " shimmer" : ""));
-            const auto hit = tarvel::sectionTitleHitArea (s, shimmer);
+            const auto hit = tarvel::sectionTitleHitArea (s, shimmer, tarvel::fitSectionTitleRow (layout, s));
             if (s.kind == SectionKind::ShimmerPitch)
             {
                 EXPECT_FALSE (tarvel::hitTestSectionTitle (layout, tarvel::sectionTitleArea (s.bounds).getCentre()).has_value());

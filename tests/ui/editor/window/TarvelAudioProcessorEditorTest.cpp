@@ -82,7 +82,8 @@ TEST (Editor, PlacesCardsAndKnobsFromTheSectionGrid)
     // The face headers are the title hit areas in card coordinates.
     const auto layout = tarvel::layoutSections ({ 0, 0, 880, 560 }, false);
     EXPECT_EQ (modulation->frontHeaderBounds,
-               tarvel::sectionTitleHitArea (layout.sections[2], false).translated (-334, -333));
+               tarvel::sectionTitleHitArea (layout.sections[2], false, tarvel::fitSectionTitleRow (layout, layout.sections[2]))
+                   .translated (-334, -333));
 }
 
 TEST (Editor, ShimmerPartsFollowTheEngine)
