@@ -2,7 +2,10 @@
 
 #include "ui/components/look/TarvelTheme.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
@@ -87,7 +90,50 @@ void blendRowScalar (const std::uint32_t* source, std::uint32_t* dest, const Str
     }
 }
 
+// A strip pixel over a backdrop pixel, per channel as the framework blends an image over an opaque one:
+// strip + backdrop x (256 - strip alpha) / 256, saturated.
+void composeRowScalar (const std::uint32_t* source, const std::uint32_t* under, std::uint32_t* dest, const StripColumns& columns)
+{
+    for (size_t j = 0; j < columns.left.size(); ++j)
+    {
+        const auto* pair = source + columns.left[j];
+        const auto* w = columns.taps[j].weights;
+        std::uint32_t strip[4];
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            const auto shift = channel * 8;
+            strip[channel] = ((((pair[0] >> shift) & 0xffu) * w[channel] + ((pair[1] >> shift) & 0xffu) * w[4 + channel]) >> 8) & 0xffu;
+        }
+        const auto keep = 256u - strip[3];
+        std::uint32_t out = 0;
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            const auto shift = channel * 8;
+            const auto sum = strip[channel] + ((((under[j] >> shift) & 0xffu) * keep) >> 8);
+            out |= std::min (sum, 255u) << shift;
+        }
+        dest[j] = out;
+    }
+}
+
 #if TARVEL_FLIP_SSE2
+void composeRowSse2 (const std::uint32_t* source, const std::uint32_t* under, std::uint32_t* dest, const StripColumns& columns)
+{
+    const auto zero = _mm_setzero_si128();
+    const auto full = _mm_set1_epi16 (256);
+    const auto count = columns.left.size();
+    for (size_t j = 0; j < count; ++j)
+    {
+        const auto pair = _mm_unpacklo_epi8 (_mm_loadl_epi64 ((const __m128i*) (source + columns.left[j])), zero);
+        const auto product = _mm_mullo_epi16 (pair, _mm_load_si128 ((const __m128i*) columns.taps[j].weights));
+        const auto strip = _mm_srli_epi16 (_mm_add_epi16 (product, _mm_srli_si128 (product, 8)), 8);
+        const auto keep = _mm_sub_epi16 (full, _mm_shufflelo_epi16 (strip, _MM_SHUFFLE (3, 3, 3, 3)));
+        const auto below = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) under[j]), zero);
+        const auto sum = _mm_add_epi16 (strip, _mm_srli_epi16 (_mm_mullo_epi16 (below, keep), 8));
+        dest[j] = (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (sum, zero));
+    }
+}
+
 void blendRowSse2 (const std::uint32_t* source, std::uint32_t* dest, const StripColumns& columns)
 {
     const auto zero = _mm_setzero_si128();
@@ -170,8 +216,108 @@ FlipStrip resampleFlipStrip (const juce::Image& snapshot, float deviceScale, con
     return strip;
 }
 
-void FlipFrameRenderer::draw (juce::Graphics& g, const juce::Image& snapshot, float cardWidth, float cardHeight, double progress)
+void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame,
+                       juce::Rectangle<int> area, juce::Image& out, bool vectorised)
 {
+    area = area.getIntersection (backdrop.getBounds()).getIntersection (out.getBounds());
+    if (area.isEmpty())
+        return;
+
+    // The strip's columns inside the area; the rest of the area is the backdrop alone.
+    int stripStart = area.getX(), stripEnd = area.getX();
+    StripColumns columns;
+    const bool drawsStrip = snapshot.isValid() && snapshot.getWidth() >= 2 && snapshot.getHeight() == backdrop.getHeight()
+                         && ! frame.edgeOn && frame.squeezedWidth > 0.0f && deviceScale > 0.0f;
+    if (drawsStrip)
+    {
+        stripStart = juce::jlimit (area.getX(), area.getRight(), (int) std::floor (frame.left * deviceScale));
+        stripEnd = juce::jlimit (stripStart, area.getRight(), (int) std::ceil ((frame.left + frame.squeezedWidth) * deviceScale));
+        columns = columnsFor (snapshot.getWidth(), deviceScale, frame, stripStart, stripEnd - stripStart);
+    }
+
+    const auto source = drawsStrip ? snapshot.convertedToFormat (juce::Image::ARGB) : juce::Image();
+    const auto under = backdrop.convertedToFormat (juce::Image::ARGB);
+    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target (out, juce::Image::BitmapData::writeOnly);
+    std::optional<juce::Image::BitmapData> in;
+    if (drawsStrip)
+        in.emplace (source, juce::Image::BitmapData::readOnly);
+
+    const auto copy = [&] (int y, int from, int to)
+    {
+        if (to > from)
+            std::memcpy (target.getPixelPointer (from, y), below.getPixelPointer (from, y), (size_t) (to - from) * 4);
+    };
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        copy (y, area.getX(), stripStart);
+        copy (y, stripEnd, area.getRight());
+        if (stripEnd <= stripStart)
+            continue;
+        const auto* row = reinterpret_cast<const std::uint32_t*> (in->getLinePointer (y));
+        const auto* underRow = reinterpret_cast<const std::uint32_t*> (below.getPixelPointer (stripStart, y));
+        auto* dest = reinterpret_cast<std::uint32_t*> (target.getPixelPointer (stripStart, y));
+#if TARVEL_FLIP_SSE2
+        if (vectorised)
+        {
+            composeRowSse2 (row, underRow, dest, columns);
+            continue;
+        }
+#else
+        juce::ignoreUnused (vectorised);
+#endif
+        composeRowScalar (row, underRow, dest, columns);
+    }
+}
+
+bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& snapshot, const juce::Image& backdrop,
+                                          float cardWidth, float cardHeight, double progress)
+{
+    auto& context = g.getInternalContext();
+    const auto scale = context.getPhysicalPixelScaleFactor();
+    const auto deviceBounds = juce::Rectangle<int> (juce::roundToInt (cardWidth * scale), juce::roundToInt (cardHeight * scale));
+    if (context.isVectorDevice() || backdrop.getBounds() != deviceBounds
+        || (snapshot.isValid() && snapshot.getBounds() != deviceBounds))
+        return false;
+
+    // Only the pixels inside the clip are composed and drawn.
+    const auto clip = g.getClipBounds().getIntersection ({ 0, 0, (int) std::ceil (cardWidth), (int) std::ceil (cardHeight) });
+    if (clip.isEmpty())
+        return true;
+    const auto area = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor ((float) clip.getX() * scale),
+                                                                (int) std::floor ((float) clip.getY() * scale),
+                                                                (int) std::ceil ((float) clip.getRight() * scale),
+                                                                (int) std::ceil ((float) clip.getBottom() * scale))
+                          .getIntersection (deviceBounds);
+    if (! buffer.isValid() || buffer.getBounds() != deviceBounds)
+        buffer = juce::Image (juce::Image::ARGB, deviceBounds.getWidth(), deviceBounds.getHeight(), false);
+
+    const auto frame = flipFrameAt (progress, cardWidth);
+    composeFlipFrame (snapshot, backdrop, scale, frame, area, buffer);
+
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (buffer.getClippedImage (area), juce::AffineTransform::scale (1.0f / scale)
+                                                               .translated ((float) area.getX() / scale, (float) area.getY() / scale));
+    if (frame.edgeOn && snapshot.isValid())
+        drawEdgeOnLine (g, cardWidth, cardHeight);
+    return true;
+}
+
+void FlipFrameRenderer::draw (juce::Graphics& g, const juce::Image& snapshot, float cardWidth, float cardHeight, double progress,
+                              const juce::Image& backdrop)
+{
+    if (backdrop.isValid())
+    {
+        if (drawOverBackdrop (g, snapshot, backdrop, cardWidth, cardHeight, progress))
+            return;
+        // Anywhere else the backdrop is drawn first, fitted to the card.
+        g.setOpacity (1.0f);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (cardWidth / (float) backdrop.getWidth(),
+                                                                        cardHeight / (float) backdrop.getHeight()));
+    }
+
     auto& context = g.getInternalContext();
     const auto scale = context.getPhysicalPixelScaleFactor();
     const auto rowsMatch = std::abs ((float) snapshot.getHeight() - cardHeight * scale) <= 1.0f;

@@ -28,17 +28,31 @@ struct FlipStrip
 FlipStrip resampleFlipStrip (const juce::Image& snapshot, float deviceScale, const FlipFrame& frame,
                              juce::Image& buffer, bool vectorised = true);
 
+// A whole frame over a backdrop (what lies under the card, as device pixels of the snapshot's size):
+// the device rectangle `area` of `out` (all three images of one size) becomes the backdrop with the
+// squeezed and shaded snapshot blended over it, as the strip drawn over the backdrop would give.
+void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame,
+                       juce::Rectangle<int> area, juce::Image& out, bool vectorised = true);
+
 // Draws the frames of one flip. On a pixel context whose scale is the snapshot's, each frame is
 // resampled into a strip and blitted one to one (several times cheaper than the transformed draw
 // and the alpha clip, which cost more than a frame interval on the largest card); elsewhere it
 // draws the plain form. The strip's buffer is kept across the frames of a flip.
+//
+// Given a backdrop, every pixel of the card inside the clip is drawn (the card can be opaque, so
+// that nothing under it is painted again while it turns): on a pixel context the frame is composed
+// over the backdrop and blitted once.
 class FlipFrameRenderer
 {
 public:
-    void draw (juce::Graphics& g, const juce::Image& snapshot, float cardWidth, float cardHeight, double progress);
+    void draw (juce::Graphics& g, const juce::Image& snapshot, float cardWidth, float cardHeight, double progress,
+               const juce::Image& backdrop = {});
     void release() { buffer = {}; }
 
 private:
+    bool drawOverBackdrop (juce::Graphics& g, const juce::Image& snapshot, const juce::Image& backdrop,
+                           float cardWidth, float cardHeight, double progress);
+
     juce::Image buffer;
 };
 } // namespace tarvel

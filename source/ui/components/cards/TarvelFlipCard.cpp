@@ -1,6 +1,7 @@
 #include "ui/components/cards/TarvelFlipCard.h"
 
 #include "ui/components/cards/FlipCardRules.h"
+#include "ui/components/look/SurfaceRegionImage.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
 
@@ -121,6 +122,46 @@ void TarvelFlipCard::snapshotFaces()
     snapshotsStale = false;
 }
 
+void TarvelFlipCard::takeBackdrop (float scale)
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+    {
+        backdrop = {};
+        backdropKey = {};
+        return;
+    }
+
+    const BackdropKey key { getBounds(), parent->getLocalBounds().getBottomRight(), scale, themeOf (*this) };
+    if (backdrop.isValid() && key == backdropKey)
+        return;
+
+    // The parent's own drawing under the card, at the device pixels the parent's paint gives it there.
+    const ScopedTheme theme (key.theme);
+    SurfaceRegionImage region ({ juce::roundToInt ((float) getX() * scale), juce::roundToInt ((float) getY() * scale),
+                                 juce::roundToInt ((float) getWidth() * scale), juce::roundToInt ((float) getHeight() * scale) });
+    {
+        const auto context = region.createContext();
+        juce::Graphics g (*context);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (getBounds());
+        parent->paint (g);
+    }
+    backdrop = region.getPixels();
+    backdropKey = key;
+}
+
+juce::Rectangle<int> TarvelFlipCard::frameArea (double progress) const noexcept
+{
+    const auto frame = flipFrameAt (progress, (float) getWidth());
+    if (frame.edgeOn)
+        return { juce::roundToInt ((float) getWidth() * 0.5f), 0, 1, getHeight() };
+    // A pixel more on each side for the filtered edge columns.
+    const auto left = (int) std::floor (frame.left) - 1;
+    const auto right = (int) std::ceil (frame.left + frame.squeezedWidth) + 1;
+    return juce::Rectangle<int>::leftTopRightBottom (left, 0, right, getHeight()).getIntersection (getLocalBounds());
+}
+
 void TarvelFlipCard::facesChanged()
 {
     if (! animating)
@@ -137,6 +178,7 @@ void TarvelFlipCard::releaseSnapshots()
     snapshotBounds = {};
     snapshotsStale = false;
     frameRenderer.release();
+    setOpaque (false);
 }
 
 void TarvelFlipCard::showFaceFor (bool back)
@@ -153,6 +195,10 @@ bool TarvelFlipCard::startFlip()
     snapshotFaces();
     animating = true;
     flipProgress = 0.0;
+    // Taken while it turns (its parent may leave out what a shown face covers). Over its backdrop the card
+    // draws every pixel of its own: nothing under it is painted while it turns.
+    takeBackdrop (snapshotScale);
+    setOpaque (backdrop.isValid());
     flipStartMs = clock();
     frontFace.setVisible (false);
     backFace.setVisible (false);
@@ -166,6 +212,7 @@ bool TarvelFlipCard::startFlip()
 
 void TarvelFlipCard::timerCallback()
 {
+    const auto previous = flipProgress;
     flipProgress = flipProgressAt (clock(), flipStartMs);
     if (flipProgress >= 1.0)
     {
@@ -174,8 +221,11 @@ void TarvelFlipCard::timerCallback()
         showingBack = ! showingBack;
         showFaceFor (showingBack);
         releaseSnapshots();
+        repaint();
+        return;
     }
-    repaint();
+    // Only what the last frame covered and what this one covers changes.
+    repaint (frameArea (previous).getUnion (frameArea (flipProgress)));
 }
 
 void TarvelFlipCard::setShowingBack (bool back)
@@ -210,10 +260,15 @@ void TarvelFlipCard::paint (juce::Graphics& g)
     if (! sameScale (scale, snapshotScale))
         paintScale = scale;
     if (snapshotsStale || ! sameScale (scale, snapshotScale))
+    {
         snapshotFaces();
+        if (isOpaque())
+            takeBackdrop (snapshotScale);
+    }
 
     const auto targetBack = ! showingBack;
     const auto showsBack = flipShowsTargetFace (flipProgress) ? targetBack : showingBack;
-    frameRenderer.draw (g, showsBack ? backSnapshot : frontSnapshot, (float) getWidth(), (float) getHeight(), flipProgress);
+    frameRenderer.draw (g, showsBack ? backSnapshot : frontSnapshot, (float) getWidth(), (float) getHeight(), flipProgress,
+                        isOpaque() ? backdrop : juce::Image());
 }
 } // namespace tarvel

@@ -70,6 +70,12 @@ public:
 
     // The pixel scale of the snapshots (0 when none are held).
     float getSnapshotScale() const noexcept { return snapshotScale; }
+    // What lies under the card in its parent, as device pixels of the snapshots' size, taken when a flip
+    // starts and kept for later flips while the card's place, its parent's size, the scale and the theme
+    // stay; null when the card has no parent. While it turns over that backdrop, the card is opaque.
+    const juce::Image& getBackdrop() const noexcept { return backdrop; }
+    // The part of the card a frame at this progress covers: the squeezed snapshot, or the edge-on line.
+    juce::Rectangle<int> frameArea (double progress) const noexcept;
 
     Face frontFace, backFace;
     FaceHeaderPainter paintFaceHeader;
@@ -101,13 +107,29 @@ protected:
 private:
     void showFaceFor (bool back);
     void releaseSnapshots();
+    void takeBackdrop (float scale);
     float displayScale() const;
+
+    struct BackdropKey
+    {
+        juce::Rectangle<int> bounds;
+        juce::Point<int> parentSize;
+        float scale = 0.0f;
+        int theme = -1;
+
+        bool operator== (const BackdropKey& other) const noexcept
+        {
+            return bounds == other.bounds && parentSize == other.parentSize && scale == other.scale && theme == other.theme;
+        }
+    };
 
     FlipClock clock = highResolutionFlipClock();
     FlipFrameRenderer frameRenderer;
     float paintScale = 0.0f;    // physical pixel scale of the last face or card paint
     float snapshotScale = 0.0f;
     juce::Rectangle<int> snapshotBounds; // the card's size when the snapshots were taken
+    juce::Image backdrop;
+    BackdropKey backdropKey;
     bool snapshotsStale = false;
     bool takingSnapshots = false;
     int snapshotCount = 0;

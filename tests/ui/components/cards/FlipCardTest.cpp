@@ -496,3 +496,72 @@ TEST (FlipCard, PaintsEachCardBothFacesAndMidFlipInEachTheme)
             }
     }
 }
+
+namespace
+{
+// A window's stand-in under a card: a gradient of its own.
+struct Backdrop : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff9da6af), 0.0f, 0.0f, juce::Colour (0xff07090a),
+                                                 0.0f, (float) getHeight(), false));
+        g.fillAll();
+    }
+    int paints = 0;
+};
+} // namespace
+
+// Inside a parent, a turning card is opaque over what lies under it (taken once, and kept for later turns
+// while nothing it depends on changes), so the parent is not painted again under it on every frame; the
+// window still looks as if the parent were painted under the frame.
+TEST (FlipCard, TurnsOverItsParentsDrawingWithoutRepaintingIt)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Backdrop parent;
+        parent.setSize (400, 260);
+        CharacterCardFixture f;
+        parent.addAndMakeVisible (*f.card);
+        f.card->setTopLeftPosition (30, 20);
+        tarvel::test::paintComponent (parent, scale);
+        EXPECT_FALSE (f.card->isOpaque());
+
+        f.doubleClick ({ 6.0f, 100.0f });
+        ASSERT_TRUE (f.card->animating);
+        EXPECT_TRUE (f.card->isOpaque());
+        ASSERT_EQ (f.card->getBackdrop().getWidth(), juce::roundToInt (317 * scale));
+        for (const double ms : { 40.0, 150.0, 230.0 })
+        {
+            f.advanceTo (ms);
+            const auto window = tarvel::test::paintComponent (parent, scale);
+
+            juce::Image expected (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                parent.paint (g);
+                g.setOrigin (f.card->getPosition());
+                const auto& shown = tarvel::flipShowsTargetFace (f.card->flipProgress) ? f.card->backSnapshot : f.card->frontSnapshot;
+                FlipFrameRenderer().draw (g, shown, 317.0f, 202.0f, f.card->flipProgress);
+            }
+            int differing = 0;
+            for (int y = 0; y < window.getHeight(); ++y)
+                for (int x = 0; x < window.getWidth(); ++x)
+                    differing += window.getPixelAt (x, y).getARGB() != expected.getPixelAt (x, y).getARGB() ? 1 : 0;
+            EXPECT_EQ (differing, 0) << ms << " ms";
+            // Each frame repaints what it and the frame before cover, never more than the card.
+            EXPECT_TRUE (f.card->getLocalBounds().contains (f.card->frameArea (f.card->flipProgress)));
+        }
+        f.advanceTo (300.0);
+        EXPECT_FALSE (f.card->isOpaque());
+
+        // The next turn finds the same place, size, scale and theme: the backdrop is not painted again.
+        const auto paints = parent.paints;
+        f.doubleClick ({ 6.0f, 100.0f });
+        EXPECT_EQ (parent.paints, paints);
+        f.advanceTo (300.0);
+    }
+}

@@ -143,3 +143,78 @@ TEST (FlipFramePainter, EdgeOnAndNullSnapshotsDrawOnlyTheLineOrNothing)
     EXPECT_EQ (touched, 140); // one column
     EXPECT_NEAR (target.getPixelAt (120, 70).getAlpha(), 0x59, 1);
 }
+
+namespace
+{
+// What lies under a card: an opaque diagonal gradient, as device pixels of the card.
+juce::Image backdropImage (int width, int height, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff9da6af), 0.0f, 0.0f, juce::Colour (0xff101418),
+                                             (float) image.getWidth(), (float) image.getHeight(), false));
+    g.fillAll();
+    return image;
+}
+} // namespace
+
+// Composed over its backdrop, a frame is pixel for pixel the backdrop with the strip drawn over it, and
+// inside the clip every pixel is drawn; outside it none.
+TEST (FlipFramePainter, FrameOverABackdropIsTheStripDrawnOverTheBackdrop)
+{
+    for (const float scale : { 1.0f, 2.0f })
+        for (const double progress : { 0.05, 0.3, 0.5, 0.62, 0.9 })
+        {
+            SCOPED_TRACE (testing::Message() << "scale " << scale << " progress " << progress);
+            const auto snapshot = faceSnapshot (240, 140, scale);
+            const auto backdrop = backdropImage (240, 140, scale);
+            juce::Image expected (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+            {
+                juce::Graphics g (expected);
+                g.drawImageAt (backdrop, 0, 0);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                FlipFrameRenderer renderer;
+                renderer.draw (g, snapshot, 240.0f, 140.0f, progress);
+            }
+            juce::Image composed (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+            const juce::Rectangle<int> clip (30, 0, 150, 100);
+            {
+                juce::Graphics g (composed);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (clip);
+                FlipFrameRenderer renderer;
+                renderer.draw (g, snapshot, 240.0f, 140.0f, progress, backdrop);
+            }
+            int differing = 0, outsideTouched = 0;
+            for (int y = 0; y < composed.getHeight(); ++y)
+                for (int x = 0; x < composed.getWidth(); ++x)
+                {
+                    const auto inside = clip.toFloat().contains (juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) / scale);
+                    const auto pixel = composed.getPixelAt (x, y).getARGB();
+                    if (inside)
+                        differing += pixel != expected.getPixelAt (x, y).getARGB() ? 1 : 0;
+                    else
+                        outsideTouched += pixel != 0 ? 1 : 0;
+                }
+            EXPECT_EQ (differing, 0);
+            EXPECT_EQ (outsideTouched, 0);
+        }
+}
+
+TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
+{
+    const auto snapshot = faceSnapshot (300, 90, 2.0f);
+    const auto backdrop = backdropImage (300, 90, 2.0f);
+    for (const double progress : { 0.2, 0.7 })
+    {
+        juce::Image a (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+        juce::Image b (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+        const auto frame = flipFrameAt (progress, 300.0f);
+        composeFlipFrame (snapshot, backdrop, 2.0f, frame, backdrop.getBounds(), a, true);
+        composeFlipFrame (snapshot, backdrop, 2.0f, frame, backdrop.getBounds(), b, false);
+        EXPECT_EQ (compare (a, b).largest, 0);
+        // Beside the squeezed card the backdrop shows, and the frame is opaque everywhere.
+        EXPECT_EQ (a.getPixelAt (1, 40).getARGB(), backdrop.getPixelAt (1, 40).getARGB());
+        EXPECT_EQ (a.getPixelAt (a.getWidth() / 2, 40).getAlpha(), 255);
+    }
+}

@@ -226,9 +226,10 @@ TEST (EditorScale, TurningCardIsDrawnFromSnapshotsOfTheDisplayDensity)
         const auto draws = recordImageDraws (editor, scale);
         EXPECT_EQ (card.frontSnapshot.getWidth(), juce::roundToInt ((float) card.getWidth() * scale));
         EXPECT_EQ (card.frontSnapshot.getHeight(), juce::roundToInt ((float) card.getHeight() * scale));
-        // The eight knobs of the other cards, logo, wordmark and one frame of the turning card; the three
-        // other cards' panels and the window's own SPACE panel around the turning card.
-        EXPECT_EQ (draws.size(), 2u * 8u + 2u + 1u + panelCopies (scale, 4));
+        // The eight knobs of the other cards, logo, wordmark and one frame of the turning card, drawn over
+        // what lies under it (the window's own SPACE panel, which the window itself no longer paints there);
+        // the three other cards' panels.
+        EXPECT_EQ (draws.size(), 2u * 8u + 2u + 1u + panelCopies (scale, 3));
         expectDrawnPixelForPixel (draws);
     }
     const auto turning = tarvel::test::paintComponent (editor, 2.0f);
