@@ -115,7 +115,7 @@ juce::MouseEvent doubleClickAt (juce::Component& component, juce::Point<float> p
 
 // One flip of the largest card (SPACE, at 1540 x 980) as a user makes it, after a paint at the display
 // scale (argument): the double-click that starts it, the change message it posts, the refresh timer's
-// ticks and every frame (the flip timer's tick and the paint of the card's area), run one after the other
+// ticks and every frame (the flip timer's tick, then the paint of the card's area: two tasks), run one after the other
 // as the message loop would. The figure is the longest of these tasks, in milliseconds; the longest of
 // each kind are counters. Back from SCULPT the card is turned as the view's stripe does.
 static void BM_EditorFlipChangeMessage (benchmark::State& state)
@@ -143,7 +143,7 @@ static void BM_EditorFlipChangeMessage (benchmark::State& state)
     };
     paint (editor.getLocalBounds());
 
-    double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFrame = 0.0;
+    double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFlipTick = 0.0, longestFrame = 0.0;
     for (auto _ : state)
     {
         double longest = timed ([&]
@@ -169,20 +169,23 @@ static void BM_EditorFlipChangeMessage (benchmark::State& state)
                 longest = std::max (longest, tick);
             }
             now += tarvel::flipTimerIntervalMs;
-            const auto drawn = timed ([&]
+            // The flip timer's tick and the window's paint of the card's area are two tasks of the loop.
+            const auto ticked = timed ([&]
             {
                 if (card.isTimerRunning())
                     card.timerCallback();
-                paint (card.getBounds());
             });
+            longestFlipTick = std::max (longestFlipTick, ticked);
+            const auto drawn = timed ([&] { paint (card.getBounds()); });
             longestFrame = std::max (longestFrame, drawn);
-            longest = std::max (longest, drawn);
+            longest = std::max ({ longest, ticked, drawn });
         }
         state.SetIterationTime (longest / 1000.0);
     }
     state.counters["start_ms"] = longestStart;
     state.counters["change_message_ms"] = longestChange;
     state.counters["refresh_tick_ms"] = longestTick;
+    state.counters["flip_tick_ms"] = longestFlipTick;
     state.counters["frame_ms"] = longestFrame;
     state.counters["snapshots_per_flip"] = (double) card.getSnapshotCount() / (double) state.iterations();
 }

@@ -20,6 +20,10 @@ bool sameScale (float a, float b) noexcept
 {
     return std::abs (a - b) < 1.0e-3f;
 }
+
+// Each tick of the turn's first half paints about this much of the snapshot of the face it turns to.
+constexpr double targetSnapshotBudgetMs = 5.0;
+constexpr double targetSnapshotMostMsPerTick = 7.0;
 } // namespace
 
 TarvelFlipCard::Face::Face (TarvelFlipCard& owner, int index, const juce::String& defaultTooltip)
@@ -76,11 +80,31 @@ TarvelFlipCard::TarvelFlipCard (const juce::String& defaultTooltip,
     addChildComponent (backFace);
     frontFace.setTooltip (tooltip);
     backFace.setTooltip (tooltip);
+    // The faces own their watches.
+    frontFace.setCachedComponentImage (new RepaintWatch (frontFace, [this] { faceRepainted (0); }));
+    backFace.setCachedComponentImage (new RepaintWatch (backFace, [this] { faceRepainted (1); }));
 }
 
 TarvelFlipCard::~TarvelFlipCard()
 {
     stopTimer();
+    // Their controls leave the faces (and repaint them) after the card's own members are gone.
+    frontFace.setCachedComponentImage (nullptr);
+    backFace.setCachedComponentImage (nullptr);
+}
+
+void TarvelFlipCard::faceRepainted (int faceIndex)
+{
+    if (! showingFaces && faceIndex == keptFace)
+        releasePictureOfShownFace();
+}
+
+void TarvelFlipCard::releasePictureOfShownFace()
+{
+    keptSnapshot = {};
+    keptFace = -1;
+    keptScale = 0.0f;
+    keptBounds = {};
 }
 
 void TarvelFlipCard::addToFace (Face& face, juce::Component* child)
@@ -115,11 +139,58 @@ void TarvelFlipCard::snapshotFaces()
     const auto scale = displayScale();
     const juce::ScopedValueSetter<bool> taking (takingSnapshots, true);
     ++snapshotCount;
-    frontSnapshot = frontFace.createComponentSnapshot (frontFace.getLocalBounds(), true, scale);
-    backSnapshot = backFace.createComponentSnapshot (backFace.getLocalBounds(), true, scale);
+    frontSnapshot = FaceSnapshot::take (frontFace, scale);
+    backSnapshot = FaceSnapshot::take (backFace, scale);
+    targetSnapshot = {};
+    targetPending = false;
     snapshotScale = scale;
     snapshotBounds = getLocalBounds();
     snapshotsStale = false;
+}
+
+void TarvelFlipCard::beginSnapshots()
+{
+    // The face shown is what the last turn's snapshot of it shows while nothing on it was repainted
+    // since; otherwise it is painted now. The face turned to is only drawn from the turn's half on: its
+    // snapshot is painted a band at a time on the ticks before.
+    const ScopedTheme theme (themeOf (*this));
+    const auto scale = displayScale();
+    const juce::ScopedValueSetter<bool> taking (takingSnapshots, true);
+    ++snapshotCount;
+    const auto shownIndex = showingBack ? 1 : 0;
+    auto& shown = showingBack ? backFace : frontFace;
+    auto& target = showingBack ? frontFace : backFace;
+
+    const auto kept = keptFace == shownIndex && keptBounds == getLocalBounds() && sameScale (keptScale, scale);
+    auto shownImage = kept ? keptSnapshot : FaceSnapshot::take (shown, scale);
+    releasePictureOfShownFace();
+    targetSnapshot = FaceSnapshot (target, scale);
+    targetPending = true;
+    (showingBack ? backSnapshot : frontSnapshot) = std::move (shownImage);
+    (showingBack ? frontSnapshot : backSnapshot) = targetSnapshot.getImage(); // the same pixels, filled in later
+    snapshotScale = scale;
+    snapshotBounds = getLocalBounds();
+    snapshotsStale = false;
+}
+
+void TarvelFlipCard::paintTargetSnapshot (bool whole)
+{
+    if (! targetPending)
+        return;
+    const ScopedTheme theme (themeOf (*this));
+    const juce::ScopedValueSetter<bool> taking (takingSnapshots, true);
+    if (whole)
+    {
+        targetSnapshot.finish();
+    }
+    else
+    {
+        // Enough on each tick to be done by the half of the turn, within a frame's share of the time.
+        const auto ticksLeft = std::max (1.0, std::floor ((0.5 - flipProgress) * flipDurationMs / flipTimerIntervalMs));
+        targetSnapshot.paintFor (juce::jlimit (targetSnapshotBudgetMs, targetSnapshotMostMsPerTick,
+                                               targetSnapshot.estimatedMsLeft() / ticksLeft));
+    }
+    targetPending = ! targetSnapshot.isComplete();
 }
 
 void TarvelFlipCard::takeBackdrop (float scale)
@@ -174,6 +245,8 @@ void TarvelFlipCard::releaseSnapshots()
 {
     frontSnapshot = {};
     backSnapshot = {};
+    targetSnapshot = {};
+    targetPending = false;
     snapshotScale = 0.0f;
     snapshotBounds = {};
     snapshotsStale = false;
@@ -183,6 +256,7 @@ void TarvelFlipCard::releaseSnapshots()
 
 void TarvelFlipCard::showFaceFor (bool back)
 {
+    const juce::ScopedValueSetter<bool> showing (showingFaces, true);
     frontFace.setVisible (! back);
     backFace.setVisible (back);
 }
@@ -192,7 +266,7 @@ bool TarvelFlipCard::startFlip()
     if (animating || getWidth() < 1 || getHeight() < 1)
         return false;
 
-    snapshotFaces();
+    beginSnapshots();
     animating = true;
     flipProgress = 0.0;
     // Taken while it turns (its parent may leave out what a shown face covers). Over its backdrop the card
@@ -219,11 +293,21 @@ void TarvelFlipCard::timerCallback()
         stopTimer();
         animating = false;
         showingBack = ! showingBack;
+        // The snapshot of the face now shown is kept for the next turn, until something on it is repainted.
+        auto& shownImage = showingBack ? backSnapshot : frontSnapshot;
+        if (! targetPending && shownImage.isValid())
+        {
+            keptSnapshot = shownImage;
+            keptFace = showingBack ? 1 : 0;
+            keptScale = snapshotScale;
+            keptBounds = snapshotBounds;
+        }
         showFaceFor (showingBack);
         releaseSnapshots();
         repaint();
         return;
     }
+    paintTargetSnapshot (flipShowsTargetFace (flipProgress));
     // Only what the last frame covered and what this one covers changes.
     repaint (frameArea (previous).getUnion (frameArea (flipProgress)));
 }
@@ -234,6 +318,8 @@ void TarvelFlipCard::setShowingBack (bool back)
         return;
 
     stopTimer();
+    if (back != showingBack)
+        releasePictureOfShownFace(); // a hidden face is not watched
     showingBack = back;
     animating = false;
     flipProgress = 0.0;
@@ -267,6 +353,8 @@ void TarvelFlipCard::paint (juce::Graphics& g)
     }
 
     const auto targetBack = ! showingBack;
+    if (flipShowsTargetFace (flipProgress))
+        paintTargetSnapshot (true);
     const auto showsBack = flipShowsTargetFace (flipProgress) ? targetBack : showingBack;
     frameRenderer.draw (g, showsBack ? backSnapshot : frontSnapshot, (float) getWidth(), (float) getHeight(), flipProgress,
                         isOpaque() ? backdrop : juce::Image());

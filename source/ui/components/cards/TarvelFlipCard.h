@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/components/cards/FaceSnapshot.h"
 #include "ui/components/cards/FlipFramePainter.h"
 #include "ui/components/cards/FlipMotion.h"
 
@@ -60,6 +61,12 @@ public:
     void facesChanged();
     // Renders both faces into the snapshots at the scale they are drawn at.
     void snapshotFaces();
+    // True while the snapshot of the face the card turns to is still being painted, a band of rows on
+    // each tick of the first half of the turn (it is drawn only from the half on).
+    bool isPaintingTargetSnapshot() const noexcept { return targetPending; }
+    // True while the card holds a picture of the face it shows that is still the face as it is (nothing
+    // on the face asked to be repainted since): the next turn starts from it instead of painting it again.
+    bool hasPictureOfShownFace() const noexcept { return keptSnapshot.isValid(); }
     // True while snapshotFaces paints the faces (into images of their own, not into the window).
     bool isTakingSnapshots() const noexcept { return takingSnapshots; }
     // How many times snapshotFaces ran since the card was made.
@@ -107,6 +114,10 @@ protected:
 private:
     void showFaceFor (bool back);
     void releaseSnapshots();
+    void beginSnapshots();
+    void paintTargetSnapshot (bool whole);
+    void faceRepainted (int faceIndex);
+    void releasePictureOfShownFace();
     void takeBackdrop (float scale);
     float displayScale() const;
 
@@ -130,6 +141,13 @@ private:
     juce::Rectangle<int> snapshotBounds; // the card's size when the snapshots were taken
     juce::Image backdrop;
     BackdropKey backdropKey;
+    FaceSnapshot targetSnapshot; // the face turned to, painted in bands
+    bool targetPending = false;
+    juce::Image keptSnapshot;    // the shown face as the last turn's snapshot of it has it
+    int keptFace = -1;
+    float keptScale = 0.0f;
+    juce::Rectangle<int> keptBounds;
+    bool showingFaces = false;   // the card itself shows or hides a face: not a change on it
     bool snapshotsStale = false;
     bool takingSnapshots = false;
     int snapshotCount = 0;

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorFixture.h"
 
 #include "state/ParameterIDs.h"
+#include "ui/components/cards/FaceSnapshot.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/window/EditorLayout.h"
 #include "ui/editor/window/MakerLink.h"
@@ -450,6 +451,77 @@ TEST (Editor, FlipBegunByADoubleClickRunsToItsEnd)
             EXPECT_EQ (card.backFace.isVisible(), back);
             EXPECT_EQ (f.processor->getUiFlags()[flip.flag], back);
         }
+}
+
+// The largest card's faces as a turn pictures them, painted a band at a time over the first half of the
+// turn, are pixel for pixel the faces painted whole: the knobs and panel of SPACE, the Sculpt view.
+TEST (Editor, FacesPaintedInBandsAreTheFacesPaintedWhole)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (1540, 980);
+    auto& card = *editor.getSculptCard();
+    for (const float scale : { 1.0f, 2.0f })
+        for (auto* face : { &card.frontFace, &card.backFace })
+        {
+            SCOPED_TRACE (juce::String (scale) + (face == &card.backFace ? " SCULPT" : " SPACE"));
+            tarvel::test::paintComponent (editor, scale);
+            const auto whole = tarvel::FaceSnapshot::take (*face, scale);
+            tarvel::FaceSnapshot banded (*face, scale);
+            while (! banded.paintFor (0.0))
+            {
+            }
+            int differing = 0;
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    differing += whole.getPixelAt (x, y).getARGB() != banded.getImage().getPixelAt (x, y).getARGB() ? 1 : 0;
+            EXPECT_EQ (differing, 0);
+        }
+}
+
+// A turn ends with a picture of the face it turned to; the next turn starts from that picture and paints
+// no face first, unless something on the face was repainted meanwhile.
+TEST (Editor, TurnStartsFromThePictureOfTheShownFaceWhileNothingOnItChanged)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (1540, 980);
+    auto& card = *editor.getSculptCard();
+    double now = 1000.0;
+    card.setClock ([&now] { return now; });
+    tarvel::test::paintComponent (editor);
+    const auto turn = [&]
+    {
+        card.showingBack ? card.flip()
+                         : card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
+                               card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+        EXPECT_TRUE (card.animating);
+        EXPECT_TRUE (card.isPaintingTargetSnapshot()); // the face turned to comes later
+        for (int frame = 0; card.animating; ++frame)
+        {
+            if (frame == 1)
+                f.deliverChanges();
+            now += tarvel::flipTimerIntervalMs;
+            card.timerCallback();
+            if (card.flipProgress >= 0.5)
+                EXPECT_FALSE (card.isPaintingTargetSnapshot());
+            tarvel::test::paintComponent (editor);
+        }
+    };
+    EXPECT_FALSE (card.hasPictureOfShownFace());
+    turn();
+    EXPECT_TRUE (card.showingBack);
+    EXPECT_TRUE (card.hasPictureOfShownFace());
+    turn();
+    EXPECT_FALSE (card.showingBack);
+    ASSERT_TRUE (card.hasPictureOfShownFace());
+
+    // A knob on the shown face moves: the picture is let go, and the next turn paints the face anew.
+    auto& preDelay = editor.getMainKnob (3); // PRE-DELAY, on the SPACE face
+    preDelay.slider.setValue (preDelay.slider.getValue() * 0.5 + 1.0);
+    EXPECT_FALSE (card.hasPictureOfShownFace());
+    turn();
+    EXPECT_TRUE (card.hasPictureOfShownFace());
 }
 
 // The same in a window on the desktop, with the framework's own timers and messages: the turn runs to

@@ -1,0 +1,83 @@
+#include "ui/components/cards/FaceSnapshot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvel
+{
+FaceSnapshot::FaceSnapshot (juce::Component& c, float scale)
+    : component (&c)
+{
+    const auto w = juce::roundToInt (scale * (float) c.getWidth());
+    const auto h = juce::roundToInt (scale * (float) c.getHeight());
+    if (w > 0 && h > 0)
+        image = juce::Image (c.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, w, h, true);
+}
+
+juce::Image FaceSnapshot::take (juce::Component& c, float scale)
+{
+    FaceSnapshot snapshot (c, scale);
+    snapshot.finish();
+    return snapshot.image;
+}
+
+void FaceSnapshot::paintRows (int toRow)
+{
+    toRow = std::min (toRow, image.getHeight());
+    if (component == nullptr || toRow <= rowsDone)
+        return;
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    {
+        // As the framework's component snapshot paints, clipped to the band in the picture's own pixels.
+        juce::Graphics g (image);
+        g.reduceClipRegion ({ 0, rowsDone, image.getWidth(), toRow - rowsDone });
+        if (image.getWidth() != component->getWidth() || image.getHeight() != component->getHeight())
+            g.addTransform (juce::AffineTransform::scale ((float) image.getWidth() / (float) component->getWidth(),
+                                                          (float) image.getHeight() / (float) component->getHeight()));
+        component->paintEntireComponent (g, true);
+    }
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    const auto rows = toRow - rowsDone;
+    msPerRow = msPerRow > 0.0 ? 0.5 * (msPerRow + elapsed / rows) : elapsed / rows;
+    rowsDone = toRow;
+}
+
+bool FaceSnapshot::paintFor (double budgetMs)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // The first band is a sixteenth of the picture; later ones are sized by what the earlier ones cost.
+    paintRows (rowsDone + std::max (1, image.getHeight() / 16));
+    while (! isComplete())
+    {
+        const auto left = budgetMs - (juce::Time::getMillisecondCounterHiRes() - start);
+        const auto rows = msPerRow > 0.0 ? (int) std::floor (left / msPerRow) : rowsLeft();
+        if (rows < 1)
+            break;
+        paintRows (rowsDone + rows);
+    }
+    return isComplete();
+}
+
+RepaintWatch::RepaintWatch (juce::Component& watched, std::function<void()> onRepaint)
+    : component (watched), changed (std::move (onRepaint))
+{
+}
+
+void RepaintWatch::paint (juce::Graphics& g)
+{
+    component.paintEntireComponent (g, false);
+}
+
+bool RepaintWatch::invalidateAll()
+{
+    if (changed)
+        changed();
+    return true;
+}
+
+bool RepaintWatch::invalidate (const juce::Rectangle<int>&)
+{
+    return invalidateAll();
+}
+} // namespace tarvel
