@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -41,6 +42,31 @@ bool hasDisplay()
 juce::Image paintComponent (juce::Component& component, float scale)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+}
+
+juce::String imageDifference (const juce::Image& expected, const juce::Image& actual)
+{
+    if (expected.getBounds() != actual.getBounds())
+        return "sizes " + expected.getBounds().toString() + " and " + actual.getBounds().toString();
+    std::optional<juce::Point<int>> first;
+    int count = 0, worst = 0;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const auto a = expected.getPixelAt (x, y).getARGB(), b = actual.getPixelAt (x, y).getARGB();
+            if (a == b)
+                continue;
+            if (! first)
+                first = juce::Point<int> (x, y);
+            ++count;
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max (worst, std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)));
+        }
+    if (! first)
+        return {};
+    return "differs at " + first->toString() + ": " + expected.getPixelAt (first->x, first->y).toDisplayString (true)
+         + " against " + actual.getPixelAt (first->x, first->y).toDisplayString (true) + ", " + juce::String (count)
+         + " pixels, by up to " + juce::String (worst);
 }
 
 juce::File saveSnapshot (const juce::Image& image, const juce::String& name)

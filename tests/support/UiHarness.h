@@ -13,6 +13,10 @@ bool hasDisplay();
 // Paints a component and its children into an ARGB image of its size times the display scale.
 juce::Image paintComponent (juce::Component& component, float scale = 1.0f);
 
+// Where two images differ: the first pixel with both colours there, how many pixels differ and by how
+// many levels at most in any channel; empty when they are the same.
+juce::String imageDifference (const juce::Image& expected, const juce::Image& actual);
+
 // Writes the image as build/ui-snapshots/<name>.png for a person to look at; returns the file.
 juce::File saveSnapshot (const juce::Image& image, const juce::String& name);
 

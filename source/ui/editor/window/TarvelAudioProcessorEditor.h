@@ -12,6 +12,7 @@
 #include "ui/editor/window/EditorKnobTables.h"
 #include "ui/editor/window/EditorLayout.h"
 #include "ui/editor/window/SectionPanelCache.h"
+#include "ui/editor/window/WindowBackdrop.h"
 #include "ui/editor/header/TarvelHeader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,6 +34,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
@@ -64,6 +66,7 @@ public:
     tarvel::TarvelKnob& getShimmerKnob (int i) noexcept { return shimmerKnobs[(size_t) i]; }
     juce::ComponentBoundsConstrainer& getSizeConstrainer() noexcept { return constrainer; }
     tarvel::SectionPanelCache& getPanelCache() noexcept { return panelCache; }
+    tarvel::WindowBackdrop& getBackdrop() noexcept { return backdrop; }
 
 private:
     using AttachmentHolder = std::unique_ptr<juce::SliderParameterAttachment>;
@@ -84,8 +87,11 @@ private:
     void showFreezeState();
     void placeSection (const tarvel::EditorSection& section, bool shimmerLayout, tarvel::SectionTitleScale titleScale);
     void shareKnobCaptions();
+    void paintWindowVectors (juce::Graphics& g, bool skipCovered);
     void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, const tarvel::SectionLayout& layout);
     void paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind);
+    void paintFaceVectors (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind,
+                           juce::Point<int> origin);
     bool freezeAvailable() const;
 
     TarvelAudioProcessor& processorRef;
@@ -122,6 +128,13 @@ private:
 
     // The section panels' pixels, for this size, layout, theme and display scale.
     tarvel::SectionPanelCache panelCache;
+    // The window's unchanging pixels with the cards' faces over them, copied by the window's paint and
+    // the faces'. While the window paints itself and its children, paintingWindow is set, windowCopied
+    // when it copied its pixels (for windowKey): only then do the faces copy theirs.
+    tarvel::WindowBackdrop backdrop;
+    tarvel::WindowBackdrop::Key windowKey;
+    bool paintingWindow = false;
+    bool windowCopied = false;
 
     // The title size and narrowing of each section kind's row, as the last layout placed the face headers.
     std::array<tarvel::SectionTitleScale, 6> titleScales {};

@@ -4,6 +4,8 @@
 #include "ui/editor/header/HeaderPainting.h"
 #include "ui/components/look/TarvelTheme.h"
 
+#include <algorithm>
+
 using tarvel::EditorSection;
 using tarvel::SectionKind;
 
@@ -171,12 +173,50 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
     // Where the editor is a window of its own (no parent to paint it through its themed painting),
     // its own paint comes first and its children paint after it in the same pass.
     tarvel::currentTheme = lookAndFeel.getTheme();
+    paintingWindow = true;
+    windowCopied = false;
+    windowKey = { getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor(), tarvel::isLightTheme(),
+                  isShimmerEngine() };
+    footerLinkArea = footerLinkBounds();
+
+    // While a card turns, the window below it is not the one held.
+    const auto cards = { static_cast<tarvel::TarvelFlipCard*> (sculptCard.get()), static_cast<tarvel::TarvelFlipCard*> (characterCard.get()),
+                         static_cast<tarvel::TarvelFlipCard*> (signalCard.get()), static_cast<tarvel::TarvelFlipCard*> (modulationCard.get()),
+                         static_cast<tarvel::TarvelFlipCard*> (harmonicsCard.get()) };
+    const bool turning = std::any_of (cards.begin(), cards.end(), [] (const auto* card) { return card != nullptr && card->animating; });
+    if (turning || ! backdrop.prepareWindow (g, windowKey, [this] (juce::Graphics& wg) { paintWindowVectors (wg, true); }))
+        return paintWindowVectors (g, true);
+
+    windowCopied = true;
+    const juce::Graphics::ScopedSaveState save (g);
+    // Each shown card copies its face over the window's pixels, and the header's panel covers its inside
+    // (where the held pixels are black: they are drawn as the vector window is, without what is covered).
+    for (const auto* card : cards)
+        if (card != nullptr && card->isVisible())
+            g.excludeClipRegion (card->getBounds());
+    if (header.isVisible())
+        for (const auto& covered : tarvel::headerPanelOpaqueArea ((float) header.getWidth(), (float) header.getHeight()))
+            g.excludeClipRegion (covered + header.getPosition());
+    if (! g.isClipEmpty())
+        backdrop.drawWindow (g);
+}
+
+void TarvelAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+{
+    paintingWindow = false;
+    windowCopied = false;
+}
+
+void TarvelAudioProcessorEditor::paintWindowVectors (juce::Graphics& g, bool skipCovered)
+{
     const auto W = (float) getWidth(), H = (float) getHeight();
 
     // A card showing a face paints an opaque panel over its whole inside, and so does the header's
     // panel: nothing below them is seen.
-    const auto skipCovered = [this, &g]
+    const auto skipCoveredAreas = [this, &g, skipCovered]
     {
+        if (! skipCovered)
+            return;
         const auto skipBelow = [&g] (const juce::Component* card, bool animating, float corner)
         {
             if (card != nullptr && card->isVisible() && ! animating)
@@ -197,14 +237,14 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
 
     {
         juce::Graphics::ScopedSaveState save (g);
-        skipCovered();
+        skipCoveredAreas();
         tarvel::drawEditorFrameFace (g, W, H);
     }
     // The outline runs along the window's edge, clear of the cards, and where the header covers its
     // inner lines the header paints over them: it is drawn without the skipped areas, whose holes would
     // only cost time for each of its strokes.
     tarvel::drawEditorFrameOutline (g, W, H);
-    skipCovered();
+    skipCoveredAreas();
 
     const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
     const auto clip = g.getClipBounds();
@@ -213,7 +253,6 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
             paintSection (g, section, layout);
 
     tarvel::drawEditorFooter (g, W, H);
-    footerLinkArea = footerLinkBounds();
 }
 
 void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSection& section,
@@ -272,7 +311,6 @@ void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSe
 
 void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, SectionKind kind)
 {
-    const bool space = kind == SectionKind::Space;
     const tarvel::TarvelFlipCard* card = nullptr;
     switch (kind)
     {
@@ -284,7 +322,20 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
         case SectionKind::ShimmerPitch: break;
     }
     // A face is drawn where its card sits in the window, or alone into a flip's snapshot.
-    const auto origin = card != nullptr && ! card->isTakingSnapshots() ? card->getPosition() : juce::Point<int>();
+    const bool inWindow = card != nullptr && ! card->isTakingSnapshots();
+    const auto origin = inWindow ? card->getPosition() : juce::Point<int>();
+    const auto paintVectors = [this, face, back, kind, origin] (juce::Graphics& fg) { paintFaceVectors (fg, face, back, kind, origin); };
+    // Over the window's pixels copied in this paint, the face's own copy lies on the same pixels below.
+    if (inWindow && windowCopied && paintingWindow && ! card->animating && face == card->getLocalBounds().toFloat()
+        && backdrop.drawFace (g, windowKey, 2 * (int) kind + (back ? 1 : 0), card->getBounds(), paintVectors))
+        return;
+    paintVectors (g);
+}
+
+void TarvelAudioProcessorEditor::paintFaceVectors (juce::Graphics& g, juce::Rectangle<float> face, bool back, SectionKind kind,
+                                                   juce::Point<int> origin)
+{
+    const bool space = kind == SectionKind::Space;
     panelCache.draw (g, { face, space ? 10.0f : 8.0f, space, false, kind != SectionKind::Shimmer }, origin);
     if (space && back)
         return; // the Sculpt view draws its own title

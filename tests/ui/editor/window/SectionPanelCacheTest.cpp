@@ -35,6 +35,8 @@ std::optional<juce::Point<int>> firstDifference (const juce::Image& a, const juc
 // twice, once as they are made and once from the cache.
 void expectCopiesPaintTheVectors (TarvelAudioProcessorEditor& editor, float scale, const juce::String& what)
 {
+    // The window's own copies would stand in for the panels.
+    editor.getBackdrop().setEnabled (false);
     auto& cache = editor.getPanelCache();
     cache.setEnabled (false);
     const auto vectors = tarvel::test::paintComponent (editor, scale);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tarvel
+{
+// The window's unchanging pixels, kept at physical pixels for one size, layout, theme and display scale
+// and copied from then on: the window's own painting (frame, section panels, titles, footer) and, over
+// it, the face panels of the cards with their titles. Each is drawn once with the device coordinates and
+// the clip a paint of the window gives it, a face onto the window's pixels below it, so a copy is the
+// vector drawing pixel for pixel and covers everything below it. Where the window's painting skips what
+// the opaque insides of the cards and the header cover, its copy is black: the caller copies the window
+// around those.
+class WindowBackdrop
+{
+public:
+    struct Key
+    {
+        int width = 0, height = 0;
+        float scale = 1.0f;
+        bool light = false;
+        bool shimmerLayout = false;
+
+        bool operator== (const Key&) const = default;
+    };
+
+    // Draws onto a context set up as the paint it stands for sets it up.
+    using Painter = std::function<void (juce::Graphics&)>;
+
+    // Makes the window's pixels for key ready to be copied onto g (a paint of the whole window at its
+    // origin). The first paint of a new key makes nothing and returns false (the caller draws the vectors:
+    // while a window is resized every size is new); the second draws the pixels with paintWindow, on a
+    // context of the window's scale. Also false where a copy cannot land one image pixel on one device
+    // pixel (a scale other than 1 or 2, a vector device).
+    bool prepareWindow (juce::Graphics& g, const Key& key, const Painter& paintWindow);
+    // Copies the window's pixels, made ready by prepareWindow, into the clip of g.
+    void drawWindow (juce::Graphics& g) const;
+
+    // Whether the window's pixels for key are held, so that drawFace can copy faces onto them.
+    bool holdsWindow (const Key& key) const noexcept { return window.pixels.isValid() && window.key == key; }
+
+    // Copies face `id` of a card at `bounds` in the window, drawn over the window's pixels by paintFace (on
+    // a context of the card's position and clip), into the clip of g (the face's own paint). False unless
+    // the window's pixels for key are held.
+    bool drawFace (juce::Graphics& g, const Key& key, int id, juce::Rectangle<int> bounds, const Painter& paintFace);
+
+    void clear();
+    // Off, nothing is copied (what the copies are compared with); what is held stays.
+    void setEnabled (bool shouldCopy) { enabled = shouldCopy; }
+    bool isEnabled() const noexcept { return enabled; }
+    int faceCount() const noexcept { return (int) faces.size(); }
+    // How many times the window's pixels were drawn.
+    int getWindowDrawCount() const noexcept { return windowDraws; }
+
+    // Whether a context of this physical scale can take copies.
+    static bool copiesOnto (juce::Graphics& g);
+
+private:
+    struct Layer
+    {
+        Key key;
+        int id = -1;
+        juce::Rectangle<int> bounds;   // in the window's coordinates
+        juce::Rectangle<int> region;   // device pixels of the window
+        juce::Image pixels;            // RGB
+    };
+
+    static void copyOnto (juce::Graphics& g, const Layer& layer, juce::Point<int> origin);
+
+    Layer window;
+    Key pendingKey;
+    bool pending = false;
+    std::vector<Layer> faces;
+    int windowDraws = 0;
+    bool enabled = true;
+};
+} // namespace tarvel

@@ -1,0 +1,171 @@
+#include "ui/editor/EditorFixture.h"
+
+#include "ui/components/look/TarvelTheme.h"
+#include "ui/editor/window/WindowBackdrop.h"
+
+#include "support/UiHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using tarvel::test::EditorFixture;
+
+// The window drawn as vectors: without its own copies and without the panels' copies.
+juce::Image vectorWindow (TarvelAudioProcessorEditor& editor, float scale)
+{
+    editor.getBackdrop().setEnabled (false);
+    editor.getPanelCache().setEnabled (false);
+    auto image = tarvel::test::paintComponent (editor, scale);
+    editor.getPanelCache().setEnabled (true);
+    editor.getBackdrop().setEnabled (true);
+    return image;
+}
+
+void expectSame (const juce::Image& expected, const juce::Image& actual, const juce::String& what)
+{
+    const auto difference = tarvel::test::imageDifference (expected, actual);
+    EXPECT_TRUE (difference.isEmpty()) << what << ": " << difference;
+}
+
+// The window copied from its backdrop, as the three paints of a new size give it: the first draws the
+// vectors, the second draws the copies and copies them, the third only copies. Each is the vector window.
+juce::Image expectCopiesPaintTheVectors (TarvelAudioProcessorEditor& editor, float scale, const juce::String& what)
+{
+    const auto vectors = vectorWindow (editor, scale);
+    auto& backdrop = editor.getBackdrop();
+    backdrop.clear();
+    const int draws = backdrop.getWindowDrawCount();
+    juce::Image copied;
+    for (const auto* paint : { "first", "second", "third" })
+    {
+        copied = tarvel::test::paintComponent (editor, scale);
+        expectSame (vectors, copied, what + ", " + paint + " paint");
+    }
+    EXPECT_EQ (backdrop.getWindowDrawCount() - draws, 1) << what;
+    EXPECT_GT (backdrop.faceCount(), 0) << what;
+    return copied;
+}
+
+juce::String nameOf (bool shimmer, int w, int h, float scale)
+{
+    return juce::String (shimmer ? "shimmer " : "") + juce::String (w) + "x" + juce::String (h) + " "
+         + (tarvel::isLightTheme() ? "light" : "dark") + " @" + juce::String (scale);
+}
+
+// The whole window painted from its copies is pixel for pixel the vector window: in both themes, at
+// display scales 1 and 2, in both layouts, at the smallest, the default and the largest size, with the
+// cards on either face.
+TEST (WindowBackdrop, CopiesArePixelForPixelTheVectorWindow)
+{
+    for (const bool shimmer : { false, true })
+    {
+        EditorFixture f;
+        if (shimmer)
+            f.processor->setEngine ("shimmer");
+        auto& editor = f.open();
+        for (const auto [w, h] : { std::pair (660, 420), std::pair (880, 560), std::pair (1540, 980) })
+        {
+            editor.setSize (w, h);
+            for (int theme = 0; theme < 2; ++theme, editor.toggleTheme())
+                for (const float scale : { 1.0f, 2.0f })
+                {
+                    const auto copied = expectCopiesPaintTheVectors (editor, scale, nameOf (shimmer, w, h, scale));
+                    if (scale == 1.0f && w != 880)
+                        tarvel::test::saveSnapshot (copied, "WindowBackdrop_" + juce::String (shimmer ? "shimmer_" : "")
+                                                                + (tarvel::isLightTheme() ? "light_" : "dark_") + juce::String (w)
+                                                                + "x" + juce::String (h));
+                }
+        }
+
+        for (auto* card : std::initializer_list<tarvel::TarvelFlipCard*> { editor.getSculptCard(), editor.getCharacterCard(),
+                                                                          editor.getSignalCard(), editor.getModulationCard(),
+                                                                          editor.getHarmonicsCard() })
+            card->setShowingBack (true);
+        for (int theme = 0; theme < 2; ++theme, editor.toggleTheme())
+            for (const float scale : { 1.0f, 2.0f })
+                expectCopiesPaintTheVectors (editor, scale, "back faces " + nameOf (shimmer, 1540, 980, scale));
+    }
+}
+
+// A repaint of any part of the window, over the window painted before, leaves every pixel as the whole
+// paint made it: the copies have no seams along the edges of a repaint.
+TEST (WindowBackdrop, RepaintOfAPartLeavesTheWholePaint)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (1540, 980);
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        for (int paint = 0; paint < 2; ++paint)
+            tarvel::test::paintComponent (editor, scale);
+        auto window = tarvel::test::paintComponent (editor, scale);
+        const auto whole = window.createCopy();
+        const auto graph = editor.getSculptCard()->getBounds().reduced (30, 60);
+        for (const auto part : { editor.getMainKnob (3).getBoundsInParent() + editor.getSculptCard()->getPosition(), graph,
+                                 juce::Rectangle<int> (5, 100, 700, 300), juce::Rectangle<int> (401, 333, 517, 611) })
+        {
+            juce::Graphics g (window);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (part);
+            editor.paintEntireComponent (g, true);
+            expectSame (whole, window, "part " + part.toString() + " @" + juce::String (scale));
+        }
+    }
+}
+
+// The window keeps one set of copies: repaints copy them, a new size is drawn as vectors once and then
+// copied, and while a card turns the window and its faces are drawn as vectors.
+TEST (WindowBackdrop, DrawsTheCopiesOncePerSizeAndNotWhileACardTurns)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    auto& backdrop = editor.getBackdrop();
+    editor.setSize (880, 560);
+    for (int paint = 0; paint < 4; ++paint)
+        tarvel::test::paintComponent (editor);
+    EXPECT_EQ (backdrop.getWindowDrawCount(), 1);
+    const int faces = backdrop.faceCount();
+    EXPECT_EQ (faces, 4); // SPACE, SIGNAL, CHARACTER, MODULATION
+
+    editor.setSize (1100, 700);
+    tarvel::test::paintComponent (editor);
+    EXPECT_EQ (backdrop.getWindowDrawCount(), 1);
+    tarvel::test::paintComponent (editor);
+    EXPECT_EQ (backdrop.getWindowDrawCount(), 2);
+
+    auto& card = *editor.getSculptCard();
+    double now = 1000.0;
+    card.setClock ([&now] { return now; });
+    card.flip();
+    now += 120.0;
+    card.timerCallback();
+    ASSERT_TRUE (card.animating);
+    const auto turning = tarvel::test::paintComponent (editor);
+    expectSame (vectorWindow (editor, 1.0f), turning, "while SPACE turns");
+    now += 300.0;
+    card.timerCallback();
+    ASSERT_FALSE (card.animating);
+    // The face shown now is copied too, over the window's pixels held since before the turn.
+    const auto after = tarvel::test::paintComponent (editor);
+    EXPECT_EQ (backdrop.faceCount(), faces + 1);
+    EXPECT_EQ (backdrop.getWindowDrawCount(), 2);
+    expectSame (vectorWindow (editor, 1.0f), after, "SCULPT after the turn");
+}
+
+// A card painted on its own (as a flip's snapshot paints its faces) draws its face, never the window's
+// pixels below it.
+TEST (WindowBackdrop, FaceOutsideTheWindowsPaintIsDrawn)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (880, 560);
+    for (int paint = 0; paint < 3; ++paint)
+        tarvel::test::paintComponent (editor);
+    auto& card = *editor.getCharacterCard();
+    const auto alone = tarvel::test::paintComponent (card);
+    editor.getBackdrop().setEnabled (false);
+    expectSame (tarvel::test::paintComponent (card), alone, "CHARACTER alone");
+    EXPECT_EQ (alone.getPixelAt (0, 0).getAlpha(), 0); // the corner outside the rounded panel stays clear
+}
+} // namespace
