@@ -482,7 +482,8 @@ void TarvelHeader::resized()
 void TarvelHeader::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    drawHeaderPanel (g, w, h);
+    if (! (copyPanel && copyPanel (g)))
+        drawHeaderPanel (g, w, h);
 
     // The images are reduced to the pixels they cover, so they stay sharp at any display scale.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();

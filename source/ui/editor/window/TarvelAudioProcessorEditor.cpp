@@ -382,6 +382,7 @@ void TarvelAudioProcessorEditor::wireHeader()
     };
     header.onToggleContextHelp = [this] { toggleContextHelp(); };
     header.onToggleTheme = [this] { toggleTheme(); };
+    header.copyPanel = [this] (juce::Graphics& g) { return copyHeaderPanel (g); };
 
     showFreezeState();
 

@@ -88,6 +88,7 @@ private:
     void placeSection (const tarvel::EditorSection& section, bool shimmerLayout, tarvel::SectionTitleScale titleScale);
     void shareKnobCaptions();
     void paintWindowVectors (juce::Graphics& g, bool skipCovered);
+    bool copyHeaderPanel (juce::Graphics& g);
     void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, const tarvel::SectionLayout& layout);
     void paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind);
     void paintFaceVectors (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind,
@@ -135,6 +136,7 @@ private:
     tarvel::WindowBackdrop::Key windowKey;
     bool paintingWindow = false;
     bool windowCopied = false;
+    static constexpr int headerPanelCopy = 100; // the header's panel among the copies (the faces count from 0)
 
     // The title size and narrowing of each section kind's row, as the last layout placed the face headers.
     std::array<tarvel::SectionTitleScale, 6> titleScales {};

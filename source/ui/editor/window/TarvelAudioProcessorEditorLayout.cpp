@@ -189,16 +189,24 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
 
     windowCopied = true;
     const juce::Graphics::ScopedSaveState save (g);
-    // Each shown card copies its face over the window's pixels, and the header's panel covers its inside
-    // (where the held pixels are black: they are drawn as the vector window is, without what is covered).
+    // Each shown card copies its face over the window's pixels, and the header its panel (where the held
+    // pixels are black: they are drawn as the vector window is, without what is covered).
     for (const auto* card : cards)
         if (card != nullptr && card->isVisible())
             g.excludeClipRegion (card->getBounds());
     if (header.isVisible())
-        for (const auto& covered : tarvel::headerPanelOpaqueArea ((float) header.getWidth(), (float) header.getHeight()))
-            g.excludeClipRegion (covered + header.getPosition());
+        g.excludeClipRegion (header.getBounds());
     if (! g.isClipEmpty())
         backdrop.drawWindow (g);
+}
+
+bool TarvelAudioProcessorEditor::copyHeaderPanel (juce::Graphics& g)
+{
+    if (! (paintingWindow && windowCopied))
+        return false;
+    const auto w = (float) header.getWidth(), h = (float) header.getHeight();
+    return backdrop.drawFace (g, windowKey, headerPanelCopy, header.getBounds(),
+                              [w, h] (juce::Graphics& hg) { tarvel::drawHeaderPanel (hg, w, h); });
 }
 
 void TarvelAudioProcessorEditor::paintOverChildren (juce::Graphics&)

@@ -79,9 +79,9 @@ void expectDrawnPixelForPixel (const std::vector<tarvel::test::RecordingContext:
     }
 }
 
-// The copies a paint makes of the window's unchanging pixels: the window's own and one per card face on
-// show (or one per panel on show, from the panels' cache), at the scales a copy lands on one to one
-// (elsewhere they are drawn as vectors).
+// The copies a paint makes of the window's unchanging pixels: the window's own, the header's panel and one
+// per card face on show (or one per panel on show, from the panels' cache), at the scales a copy lands on
+// one to one (elsewhere they are drawn as vectors).
 size_t panelCopies (float scale, size_t panels)
 {
     return scale == 1.0f || scale == 2.0f ? panels : 0;
@@ -147,9 +147,10 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
                                        { image.getWidth() / 2, image.getHeight() - 2 }, { image.getWidth() / 2, 1 } })
                 EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 255) << corner.toString();
 
-            // Two layers for each of the 13 knobs on show, the logo and the wordmark, the window and the four cards' faces.
+            // Two layers for each of the 13 knobs on show, the logo and the wordmark, the window, the header's
+            // panel and the four cards' faces.
             const auto draws = recordImageDraws (editor, scale);
-            EXPECT_EQ (draws.size(), 2u * 13u + 2u + panelCopies (scale, 1 + 4));
+            EXPECT_EQ (draws.size(), 2u * 13u + 2u + panelCopies (scale, 2 + 4));
             expectDrawnPixelForPixel (draws);
 
             if (scale != 2.0f)
@@ -196,9 +197,9 @@ TEST (EditorScale, ShimmerRowAndBackFacesAtFractionalScales)
                                         juce::String ("EditorScale_shimmer_backfaces_") + (light ? "light" : "dark")
                                             + "_880x560@" + juce::String (scale) + "x");
             // Five harmonics, three texture, three granular and two movement knobs; logo and wordmark; the
-            // five cards' faces and the window with its shimmer strip.
+            // five cards' faces, the header's panel and the window with its shimmer strip.
             const auto draws = recordImageDraws (editor, scale);
-            EXPECT_EQ (draws.size(), 2u * 13u + 2u + panelCopies (scale, 6));
+            EXPECT_EQ (draws.size(), 2u * 13u + 2u + panelCopies (scale, 7));
             expectDrawnPixelForPixel (draws);
         }
     }

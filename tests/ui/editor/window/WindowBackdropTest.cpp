@@ -126,7 +126,7 @@ TEST (WindowBackdrop, DrawsTheCopiesOncePerSizeAndNotWhileACardTurns)
         tarvel::test::paintComponent (editor);
     EXPECT_EQ (backdrop.getWindowDrawCount(), 1);
     const int faces = backdrop.faceCount();
-    EXPECT_EQ (faces, 4); // SPACE, SIGNAL, CHARACTER, MODULATION
+    EXPECT_EQ (faces, 5); // SPACE, SIGNAL, CHARACTER, MODULATION and the header's panel
 
     editor.setSize (1100, 700);
     tarvel::test::paintComponent (editor);
