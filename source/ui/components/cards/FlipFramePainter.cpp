@@ -90,47 +90,56 @@ void blendRowScalar (const std::uint32_t* source, std::uint32_t* dest, const Str
     }
 }
 
-// A strip pixel over a backdrop pixel, per channel as the framework blends an image over an opaque one:
-// strip + backdrop x (256 - strip alpha) / 256, saturated.
-void composeRowScalar (const std::uint32_t* source, const std::uint32_t* under, std::uint32_t* dest, const StripColumns& columns)
+// Opaque pixels of three bytes (blue, green, red), as the framework's RGB images hold them.
+std::uint32_t loadRgb (const std::uint8_t* p) noexcept
 {
-    for (size_t j = 0; j < columns.left.size(); ++j)
+    return (std::uint32_t) p[0] | ((std::uint32_t) p[1] << 8) | ((std::uint32_t) p[2] << 16);
+}
+
+void storeRgb (std::uint8_t* p, std::uint32_t rgb) noexcept
+{
+    p[0] = (std::uint8_t) rgb;
+    p[1] = (std::uint8_t) (rgb >> 8);
+    p[2] = (std::uint8_t) (rgb >> 16);
+}
+
+// A strip pixel over an opaque backdrop pixel, per colour channel as the framework blends an image over
+// an opaque one: strip + backdrop x (256 - strip alpha) / 256, saturated.
+void composeRowScalar (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const StripColumns& columns)
+{
+    for (size_t j = 0; j < columns.left.size(); ++j, under += 3, dest += 3)
     {
         const auto* pair = source + columns.left[j];
         const auto* w = columns.taps[j].weights;
-        std::uint32_t strip[4];
-        for (int channel = 0; channel < 4; ++channel)
-        {
-            const auto shift = channel * 8;
-            strip[channel] = ((((pair[0] >> shift) & 0xffu) * w[channel] + ((pair[1] >> shift) & 0xffu) * w[4 + channel]) >> 8) & 0xffu;
-        }
-        const auto keep = 256u - strip[3];
+        const auto alpha = ((((pair[0] >> 24) & 0xffu) * w[3] + ((pair[1] >> 24) & 0xffu) * w[7]) >> 8) & 0xffu;
+        const auto keep = 256u - alpha;
+        const auto below = loadRgb (under);
         std::uint32_t out = 0;
-        for (int channel = 0; channel < 4; ++channel)
+        for (int channel = 0; channel < 3; ++channel)
         {
             const auto shift = channel * 8;
-            const auto sum = strip[channel] + ((((under[j] >> shift) & 0xffu) * keep) >> 8);
-            out |= std::min (sum, 255u) << shift;
+            const auto strip = ((((pair[0] >> shift) & 0xffu) * w[channel] + ((pair[1] >> shift) & 0xffu) * w[4 + channel]) >> 8) & 0xffu;
+            out |= std::min (strip + ((((below >> shift) & 0xffu) * keep) >> 8), 255u) << shift;
         }
-        dest[j] = out;
+        storeRgb (dest, out);
     }
 }
 
 #if TARVEL_FLIP_SSE2
-void composeRowSse2 (const std::uint32_t* source, const std::uint32_t* under, std::uint32_t* dest, const StripColumns& columns)
+void composeRowSse2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const StripColumns& columns)
 {
     const auto zero = _mm_setzero_si128();
     const auto full = _mm_set1_epi16 (256);
     const auto count = columns.left.size();
-    for (size_t j = 0; j < count; ++j)
+    for (size_t j = 0; j < count; ++j, under += 3, dest += 3)
     {
         const auto pair = _mm_unpacklo_epi8 (_mm_loadl_epi64 ((const __m128i*) (source + columns.left[j])), zero);
         const auto product = _mm_mullo_epi16 (pair, _mm_load_si128 ((const __m128i*) columns.taps[j].weights));
         const auto strip = _mm_srli_epi16 (_mm_add_epi16 (product, _mm_srli_si128 (product, 8)), 8);
         const auto keep = _mm_sub_epi16 (full, _mm_shufflelo_epi16 (strip, _MM_SHUFFLE (3, 3, 3, 3)));
-        const auto below = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) under[j]), zero);
+        const auto below = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) loadRgb (under)), zero);
         const auto sum = _mm_add_epi16 (strip, _mm_srli_epi16 (_mm_mullo_epi16 (below, keep), 8));
-        dest[j] = (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (sum, zero));
+        storeRgb (dest, (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (sum, zero)));
     }
 }
 
@@ -220,7 +229,7 @@ void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop,
                        juce::Rectangle<int> area, juce::Image& out, bool vectorised)
 {
     area = area.getIntersection (backdrop.getBounds()).getIntersection (out.getBounds());
-    if (area.isEmpty())
+    if (area.isEmpty() || out.getFormat() != juce::Image::RGB)
         return;
 
     // The strip's columns inside the area; the rest of the area is the backdrop alone.
@@ -236,7 +245,7 @@ void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop,
     }
 
     const auto source = drawsStrip ? snapshot.convertedToFormat (juce::Image::ARGB) : juce::Image();
-    const auto under = backdrop.convertedToFormat (juce::Image::ARGB);
+    const auto under = backdrop.convertedToFormat (juce::Image::RGB);
     const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData target (out, juce::Image::BitmapData::writeOnly);
     std::optional<juce::Image::BitmapData> in;
@@ -246,7 +255,7 @@ void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop,
     const auto copy = [&] (int y, int from, int to)
     {
         if (to > from)
-            std::memcpy (target.getPixelPointer (from, y), below.getPixelPointer (from, y), (size_t) (to - from) * 4);
+            std::memcpy (target.getPixelPointer (from, y), below.getPixelPointer (from, y), (size_t) (to - from) * 3);
     };
     for (int y = area.getY(); y < area.getBottom(); ++y)
     {
@@ -255,8 +264,8 @@ void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop,
         if (stripEnd <= stripStart)
             continue;
         const auto* row = reinterpret_cast<const std::uint32_t*> (in->getLinePointer (y));
-        const auto* underRow = reinterpret_cast<const std::uint32_t*> (below.getPixelPointer (stripStart, y));
-        auto* dest = reinterpret_cast<std::uint32_t*> (target.getPixelPointer (stripStart, y));
+        const auto* underRow = below.getPixelPointer (stripStart, y);
+        auto* dest = target.getPixelPointer (stripStart, y);
 #if TARVEL_FLIP_SSE2
         if (vectorised)
         {
@@ -290,7 +299,7 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
                                                                 (int) std::ceil ((float) clip.getBottom() * scale))
                           .getIntersection (deviceBounds);
     if (! buffer.isValid() || buffer.getBounds() != deviceBounds)
-        buffer = juce::Image (juce::Image::ARGB, deviceBounds.getWidth(), deviceBounds.getHeight(), false);
+        buffer = juce::Image (juce::Image::RGB, deviceBounds.getWidth(), deviceBounds.getHeight(), false);
 
     const auto frame = flipFrameAt (progress, cardWidth);
     composeFlipFrame (snapshot, backdrop, scale, frame, area, buffer);

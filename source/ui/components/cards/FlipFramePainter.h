@@ -28,9 +28,11 @@ struct FlipStrip
 FlipStrip resampleFlipStrip (const juce::Image& snapshot, float deviceScale, const FlipFrame& frame,
                              juce::Image& buffer, bool vectorised = true);
 
-// A whole frame over a backdrop (what lies under the card, as device pixels of the snapshot's size):
-// the device rectangle `area` of `out` (all three images of one size) becomes the backdrop with the
-// squeezed and shaded snapshot blended over it, as the strip drawn over the backdrop would give.
+// A whole frame over an opaque backdrop (what lies under the card, as device pixels of the snapshot's
+// size): the device rectangle `area` of `out` (an RGB image; all three images of one size) becomes the
+// backdrop with the squeezed and shaded snapshot blended over it, as the strip drawn over the backdrop
+// would give. The frame is opaque, and an RGB image goes onto a window's pixels more cheaply than one
+// with alpha (a plain copy where the window's pixels are RGB too).
 void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame,
                        juce::Rectangle<int> area, juce::Image& out, bool vectorised = true);
 
@@ -39,8 +41,8 @@ void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop,
 // and the alpha clip, which cost more than a frame interval on the largest card); elsewhere it
 // draws the plain form. The strip's buffer is kept across the frames of a flip.
 //
-// Given a backdrop, every pixel of the card inside the clip is drawn (the card can be opaque, so
-// that nothing under it is painted again while it turns): on a pixel context the frame is composed
+// Given an opaque backdrop, every pixel of the card inside the clip is drawn (the card can be opaque,
+// so that nothing under it is painted again while it turns): on a pixel context the frame is composed
 // over the backdrop and blitted once.
 class FlipFrameRenderer
 {

@@ -21,6 +21,21 @@ bool sameScale (float a, float b) noexcept
     return std::abs (a - b) < 1.0e-3f;
 }
 
+bool isFullyOpaque (const juce::Image& image)
+{
+    if (image.getFormat() != juce::Image::ARGB)
+        return image.getFormat() == juce::Image::RGB;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* pixel = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixel[x].getAlpha() != 255)
+                return false;
+    }
+    return true;
+}
+
 // Each tick of the turn's first half paints about this much of the snapshot of the face it turns to.
 constexpr double targetSnapshotBudgetMs = 5.0;
 constexpr double targetSnapshotMostMsPerTick = 7.0;
@@ -204,21 +219,28 @@ void TarvelFlipCard::takeBackdrop (float scale)
     }
 
     const BackdropKey key { getBounds(), parent->getLocalBounds().getBottomRight(), scale, themeOf (*this) };
-    if (backdrop.isValid() && key == backdropKey)
+    if (key == backdropKey)
         return;
 
-    // The parent's own drawing under the card, at the device pixels the parent's paint gives it there.
+    // The parent's own drawing under the card, at the device pixels the parent's paint gives it there. The
+    // renderer treats pixels along a clip's edge apart: the drawing reaches a margin beyond the card, which
+    // is cut off again, so that every pixel kept is the one a paint of the whole parent gives.
     const ScopedTheme theme (key.theme);
-    SurfaceRegionImage region ({ juce::roundToInt ((float) getX() * scale), juce::roundToInt ((float) getY() * scale),
-                                 juce::roundToInt ((float) getWidth() * scale), juce::roundToInt ((float) getHeight() * scale) });
+    const juce::Rectangle<int> place { juce::roundToInt ((float) getX() * scale), juce::roundToInt ((float) getY() * scale),
+                                       juce::roundToInt ((float) getWidth() * scale), juce::roundToInt ((float) getHeight() * scale) };
+    const auto margin = juce::Rectangle<int>::leftTopRightBottom (std::max (0, place.getX() - 4), std::max (0, place.getY() - 4),
+                                                                  place.getRight() + 4, place.getBottom() + 4);
+    SurfaceRegionImage region (margin);
     {
         const auto context = region.createContext();
         juce::Graphics g (*context);
         g.addTransform (juce::AffineTransform::scale (scale));
-        g.reduceClipRegion (getBounds());
+        g.reduceClipRegion (getBounds().expanded (4));
         parent->paint (g);
     }
-    backdrop = region.getPixels();
+    const auto under = region.getPixels().getClippedImage (place - margin.getPosition());
+    // Only a parent that covers the card's whole place leaves nothing under the card to show through.
+    backdrop = isFullyOpaque (under) ? under.convertedToFormat (juce::Image::RGB) : juce::Image();
     backdropKey = key;
 }
 

@@ -207,8 +207,8 @@ TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
     const auto backdrop = backdropImage (300, 90, 2.0f);
     for (const double progress : { 0.2, 0.7 })
     {
-        juce::Image a (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
-        juce::Image b (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+        juce::Image a (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
+        juce::Image b (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
         const auto frame = flipFrameAt (progress, 300.0f);
         composeFlipFrame (snapshot, backdrop, 2.0f, frame, backdrop.getBounds(), a, true);
         composeFlipFrame (snapshot, backdrop, 2.0f, frame, backdrop.getBounds(), b, false);

@@ -2,6 +2,7 @@
 
 #include "state/ParameterIDs.h"
 #include "ui/components/cards/FaceSnapshot.h"
+#include "ui/components/cards/FlipFramePainter.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/window/EditorLayout.h"
 #include "ui/editor/window/MakerLink.h"
@@ -522,6 +523,103 @@ TEST (Editor, TurnStartsFromThePictureOfTheShownFaceWhileNothingOnItChanged)
     EXPECT_FALSE (card.hasPictureOfShownFace());
     turn();
     EXPECT_TRUE (card.hasPictureOfShownFace());
+}
+
+// A turning card draws over a picture of what the window paints under it: the card's place in the window
+// is pixel for pixel the window's own paint with the frame drawn over it, to the card's edges.
+TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    for (const auto [w, h] : { std::pair (880, 560), std::pair (1540, 980) })
+        for (const float scale : { 1.0f, 2.0f })
+            for (auto* card : { (tarvel::TarvelFlipCard*) editor.getSculptCard(), (tarvel::TarvelFlipCard*) editor.getModulationCard() })
+            {
+                SCOPED_TRACE (juce::String (w) + " @" + juce::String (scale) + (card == editor.getSculptCard() ? " SPACE" : " MODULATION"));
+                editor.setSize (w, h);
+                double now = 1000.0;
+                card->setClock ([&now] { return now; });
+                tarvel::test::paintComponent (editor, scale);
+                card->frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
+                    card->frontFace, { 4.0f, (float) card->getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+                ASSERT_TRUE (card->animating);
+                ASSERT_TRUE (card->isOpaque());
+                now += 80.0;
+                card->timerCallback();
+                const auto window = tarvel::test::paintComponent (editor, scale);
+
+                juce::Image expected (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+                {
+                    juce::Graphics g (expected);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    editor.paint (g);
+                    g.setOrigin (card->getPosition());
+                    tarvel::FlipFrameRenderer().draw (g, card->showingBack ? card->backSnapshot : card->frontSnapshot,
+                                                      (float) card->getWidth(), (float) card->getHeight(), card->flipProgress);
+                }
+                const auto place = (card->getBounds().toFloat() * scale).getSmallestIntegerContainer();
+                int differing = 0, largest = 0;
+                for (int y = place.getY(); y < place.getBottom(); ++y)
+                    for (int x = place.getX(); x < place.getRight(); ++x)
+                    {
+                        const auto p = window.getPixelAt (x, y), q = expected.getPixelAt (x, y);
+                        const auto diff = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+                        differing += diff > 0 ? 1 : 0;
+                        largest = std::max (largest, diff);
+                    }
+                // The window's own paint differs with the area it is clipped to, as its repaints of the card's
+                // area did before: by a level along the card's right edge, by up to three in a pixel or two of
+                // the panel's rim; nowhere else.
+                EXPECT_LE (largest, 3);
+                EXPECT_LT (differing, place.getHeight() * 2);
+                now += 300.0;
+                card->timerCallback();
+                EXPECT_FALSE (card->isOpaque());
+            }
+}
+
+// The window while its SPACE and CHARACTER cards turn, in both themes at the smallest and largest sizes,
+// for a person to look at: each card drawn over what the window paints under it.
+TEST (Editor, TurningCardsInTheWindowInEachTheme)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    for (const int theme : { 0, 1 })
+    {
+        if ((tarvel::currentTheme == 1) != (theme == 1))
+            editor.toggleTheme();
+        for (const auto [w, h] : { std::pair (660, 420), std::pair (1540, 980) })
+        {
+            editor.setSize (w, h);
+            double now = 1000.0;
+            for (auto* card : { (tarvel::TarvelFlipCard*) editor.getSculptCard(), (tarvel::TarvelFlipCard*) editor.getCharacterCard() })
+                card->setClock ([&now] { return now; });
+            tarvel::test::paintComponent (editor);
+            editor.getSculptCard()->flip();
+            auto& character = *editor.getCharacterCard();
+            character.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
+                character.frontFace, { 4.0f, (float) character.getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+            ASSERT_TRUE (character.animating);
+            for (const double ms : { 90.0, 210.0 })
+            {
+                now = 1000.0 + ms;
+                editor.getSculptCard()->timerCallback();
+                character.timerCallback();
+                tarvel::test::saveSnapshot (tarvel::test::paintComponent (editor),
+                                            juce::String ("Editor_turning_") + juce::String ((int) ms) + "ms_"
+                                                + (theme == 1 ? "light_" : "dark_") + juce::String (w) + "x" + juce::String (h));
+            }
+            now = 1400.0;
+            editor.getSculptCard()->timerCallback();
+            character.timerCallback();
+            EXPECT_FALSE (character.animating);
+            editor.getSculptCard()->setShowingBack (false);
+            character.setShowingBack (false);
+        }
+    }
+    if (tarvel::currentTheme == 1)
+        editor.toggleTheme();
 }
 
 // The same in a window on the desktop, with the framework's own timers and messages: the turn runs to
