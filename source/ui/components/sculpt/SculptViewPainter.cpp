@@ -108,10 +108,15 @@ void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::R
                 juce::Justification::centredLeft, true);
 }
 
-void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& curve, bool routed, bool thick)
+juce::PathStrokeType sculptStaticCurveStroke (bool thick)
+{
+    return juce::PathStrokeType (thick ? 2.8f : 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+}
+
+void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& outline, bool routed)
 {
     g.setColour (withAlphaByte (SculptColours::curve(), routed ? 245 : 110));
-    g.strokePath (curve, juce::PathStrokeType (thick ? 2.8f : 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.fillPath (outline);
 }
 
 void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount)

@@ -42,7 +42,10 @@ void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale);
 // The spectrum path and its dBFS scale at the graph's right edge.
 void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph);
 // The static curve: full strength while the shown equaliser is routed; thicker under a dynamic curve.
-void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& curve, bool routed, bool thick);
+// Its outline (the curve stroked as sculptStaticCurveStroke says, at the context's physical scale) is
+// filled: the same pixels as stroking the curve, kept while the curve stays.
+juce::PathStrokeType sculptStaticCurveStroke (bool thick);
+void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& outline, bool routed);
 void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount);
 // The caption in the graph's top-left corner, and why the curve does not play when it does not.
 void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled);

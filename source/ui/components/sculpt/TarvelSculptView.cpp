@@ -1052,7 +1052,16 @@ void TarvelSculptView::paint (juce::Graphics& g)
 
     const bool routed = isShownEqRouted();
     const bool showDynamics = isShownEqMeasured() && hasDynamicActivity();
-    paintSculptStaticCurve (g, staticCurve, routed, showDynamics);
+    // Stroking the curve afresh each frame of the spectrum would cost as much as filling its outline.
+    const float physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (outlineBuild != staticCurveBuilds || outlineThick != showDynamics || outlineScale != physicalScale)
+    {
+        sculptStaticCurveStroke (showDynamics).createStrokedPath (staticCurveOutline, staticCurve, {}, physicalScale);
+        outlineBuild = staticCurveBuilds;
+        outlineThick = showDynamics;
+        outlineScale = physicalScale;
+    }
+    paintSculptStaticCurve (g, staticCurveOutline, routed);
 
     if (showDynamics)
     {

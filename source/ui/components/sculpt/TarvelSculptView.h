@@ -232,6 +232,11 @@ private:
     bool snapshotStale = true;
     SpectrumAnalyser analyser;
     juce::Path staticCurve, dynamicCurve, spectrumPath;
+    // The static curve's stroke outline, for the curve build, thickness and physical scale it was made for.
+    juce::Path staticCurveOutline;
+    int outlineBuild = -1;
+    bool outlineThick = false;
+    float outlineScale = 0.0f;
     juce::Path nextSpectrum;
     std::vector<juce::Point<int>> shownSpectrum, nextSpectrumPoints; // in eighths of a pixel
     std::vector<double> curveFrequencies, curveLevels;

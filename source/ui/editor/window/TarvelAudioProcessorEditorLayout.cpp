@@ -319,6 +319,7 @@ void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSe
 
 void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, SectionKind kind)
 {
+    const bool space = kind == SectionKind::Space;
     const tarvel::TarvelFlipCard* card = nullptr;
     switch (kind)
     {
@@ -334,9 +335,23 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
     const auto origin = inWindow ? card->getPosition() : juce::Point<int>();
     const auto paintVectors = [this, face, back, kind, origin] (juce::Graphics& fg) { paintFaceVectors (fg, face, back, kind, origin); };
     // Over the window's pixels copied in this paint, the face's own copy lies on the same pixels below.
-    if (inWindow && windowCopied && paintingWindow && ! card->animating && face == card->getLocalBounds().toFloat()
-        && backdrop.drawFace (g, windowKey, 2 * (int) kind + (back ? 1 : 0), card->getBounds(), paintVectors))
-        return;
+    if (inWindow && windowCopied && paintingWindow && ! card->animating && face == card->getLocalBounds().toFloat())
+    {
+        const juce::Graphics::ScopedSaveState save (g);
+        // The Sculpt view's graph covers what lies below it with its opaque background: each new frame of
+        // the spectrum repaints the graph, and copies of the face only around it. Not in the last column of
+        // the clip, where the renderer fills a shape that crosses it a level short of opaque.
+        if (space && back && sculptView != nullptr && sculptView->isVisible() && sculptView->getParentComponent() == &card->backFace)
+        {
+            const auto clip = g.getClipBounds().withTrimmedRight (1);
+            for (const auto& covered : tarvel::sectionPanelOpaqueArea (sculptView->getLayout().graphBounds
+                                                                          + sculptView->getPosition().toFloat(), 4))
+                g.excludeClipRegion (covered.getIntersection (clip));
+        }
+        if (g.isClipEmpty()
+            || backdrop.drawFace (g, windowKey, 2 * (int) kind + (back ? 1 : 0), card->getBounds(), paintVectors))
+            return;
+    }
     paintVectors (g);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using tarvel::test::EditorFixture;
@@ -88,28 +90,51 @@ TEST (WindowBackdrop, CopiesArePixelForPixelTheVectorWindow)
     }
 }
 
-// A repaint of any part of the window, over the window painted before, leaves every pixel as the whole
-// paint made it: the copies have no seams along the edges of a repaint.
-TEST (WindowBackdrop, RepaintOfAPartLeavesTheWholePaint)
+// A repaint of any part of the window, over the window painted before, gives what the vectors give there:
+// on SPACE it leaves every pixel as the whole paint made it (the copies have no seams along the edges of a
+// repaint); on SCULPT, whose face is copied only around the graph, a repaint of the graph (as each frame
+// of the spectrum makes) is the view's own vectors redrawn there over the vector face.
+TEST (WindowBackdrop, RepaintOfAPartIsTheVectorRepaint)
 {
     EditorFixture f;
     auto& editor = f.open();
     editor.setSize (1540, 980);
-    for (const float scale : { 1.0f, 2.0f })
+    auto& card = *editor.getSculptCard();
+    for (const bool sculpt : { false, true })
     {
-        for (int paint = 0; paint < 2; ++paint)
-            tarvel::test::paintComponent (editor, scale);
-        auto window = tarvel::test::paintComponent (editor, scale);
-        const auto whole = window.createCopy();
-        const auto graph = editor.getSculptCard()->getBounds().reduced (30, 60);
-        for (const auto part : { editor.getMainKnob (3).getBoundsInParent() + editor.getSculptCard()->getPosition(), graph,
-                                 juce::Rectangle<int> (5, 100, 700, 300), juce::Rectangle<int> (401, 333, 517, 611) })
+        card.setShowingBack (sculpt);
+        const auto& view = *editor.getSculptView();
+        const auto graph = (view.getLayout().graphBounds + view.getPosition().toFloat() + card.getPosition().toFloat())
+                               .getSmallestIntegerContainer().expanded (2);
+        for (const float scale : { 1.0f, 2.0f })
         {
-            juce::Graphics g (window);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.reduceClipRegion (part);
-            editor.paintEntireComponent (g, true);
-            expectSame (whole, window, "part " + part.toString() + " @" + juce::String (scale));
+            for (int paint = 0; paint < 2; ++paint)
+                tarvel::test::paintComponent (editor, scale);
+            const auto whole = tarvel::test::paintComponent (editor, scale);
+            // Over a window whose pixels are not the window's, for SCULPT: every pixel of the part must be drawn.
+            juce::Image bare (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), false);
+            bare.clear (bare.getBounds(), juce::Colours::magenta);
+            const auto repainted = [&] (juce::Rectangle<int> part, bool copies)
+            {
+                auto window = (sculpt ? bare : whole).createCopy();
+                editor.getBackdrop().setEnabled (copies);
+                {
+                    juce::Graphics g (window);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.reduceClipRegion (part);
+                    editor.paintEntireComponent (g, true);
+                }
+                editor.getBackdrop().setEnabled (true);
+                return window;
+            };
+            std::vector<juce::Rectangle<int>> parts { graph, graph.reduced (40, 20) };
+            if (! sculpt)
+                for (const auto part : { editor.getMainKnob (3).getBoundsInParent() + card.getPosition(),
+                                         juce::Rectangle<int> (5, 100, 700, 300), juce::Rectangle<int> (401, 333, 517, 611) })
+                    parts.push_back (part);
+            for (const auto& part : parts)
+                expectSame (sculpt ? repainted (part, false) : whole, repainted (part, true),
+                            (sculpt ? "SCULPT, part " : "SPACE, part ") + part.toString() + " @" + juce::String (scale));
         }
     }
 }
