@@ -157,6 +157,11 @@ void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& n
         const float radius = isSelected ? 8.0f : 6.5f;
         const auto square = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (node.centre);
 
+        // Clipped to a box around the node, the renderer works over the node's rows and columns alone, not
+        // over the whole repaint: the pixels are the same, as nothing of the node reaches the box's edges.
+        const juce::Graphics::ScopedSaveState save (g);
+        if (! g.reduceClipRegion (square.getSmallestIntegerContainer().expanded (3)))
+            continue;
         g.setColour (node.enabled ? SculptColours::curve() : SculptColours::disabledNode());
         g.fillEllipse (square);
         g.setColour (withAlphaByte (SculptColours::curve(), isSelected ? 255 : 178));

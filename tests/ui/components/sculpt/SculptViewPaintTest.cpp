@@ -2,6 +2,7 @@
 
 #include "ui/components/sculpt/SculptCurves.h"
 #include "ui/components/sculpt/SculptUiBits.h"
+#include "ui/components/sculpt/SculptViewPainter.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/editor/window/EditorLayout.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -183,5 +185,56 @@ TEST (SculptViewPaint, DynamicsRowPostEqualiserAndCaptions)
         post.processor.setSculptUiState (SculptUiBits::withShownEq (0, 1));
         post.play (3);
         tarvel::test::saveSnapshot (post.paint(), "SculptView_" + themeName() + "_postNotRouted_" + sizeName (small));
+    }
+}
+
+// Each node is drawn clipped to a box around it (so that the renderer works over its own rows alone):
+// pixel for pixel the node drawn over the whole graph, at fractional places, both radii, on and off, in
+// both themes and at display scales 1, 1.5 and 2.
+TEST (SculptViewPaint, NodesDrawnInTheirBoxesAreTheNodesDrawnOverTheGraph)
+{
+    std::array<tarvel::SculptNodeMark, 8> nodes;
+    for (int band = 0; band < 8; ++band)
+        nodes[(size_t) band] = { { 9.3f + 41.7f * (float) band, 8.6f + 13.45f * (float) band }, band % 3 != 1 };
+    constexpr int selected = 3;
+
+    for (const int theme : { 0, 1 })
+    {
+        tarvel::test::ThemeScope scope (theme);
+        for (const float scale : { 1.0f, 1.5f, 2.0f })
+        {
+            const auto paint = [&] (bool whole)
+            {
+                juce::Image image (juce::Image::ARGB, juce::roundToInt (360 * scale), juce::roundToInt (120 * scale), true);
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setColour (tarvel::SculptColours::graphBackground());
+                g.fillRect (0, 0, 360, 120);
+                if (! whole)
+                {
+                    tarvel::paintSculptNodes (g, nodes, selected);
+                    return image;
+                }
+                // The nodes as drawn before they were clipped to their boxes.
+                g.setFont (juce::Font (10.0f, juce::Font::plain));
+                for (int band = 0; band < 8; ++band)
+                {
+                    const auto& node = nodes[(size_t) band];
+                    const bool isSelected = band == selected;
+                    const float radius = isSelected ? 8.0f : 6.5f;
+                    const auto square = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (node.centre);
+                    g.setColour (node.enabled ? tarvel::SculptColours::curve() : tarvel::SculptColours::disabledNode());
+                    g.fillEllipse (square);
+                    g.setColour (tarvel::SculptColours::curve().withAlpha ((juce::uint8) (isSelected ? 255 : 178)));
+                    g.drawEllipse (square, isSelected ? 1.5f : 1.0f);
+                    g.setColour (node.enabled ? juce::Colour (0xff081016)
+                                              : tarvel::SculptColours::grid().withAlpha (theme == 1 ? 0.95f : 0.75f));
+                    g.drawText (juce::String (band + 1), square, juce::Justification::centred, true);
+                }
+                return image;
+            };
+            const auto difference = tarvel::test::imageDifference (paint (true), paint (false));
+            EXPECT_TRUE (difference.isEmpty()) << themeName() << " @" << scale << ": " << difference;
+        }
     }
 }
