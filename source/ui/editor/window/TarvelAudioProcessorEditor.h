@@ -94,6 +94,8 @@ private:
     void paintFaceVectors (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind,
                            juce::Point<int> origin);
     bool freezeAvailable() const;
+    // Whether the SCULPT face can be seen: the card and everything above it shown, the window not minimised.
+    bool sculptFaceOnScreen();
 
     TarvelAudioProcessor& processorRef;
     tarvel::TarvelLookAndFeel lookAndFeel;
@@ -140,6 +142,12 @@ private:
 
     // The title size and narrowing of each section kind's row, as the last layout placed the face headers.
     std::array<tarvel::SectionTitleScale, 6> titleScales {};
+
+    // The window system's last answer whether the window (of that peer) is minimised, and the ticks since.
+    const juce::ComponentPeer* minimisedPeer = nullptr;
+    bool windowMinimised = false;
+    bool sculptFaceWasUp = false;
+    int ticksSinceMinimisedCheck = 0;
 
     juce::Rectangle<int> footerLinkArea;
     bool linkCursorShown = false;

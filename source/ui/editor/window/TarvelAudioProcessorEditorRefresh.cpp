@@ -53,6 +53,31 @@ void refreshFacesOf (tarvel::TarvelFlipCard* card, const std::vector<const juce:
 }
 } // namespace
 
+bool TarvelAudioProcessorEditor::sculptFaceOnScreen()
+{
+    // Shown all the way up to the window; whether the window is minimised is a question to the window
+    // system (a round trip to the X server on Linux), asked when the face comes up and then every 15th
+    // tick (half a second) while it stays up.
+    const juce::Component* top = nullptr;
+    for (const juce::Component* c = sculptCard.get(); c != nullptr; c = c->getParentComponent())
+    {
+        if (! c->isVisible())
+            return sculptFaceWasUp = false;
+        top = c;
+    }
+    auto* peer = top != nullptr ? top->getPeer() : nullptr;
+    if (peer == nullptr)
+        return sculptFaceWasUp = false;
+    if (! sculptFaceWasUp || peer != minimisedPeer || ++ticksSinceMinimisedCheck >= 15)
+    {
+        minimisedPeer = peer;
+        windowMinimised = peer->isMinimised();
+        ticksSinceMinimisedCheck = 0;
+    }
+    sculptFaceWasUp = true;
+    return ! windowMinimised;
+}
+
 void TarvelAudioProcessorEditor::timerCallback()
 {
     const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
@@ -60,9 +85,10 @@ void TarvelAudioProcessorEditor::timerCallback()
 
     if (sculptView != nullptr && sculptCard != nullptr)
     {
-        // Whether a window is on screen is a question to the window system (a round trip to the X server
-        // on Linux): asked once, and only while the SCULPT face is up. The card shows only while the editor does.
-        const bool inUse = sculptCard->showingBack && ! sculptCard->animating && sculptCard->isShowing();
+        const bool faceUp = sculptCard->showingBack && ! sculptCard->animating;
+        if (! faceUp)
+            sculptFaceWasUp = false;
+        const bool inUse = faceUp && sculptFaceOnScreen();
         sculptView->setSculptVisible (inUse);
         sculptView->refresh (false);
     }
