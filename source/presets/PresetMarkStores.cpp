@@ -1,5 +1,6 @@
 #include "presets/PresetMarkStores.h"
 
+#include "presets/TreeXmlText.h"
 #include "state/PlainXml.h"
 #include "state/XmlIdentifiers.h"
 
@@ -134,8 +135,7 @@ bool PresetMarkStore::saveStore()
 
     if (ok)
     {
-        auto xml = tree.createXml();
-        ok = xml != nullptr && xml->writeTo (file);
+        ok = writeTreeXmlFile (tree, file);
     }
 
     if (ok)
@@ -150,6 +150,13 @@ void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::
                              UserListScope userScope)
 {
     const auto factory = makeTextSet (factoryNames), user = makeTextSet (userNames);
+    prune ([&factory] (const juce::String& name) { return factory.count (name) != 0; },
+           [&user] (const juce::String& name) { return user.count (name) != 0; }, userScope);
+}
+
+void PresetMarkStore::prune (const PresetNameTest& isFactoryName, const PresetNameTest& isUserName, UserListScope userScope)
+{
+    const auto factoryText = presetKindText (PresetKind::Factory), userText = presetKindText (PresetKind::User);
     bool removed = false;
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
@@ -158,10 +165,10 @@ void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::
         const auto name = child.getProperty (FavoritesIDs::name).toString();
 
         bool drop = true;
-        if (kind == presetKindText (PresetKind::Factory))
-            drop = factory.count (name) == 0;
-        else if (kind == presetKindText (PresetKind::User))
-            drop = user.count (name) == 0
+        if (kind == factoryText)
+            drop = ! isFactoryName (name);
+        else if (kind == userText)
+            drop = ! isUserName (name)
                 && (userScope == UserListScope::Complete
                     || (userScope == UserListScope::FilesOnly && isUserPresetKey (name)));
 
@@ -235,6 +242,12 @@ void FavoritesStore::pruneFavorites (const juce::StringArray& factoryNames, cons
     prune (factoryNames, userNames, userScope);
 }
 
+void FavoritesStore::pruneFavorites (const PresetNameTest& isFactoryName, const PresetNameTest& isUserName,
+                                     UserListScope userScope)
+{
+    prune (isFactoryName, isUserName, userScope);
+}
+
 RatingsStore::RatingsStore (const juce::File& settingsFolder)
     : PresetMarkStore (settingsFolder.getChildFile ("ratings.xml"), RatingsIDs::TarvelPresetRatings,
                        RatingsIDs::Rating)
@@ -295,6 +308,12 @@ void RatingsStore::pruneRatings (const juce::StringArray& factoryNames, const ju
 {
     // Invalid stars never stay in the tree: load drops them and setRating writes only 1 to 5.
     prune (factoryNames, userNames, userScope);
+}
+
+void RatingsStore::pruneRatings (const PresetNameTest& isFactoryName, const PresetNameTest& isUserName,
+                                 UserListScope userScope)
+{
+    prune (isFactoryName, isUserName, userScope);
 }
 
 void RatingsStore::dropInvalidRatings()

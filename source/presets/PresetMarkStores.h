@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
+
 namespace tarvel
 {
 enum class PresetKind
@@ -22,6 +24,9 @@ enum class UserListScope
                // only key entries ("user:" + file name) outside the list go
     Unknown    // the folder could not be listed: no user entry goes
 };
+
+// Whether a name (a preset key or a plain preset name) belongs to a current preset of one kind.
+using PresetNameTest = std::function<bool (const juce::String&)>;
 
 // "factory" or "user".
 juce::String presetKindText (PresetKind kind);
@@ -56,6 +61,7 @@ protected:
     // Removes every entry of an unknown kind or whose name is not in its kind's list (user entries as far
     // as the scope of that list allows).
     void prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames, UserListScope userScope);
+    void prune (const PresetNameTest& isFactoryName, const PresetNameTest& isUserName, UserListScope userScope);
 
     void renameUserEntry (const juce::String& oldName, const juce::String& newName);
 
@@ -105,6 +111,7 @@ public:
     void renameUserFavorite (const juce::String& oldName, const juce::String& newName);
     void pruneFavorites (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
                          UserListScope userScope = UserListScope::Complete);
+    void pruneFavorites (const PresetNameTest& isFactoryName, const PresetNameTest& isUserName, UserListScope userScope);
 };
 
 // ratings.xml: root `TarvelPresetRatings`, one `Rating` {kind, name, value 1..5} per rated preset.
@@ -121,6 +128,7 @@ public:
     void renameUserRating (const juce::String& oldName, const juce::String& newName);
     void pruneRatings (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
                        UserListScope userScope = UserListScope::Complete);
+    void pruneRatings (const PresetNameTest& isFactoryName, const PresetNameTest& isUserName, UserListScope userScope);
     void dropInvalidRatings();
 };
 } // namespace tarvel

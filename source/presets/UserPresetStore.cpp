@@ -140,6 +140,7 @@ void UserPresetStore::setFolderReader (std::shared_ptr<const PresetFolderReader>
     readingFileSystem = newReader == nullptr;
     reader = newReader != nullptr ? std::move (newReader) : std::make_shared<PresetFolderReader>();
     scannedFiles.clear();
+    listsMirrorScannedFiles = false;
 }
 
 void UserPresetStore::ensureFolder()
@@ -173,23 +174,34 @@ void UserPresetStore::migrateLegacyPresets()
     marker.create();
 }
 
-void UserPresetStore::rescan()
+void UserPresetStore::clearLists()
 {
     names.clear();
     files.clear();
-    unreadableFiles.clear();
     engines.clear();
     keys.clear();
     nameIndex.clear();
+    keyIndex.clear();
+    listsMirrorScannedFiles = false;
+}
+
+void UserPresetStore::rescan()
+{
+    unreadableFiles.clear();
     scanOk = false;
 
     ensureFolder();
-    if (! folder.isDirectory())
-        return;
-    const auto listing = reader->listFiles (folder, filePattern);
+    const auto listing = folder.isDirectory() ? reader->listFiles (folder, filePattern) : std::nullopt;
     if (! listing.has_value())
+    {
+        clearLists();
         return;
+    }
     scanOk = true;
+
+    // The same files as last time, each unchanged, give the same lists.
+    bool unchanged = listsMirrorScannedFiles && readingFileSystem && (size_t) listing->size() == scannedFiles.size();
+    bool everyFileKept = true; // every listed file read and settled, so kept in scanned
 
     TextMap<ScannedFile> scanned;
     std::vector<PresetEntry> entries;
@@ -207,10 +219,12 @@ void UserPresetStore::rescan()
         }
         else
         {
+            unchanged = false;
             const auto tree = reader->readTree (file);
             if (! tree.isValid())
             {
                 unreadableFiles.add (file);
+                everyFileKept = false;
                 continue;
             }
             scan.isPreset = tree.hasType (PresetFileIDs::TarvelPreset);
@@ -227,11 +241,19 @@ void UserPresetStore::rescan()
             scan.stamp = *stamp;
             scanned.emplace (path, scan);
         }
+        else
+        {
+            unchanged = false;
+            everyFileKept = false;
+        }
         if (scan.isPreset)
             entries.push_back ({ scan.name.isNotEmpty() ? scan.name : file.getFileNameWithoutExtension(), file, scan.engineId });
     }
     scannedFiles.swap (scanned);
+    if (unchanged)
+        return;
 
+    clearLists();
     std::sort (entries.begin(), entries.end(),
                [] (const PresetEntry& a, const PresetEntry& b) { return comparePresetEntries (a, b) < 0; });
 
@@ -240,6 +262,7 @@ void UserPresetStore::rescan()
     engines.ensureStorageAllocated ((int) entries.size());
     keys.ensureStorageAllocated ((int) entries.size());
     nameIndex.reserve (entries.size());
+    keyIndex.reserve (entries.size());
     for (const auto& entry : entries)
     {
         auto name = entry.name;
@@ -250,7 +273,9 @@ void UserPresetStore::rescan()
         files.add (entry.file);
         engines.add (entry.engineId);
         keys.add (userPresetKey (entry.file.getFileName()));
+        keyIndex.insert (keys.getReference (keys.size() - 1));
     }
+    listsMirrorScannedFiles = everyFileKept && readingFileSystem;
 }
 
 juce::String UserPresetStore::getPresetName (int index) const

@@ -78,8 +78,12 @@ public:
     // The engine id each listed preset names, read from its file by the last rescan (so nothing is
     // parsed again to list them): empty where the file names none, "basilica" for an unknown id.
     const juce::StringArray& getPresetEngines() const noexcept { return engines; }
+    // The key of each listed preset ("user:" and its file name), in list order.
+    const juce::StringArray& getPresetKeys() const noexcept { return keys; }
     // The position of the listed name (exact), or -1.
     int indexOfPreset (const juce::String& name) const;
+    // Whether a listed preset has this key (exact).
+    bool isListedKey (const juce::String& key) const { return keyIndex.count (key) != 0; }
 
     juce::String getPresetKey (const juce::String& name) const;
 
@@ -106,6 +110,7 @@ private:
     juce::StringArray engines;
     juce::StringArray keys;  // the key of each listed preset
     TextMap<int> nameIndex; // position of each listed name
+    TextSet keyIndex;       // the keys of the listed presets
     bool scanOk = false;
     bool createdFolder = false;
 
@@ -119,5 +124,10 @@ private:
     };
     TextMap<ScannedFile> scannedFiles;
     bool readingFileSystem = true;
+    // The lists were made from exactly the files in scannedFiles (every listed file was read whole and
+    // had settled): a rescan that finds those files again, unchanged, keeps the lists as they are.
+    bool listsMirrorScannedFiles = false;
+
+    void clearLists();
 };
 } // namespace tarvel

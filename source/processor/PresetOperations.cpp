@@ -36,29 +36,32 @@ juce::String TarvelAudioProcessor::getFactoryPresetKey (int index) const
     return "factory:" + tarvel::getFactoryPresetEngine (index) + ":" + tarvel::getFactoryPresetName (index);
 }
 
-juce::StringArray TarvelAudioProcessor::factoryPresetKeyList() const
+bool TarvelAudioProcessor::isFactoryKeyOrName (const juce::String& name)
 {
-    juce::StringArray list;
-    for (int i = 0; i < numFactoryPresets; ++i)
+    // The key and the plain name of every factory preset, made once.
+    static const auto names = []
     {
-        list.add (getFactoryPresetKey (i));
-        list.add (tarvel::getFactoryPresetName (i));
-    }
-    return list;
+        tarvel::TextSet set;
+        for (int i = 0; i < numFactoryPresets; ++i)
+        {
+            set.insert ("factory:" + tarvel::getFactoryPresetEngine (i) + ":" + tarvel::getFactoryPresetName (i));
+            set.insert (tarvel::getFactoryPresetName (i));
+        }
+        return set;
+    }();
+    return names.count (name) != 0;
 }
 
-juce::StringArray TarvelAudioProcessor::userPresetKeyList() const
+tarvel::PresetNameTest TarvelAudioProcessor::userKeyOrNameTest() const
 {
-    juce::StringArray list;
-    for (const auto& name : userPresets.getPresetNames())
-    {
-        list.add (userPresets.getPresetKey (name));
-        list.add (name);
-    }
     // A file that could not be read is still there: its marks stay under its key.
+    tarvel::TextSet unreadable;
     for (const auto& file : userPresets.getUnreadableFiles())
-        list.add (tarvel::userPresetKey (file.getFileName()));
-    return list;
+        unreadable.insert (tarvel::userPresetKey (file.getFileName()));
+    return [this, unreadable] (const juce::String& name)
+    {
+        return userPresets.isListedKey (name) || userPresets.indexOfPreset (name) >= 0 || unreadable.count (name) != 0;
+    };
 }
 
 tarvel::UserListScope TarvelAudioProcessor::userPresetListScope() const
@@ -76,13 +79,13 @@ tarvel::UserListScope TarvelAudioProcessor::userPresetListScope() const
 void TarvelAudioProcessor::refreshFavorites()
 {
     favorites.load();
-    favorites.pruneFavorites (factoryPresetKeyList(), userPresetKeyList(), userPresetListScope());
+    favorites.pruneFavorites (isFactoryKeyOrName, userKeyOrNameTest(), userPresetListScope());
 }
 
 void TarvelAudioProcessor::refreshRatings()
 {
     ratings.load();
-    ratings.pruneRatings (factoryPresetKeyList(), userPresetKeyList(), userPresetListScope());
+    ratings.pruneRatings (isFactoryKeyOrName, userKeyOrNameTest(), userPresetListScope());
 }
 
 //==============================================================================
@@ -117,9 +120,11 @@ juce::StringArray TarvelAudioProcessor::getFavoriteUserPresetNames() const
 {
     // Listed names are unique: each is added once.
     juce::StringArray names;
-    for (const auto& name : userPresets.getPresetNames())
-        if (isFavorite (PresetKind::User, userPresets.getPresetKey (name), name))
-            names.add (name);
+    const auto& listed = userPresets.getPresetNames();
+    const auto& keys = userPresets.getPresetKeys();
+    for (int i = 0; i < listed.size(); ++i)
+        if (isFavorite (PresetKind::User, keys[i], listed[i]))
+            names.add (listed[i]);
     return names;
 }
 
@@ -135,8 +140,11 @@ juce::StringArray TarvelAudioProcessor::getFavoriteFactoryPresetNames() const
 juce::Array<int> TarvelAudioProcessor::getUserPresetRatings() const
 {
     juce::Array<int> stars;
-    for (const auto& name : userPresets.getPresetNames())
-        stars.add (ratingUnderKey (PresetKind::User, userPresets.getPresetKey (name), name));
+    const auto& listed = userPresets.getPresetNames();
+    const auto& keys = userPresets.getPresetKeys();
+    stars.ensureStorageAllocated (listed.size());
+    for (int i = 0; i < listed.size(); ++i)
+        stars.add (ratingUnderKey (PresetKind::User, keys[i], listed[i]));
     return stars;
 }
 

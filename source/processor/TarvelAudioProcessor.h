@@ -154,8 +154,9 @@ private:
     bool deleteListedUserPreset (const juce::String& name);
     void clearStaleUserMarks (const juce::String& key, const juce::String& plainName);
     void restoreCurrentPreset (const tarvel::StoredPreset& preset);
-    juce::StringArray factoryPresetKeyList() const;
-    juce::StringArray userPresetKeyList() const;
+    // What a prune keeps: the keys and plain names of the current presets (and the keys of unreadable files).
+    static bool isFactoryKeyOrName (const juce::String& name);
+    tarvel::PresetNameTest userKeyOrNameTest() const;
     tarvel::UserListScope userPresetListScope() const;
 
     // Per-block steps of processBlock, in the order they run.

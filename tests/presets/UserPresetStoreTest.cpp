@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace
@@ -369,4 +371,81 @@ TEST_F (UserPresetStoreTest, ARescanSeesEveryChangeOfAFileItReadBefore)
     store.rescan();
     EXPECT_EQ (listed(), "Eeee|Ffff|Gggg");
     EXPECT_EQ (store.getUnreadableFiles().size(), 1);
+}
+
+namespace
+{
+// What the store lists, as a store that never scanned the folder before lists it now.
+void expectListsOfAFreshStore (const tarvel::UserPresetStore& store, const juce::File& settings)
+{
+    tarvel::UserPresetStore fresh (settings);
+    fresh.rescan();
+    EXPECT_EQ (store.getPresetNames(), fresh.getPresetNames());
+    EXPECT_EQ (store.getPresetEngines(), fresh.getPresetEngines());
+    EXPECT_EQ (store.getPresetKeys(), fresh.getPresetKeys());
+    EXPECT_EQ (store.getUnreadableFiles(), fresh.getUnreadableFiles());
+    for (int i = 0; i < fresh.getNumPresets(); ++i)
+    {
+        EXPECT_EQ (store.getPresetFile (i), fresh.getPresetFile (i));
+        EXPECT_TRUE (store.isListedKey (fresh.getPresetKeys()[i]));
+    }
+    EXPECT_FALSE (store.isListedKey ("user:Nowhere.tarvelpreset"));
+    expectIndexAgreesWithList (store);
+}
+} // namespace
+
+// A rescan that finds the same files unchanged keeps its lists; any one change, also one that leaves
+// the number of files the same, makes them anew.
+TEST (UserPresetStore, ARescanKeepsItsListsOnlyWhileEveryFileIsUnchanged)
+{
+    const struct
+    {
+        const char* change;
+        std::function<void (const juce::File&)> apply;
+        const char* listed;
+    } changes[] = {
+        { "nothing", [] (const juce::File&) {}, "Aaaa|Bbbb|Cccc|Dddd" },
+        { "a file moved to another name",
+          [] (const juce::File& f) { ASSERT_TRUE (f.getChildFile ("Bbbb.tarvelpreset").moveFileTo (f.getChildFile ("Other.tarvelpreset"))); },
+          "Aaaa|Bbbb|Cccc|Dddd" },
+        { "one file removed, another added",
+          [] (const juce::File& f)
+          {
+              ASSERT_TRUE (f.getChildFile ("Bbbb.tarvelpreset").deleteFile());
+              writePresetFile (f.getChildFile ("Eeee.tarvelpreset"), "Eeee");
+          },
+          "Aaaa|Cccc|Dddd|Eeee" },
+        { "a file rewritten just now", [] (const juce::File& f) { writePresetFile (f.getChildFile ("Cccc.tarvelpreset"), "Zzzz"); },
+          "Aaaa|Bbbb|Dddd|Zzzz" },
+        { "a file that no longer reads", [] (const juce::File& f) { f.getChildFile ("Dddd.tarvelpreset").replaceWithText ("<x"); },
+          "Aaaa|Bbbb|Cccc" },
+        { "a file that holds no preset", [] (const juce::File& f) { f.getChildFile ("Aaaa.tarvelpreset").replaceWithText ("<Other/>"); },
+          "Bbbb|Cccc|Dddd" },
+    };
+
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.change);
+        tarvel::test::TempFolder temp;
+        const auto folder = tarvel::getUserPresetFolder (temp.get());
+        tarvel::UserPresetStore store (temp.get());
+        for (const char* name : { "Aaaa", "Bbbb", "Cccc", "Dddd" })
+            ASSERT_TRUE (store.save (name, presetTree()).isNotEmpty());
+        settle (folder);
+        store.rescan();
+        store.rescan(); // now from what it read
+        expectListsOfAFreshStore (store, temp.get());
+
+        c.apply (folder);
+        store.rescan();
+        EXPECT_EQ (store.getPresetNames().joinIntoString ("|"), c.listed);
+        expectListsOfAFreshStore (store, temp.get());
+
+        // Settled, read once more, and then kept.
+        settle (folder);
+        store.rescan();
+        store.rescan();
+        EXPECT_EQ (store.getPresetNames().joinIntoString ("|"), c.listed);
+        expectListsOfAFreshStore (store, temp.get());
+    }
 }

@@ -38,6 +38,36 @@ std::unique_ptr<juce::Drawable> createBadgeDrawable (const EngineBadge& badge)
     return xml != nullptr ? juce::Drawable::createFromSVG (*xml) : nullptr;
 }
 
+namespace
+{
+// The parsed badges, kept for every browser that opens: parsing the artwork costs far more than copying it.
+class ParsedBadges : public juce::DeletedAtShutdown
+{
+public:
+    ParsedBadges()
+    {
+        for (size_t i = 0; i < engineBadges.size(); ++i)
+            drawables[i] = createBadgeDrawable (engineBadges[i]);
+    }
+
+    ~ParsedBadges() override { clearSingletonInstance(); }
+
+    std::array<std::unique_ptr<juce::Drawable>, engineBadges.size()> drawables;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ParsedBadges)
+};
+
+JUCE_IMPLEMENT_SINGLETON (ParsedBadges)
+} // namespace
+
+std::unique_ptr<juce::Drawable> copyParsedBadge (size_t badge)
+{
+    if (badge >= engineBadges.size())
+        return {};
+    const auto& parsed = ParsedBadges::getInstance()->drawables[badge];
+    return parsed != nullptr ? parsed->createCopy() : nullptr;
+}
+
 juce::Image BadgeImageCache::get (int badge, const juce::Drawable& drawable, int newWidth, int newHeight)
 {
     if (! juce::isPositiveAndBelow (badge, (int) images.size()) || newWidth < 1 || newHeight < 1)

@@ -24,6 +24,10 @@ int findEngineBadge (const juce::String& engineId) noexcept;
 // The badge parsed into a drawable; null when its text does not parse.
 std::unique_ptr<juce::Drawable> createBadgeDrawable (const EngineBadge& badge);
 
+// A copy of what createBadgeDrawable gives for the badge at that position, parsed once per process
+// (until the framework shuts down); null where it gives null.
+std::unique_ptr<juce::Drawable> copyParsedBadge (size_t badge);
+
 // The badges as images of the pixel size they are drawn at (logical size times the context's physical
 // scale), so that drawing them neither rasterises the vectors again nor scales an image up. All items
 // share one size; a new size makes them again.

@@ -18,7 +18,14 @@ namespace
 struct FactoryEntry
 {
     juce::String name, engineId;
+    std::string foldedName; // foldCase of the name, as UTF-8
 };
+
+std::string foldedUtf8 (const juce::String& text)
+{
+    const auto folded = foldCase (text);
+    return { folded.toRawUTF8(), folded.getNumBytesAsUTF8() };
+}
 
 // The factory table's names and engines as strings, made once: the list is rebuilt on every keystroke.
 const std::array<FactoryEntry, numFactoryPresets>& factoryEntries()
@@ -27,7 +34,7 @@ const std::array<FactoryEntry, numFactoryPresets>& factoryEntries()
     {
         std::array<FactoryEntry, numFactoryPresets> e;
         for (int i = 0; i < numFactoryPresets; ++i)
-            e[(size_t) i] = { getFactoryPresetName (i), getFactoryPresetEngine (i) };
+            e[(size_t) i] = { getFactoryPresetName (i), getFactoryPresetEngine (i), foldedUtf8 (getFactoryPresetName (i)) };
         return e;
     }();
     return entries;
@@ -39,10 +46,11 @@ int ratingAt (const juce::Array<int>& ratings, int index) noexcept
     return juce::isPositiveAndBelow (index, ratings.size()) ? juce::jlimit (0, 5, ratings.getUnchecked (index)) : 0;
 }
 
-// The query comes folded (foldCase): names match it the same way in every locale.
-bool matches (const juce::String& name, const juce::String& foldedQuery)
+// Name and query come folded (foldCase): names match it the same way in every locale. Both are whole
+// UTF-8 texts, so the query's characters lie in the name exactly where its bytes do.
+bool matches (const std::string& foldedName, const std::string& foldedQuery)
 {
-    return foldedQuery.isEmpty() || foldCase (name).contains (foldedQuery);
+    return foldedName.find (foldedQuery) != std::string::npos;
 }
 
 PresetRow userRow (const PresetBrowserData& data, const TextSet& favourites, int i)
@@ -80,11 +88,33 @@ juce::String engineDisplayName (const juce::String& engineId)
     return row != nullptr ? juce::String (row->displayName) : juce::String();
 }
 
+const std::vector<std::string>& FoldedNames::get (const juce::StringArray& names)
+{
+    // Names that are the same text as before (most often the very same string) keep their fold.
+    const bool sameLength = source.size() == names.size();
+    if (! sameLength)
+        folded.assign ((size_t) names.size(), {});
+    for (int i = 0; i < names.size(); ++i)
+        if (! sameLength || source.getReference (i) != names.getReference (i))
+            folded[(size_t) i] = foldedUtf8 (names.getReference (i));
+    source = names;
+    return folded;
+}
+
 juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& rowFilter)
 {
+    FoldedNames userNames;
+    return buildPresetRows (data, rowFilter, userNames);
+}
+
+juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& filter, FoldedNames& userNameFolds)
+{
     juce::Array<PresetRow> rows;
-    auto filter = rowFilter;
-    filter.query = foldCase (filter.query);
+    const auto query = foldedUtf8 (filter.query);
+    const bool everyName = query.empty();
+    static const std::vector<std::string> noNames;
+    const auto& foldedUsers = everyName ? noNames : userNameFolds.get (data.userPresetNames);
+    const auto userMatches = [&] (int i) { return everyName || matches (foldedUsers[(size_t) i], query); };
     // Every row asks whether it is a favourite.
     const auto favouriteUsers = makeTextSet (data.favoriteUserPresetNames);
 
@@ -92,7 +122,7 @@ juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const Row
     {
         rows.ensureStorageAllocated (data.userPresetNames.size());
         for (int i = 0; i < data.userPresetNames.size(); ++i)
-            if (matches (data.userPresetNames[i], filter.query))
+            if (userMatches (i))
                 rows.add (userRow (data, favouriteUsers, i));
     }
     else
@@ -108,14 +138,14 @@ juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const Row
             const bool favourite = favouriteFactory.count (entry.name) != 0;
             if (filter.section == BrowserSection::Favorites && ! favourite)
                 continue;
-            if (! matches (entry.name, filter.query))
+            if (! everyName && ! matches (entry.foldedName, query))
                 continue;
             rows.add ({ PresetKind::Factory, i, entry.name, entry.engineId, favourite, ratingAt (data.factoryPresetRatings, i) });
         }
 
         if (filter.section == BrowserSection::Favorites)
             for (int i = 0; i < data.userPresetNames.size(); ++i)
-                if (favouriteUsers.count (data.userPresetNames[i]) != 0 && matches (data.userPresetNames[i], filter.query))
+                if (favouriteUsers.count (data.userPresetNames[i]) != 0 && userMatches (i))
                     rows.add (userRow (data, favouriteUsers, i));
     }
 
@@ -140,87 +170,134 @@ int findCurrentPresetRow (const juce::Array<PresetRow>& rows, const PresetBrowse
     return -1;
 }
 
+namespace
+{
+using RowId = RowShuffle::RowId;
+
+bool sameId (const RowId& a, const RowId& b) noexcept
+{
+    return a.kind == b.kind && a.index == b.index && TextEqual() (a.name, b.name);
+}
+
+// A total order of ids, quickest on the numbers: used only to compare sets and to pair equal ids.
+bool idBefore (const RowId& a, const RowId& b) noexcept
+{
+    if (a.kind != b.kind)
+        return a.kind < b.kind;
+    if (a.index != b.index)
+        return a.index < b.index;
+    return std::strcmp (a.name.toRawUTF8(), b.name.toRawUTF8()) < 0;
+}
+
+bool sameIds (const std::vector<RowId>& a, const std::vector<RowId>& b) noexcept
+{
+    return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), sameId);
+}
+
+void permute (juce::Array<PresetRow>& rows, const std::vector<int>& from)
+{
+    juce::Array<PresetRow> ordered;
+    ordered.ensureStorageAllocated (rows.size());
+    for (const int i : from)
+        ordered.add (rows.getReference (i));
+    rows.swapWith (ordered);
+}
+} // namespace
+
 void RowShuffle::stop()
 {
     shuffleOn = false;
     reshuffleRequested = false;
     shuffleKeySet.clear();
-    shuffleOrderKeys.clear();
+    shuffleOrder.clear();
+    lastInput.clear();
+    lastPermutation.clear();
+    lastInputUnique = false;
+}
+
+juce::StringArray RowShuffle::getOrderKeys() const
+{
+    juce::StringArray keys;
+    for (const auto& id : shuffleOrder)
+        keys.add (presetRowKey ({ id.kind, id.index, id.name, {}, false, 0 }));
+    return keys;
 }
 
 void RowShuffle::apply (juce::Array<PresetRow>& rows)
 {
-    juce::StringArray keys;
-    keys.ensureStorageAllocated (rows.size());
+    const auto n = (size_t) rows.size();
+    std::vector<RowId> ids;
+    ids.reserve (n);
     for (const auto& row : rows)
-        keys.add (presetRowKey (row));
-    // Sorted only to compare the set of keys with the last one: by bytes, the quickest total order.
-    auto sortedKeys = keys;
-    std::sort (sortedKeys.begin(), sortedKeys.end(),
-               [] (const juce::String& a, const juce::String& b) { return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0; });
+        ids.push_back ({ row.kind, row.index, row.name });
 
-    if (! reshuffleRequested && sortedKeys == shuffleKeySet && rows.size() == shuffleOrderKeys.size())
+    // The rows given last time, in the same order, each with an id of its own: the stored order maps
+    // them exactly as it did then.
+    if (! reshuffleRequested && lastInputUnique && lastPermutation.size() == n && sameIds (ids, lastInput))
     {
-        // The stored order: each key takes the first remaining row with that key; rows without one follow.
-        TextMap<std::vector<int>> rowsByKey ((size_t) rows.size());
-        for (int i = rows.size(); --i >= 0;)
-            rowsByKey[keys[i]].push_back (i); // the first row of a key last, taken first
-
-        juce::Array<PresetRow> ordered;
-        ordered.ensureStorageAllocated (rows.size());
-        std::vector<bool> used ((size_t) rows.size(), false);
-        for (const auto& key : shuffleOrderKeys)
-        {
-            const auto found = rowsByKey.find (key);
-            if (found == rowsByKey.end() || found->second.empty())
-                continue;
-            const int i = found->second.back();
-            found->second.pop_back();
-            used[(size_t) i] = true;
-            ordered.add (rows.getReference (i));
-        }
-        for (int i = 0; i < rows.size(); ++i)
-            if (! used[(size_t) i])
-                ordered.add (rows.getReference (i));
-        rows.swapWith (ordered);
+        permute (rows, lastPermutation);
         return;
     }
 
-    // The passes move positions; the keys follow them instead of being made again after each pass.
-    std::vector<int> order ((size_t) rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
+    auto sortedIds = ids;
+    std::sort (sortedIds.begin(), sortedIds.end(), idBefore);
+    const bool unique = std::adjacent_find (sortedIds.begin(), sortedIds.end(), sameId) == sortedIds.end();
+
+    std::vector<int> order (n);
+    for (size_t i = 0; i < n; ++i)
         order[i] = (int) i;
-    auto orderedKeys = [&keys, &order]
+
+    if (! reshuffleRequested && n == shuffleOrder.size() && sameIds (sortedIds, shuffleKeySet))
     {
-        juce::StringArray k;
-        k.ensureStorageAllocated ((int) order.size());
-        for (const int i : order)
-            k.add (keys[i]);
-        return k;
+        // The stored order: the k-th place of an id in it takes the k-th row with that id. Both sides
+        // sorted by id (stably, so equal ids keep their order) pair up place for place.
+        std::vector<int> rowsById = order, placesById = order;
+        std::stable_sort (rowsById.begin(), rowsById.end(), [&ids] (int a, int b) { return idBefore (ids[(size_t) a], ids[(size_t) b]); });
+        std::stable_sort (placesById.begin(), placesById.end(),
+                          [this] (int a, int b) { return idBefore (shuffleOrder[(size_t) a], shuffleOrder[(size_t) b]); });
+        for (size_t j = 0; j < n; ++j)
+            order[(size_t) placesById[j]] = rowsById[j];
+        permute (rows, order);
+        lastInput = std::move (ids);
+        lastPermutation = std::move (order);
+        lastInputUnique = unique;
+        return;
+    }
+
+    // The passes move positions and compare the ids they put in place with the previous order.
+    const auto differsFromPrevious = [&]
+    {
+        if (n != shuffleOrder.size())
+            return true;
+        for (size_t k = 0; k < n; ++k)
+            if (! sameId (ids[(size_t) order[k]], shuffleOrder[k]))
+                return true;
+        return false;
     };
 
-    if (rows.size() > 1)
+    if (n > 1)
     {
         bool differs = false;
         for (int pass = 0; pass < 8 && ! differs; ++pass)
         {
-            for (int i = rows.size() - 1; i >= 1; --i)
+            for (int i = (int) n - 1; i >= 1; --i)
                 if (const int j = random.nextInt (i + 1); j != i)
                     std::swap (order[(size_t) i], order[(size_t) j]);
-            differs = orderedKeys() != shuffleOrderKeys;
+            differs = differsFromPrevious();
         }
         if (! differs)
             std::rotate (order.begin(), order.begin() + 1, order.end());
     }
 
-    juce::Array<PresetRow> shuffled;
-    shuffled.ensureStorageAllocated (rows.size());
+    permute (rows, order);
+    shuffleOrder.clear();
+    shuffleOrder.reserve (n);
     for (const int i : order)
-        shuffled.add (rows.getReference (i));
-    rows.swapWith (shuffled);
-
-    shuffleKeySet = sortedKeys;
-    shuffleOrderKeys = orderedKeys();
+        shuffleOrder.push_back (ids[(size_t) i]);
+    shuffleKeySet = std::move (sortedIds);
+    lastInput = std::move (ids);
+    lastPermutation = std::move (order);
+    lastInputUnique = unique;
     reshuffleRequested = false;
 }
 } // namespace tarvel

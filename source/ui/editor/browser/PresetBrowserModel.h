@@ -5,6 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <vector>
+
 namespace tarvel
 {
 enum class BrowserSection
@@ -43,6 +46,18 @@ struct PresetRow
 // "F:" or "U:", the index, ":" and the name: what the shuffle remembers a row by.
 juce::String presetRowKey (const PresetRow& row);
 
+// The names of a list with their case folded (foldCase), as UTF-8, kept between rebuilds of the rows
+// and made again only for names that changed: a keystroke matches thousands of names.
+class FoldedNames
+{
+public:
+    const std::vector<std::string>& get (const juce::StringArray& names);
+
+private:
+    juce::StringArray source;
+    std::vector<std::string> folded;
+};
+
 // The engine table's display name of an id ("BASILICA"), empty for an id the table does not hold.
 juce::String engineDisplayName (const juce::String& engineId);
 bool isKnownEngine (const juce::String& engineId);
@@ -56,8 +71,10 @@ struct RowFilter
     bool topRated = false;        // stable sort by rating, highest first
 };
 
-// The rows of the section that match the query, in table and list order (or by rating).
+// The rows of the section that match the query, in table and list order (or by rating). The folded user
+// names are taken from the given cache, or made for this call alone.
 juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& filter);
+juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& filter, FoldedNames& userNames);
 
 // Whether a row is the current preset: a user row whose name is the current user preset, or, while no
 // user preset is current, the factory row of the current factory index.
@@ -85,13 +102,27 @@ public:
     // Reorders the rows by the stored order, or by a newly drawn one.
     void apply (juce::Array<PresetRow>& rows);
 
-    const juce::StringArray& getOrderKeys() const noexcept { return shuffleOrderKeys; }
+    // The keys (presetRowKey) of the rows in the order last drawn.
+    juce::StringArray getOrderKeys() const;
+
+    // What a row is known by: the parts of its key.
+    struct RowId
+    {
+        PresetKind kind;
+        int index;
+        juce::String name;
+    };
 
 private:
     bool shuffleOn = false;
     bool reshuffleRequested = false;
-    juce::StringArray shuffleKeySet;   // the sorted keys of the rows last shuffled
-    juce::StringArray shuffleOrderKeys; // their keys in the shuffled order
+    std::vector<RowId> shuffleKeySet; // the ids of the rows last shuffled, sorted
+    std::vector<RowId> shuffleOrder;  // their ids in the shuffled order
+    // The rows last given, as given, and the position each row of the result came from: the same rows
+    // again (each a row of its own) take the same order without matching ids.
+    std::vector<RowId> lastInput;
+    std::vector<int> lastPermutation;
+    bool lastInputUnique = false;
     juce::Random random;
 };
 } // namespace tarvel

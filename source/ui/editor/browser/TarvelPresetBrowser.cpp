@@ -77,7 +77,7 @@ TarvelPresetBrowser::TarvelPresetBrowser()
     nameEditor.setVisible (false); // shown by the save and replace dialogs
 
     for (size_t i = 0; i < engineBadges.size(); ++i)
-        badgeDrawables[i] = createBadgeDrawable (engineBadges[i]);
+        badgeDrawables[i] = copyParsedBadge (i);
 
     applyThemeColours();
     rebuildRows();
@@ -127,7 +127,7 @@ void TarvelPresetBrowser::setPresetData (const PresetBrowserData& newData)
 void TarvelPresetBrowser::rebuildRows()
 {
     ++rebuilds;
-    rows = buildPresetRows (data, { section, sectionEngineId, searchEditor.getText().trim(), sortMode == 1 });
+    rows = buildPresetRows (data, { section, sectionEngineId, searchEditor.getText().trim(), sortMode == 1 }, userNameFolds);
     if (shuffle.isOn())
         shuffle.apply (rows);
 

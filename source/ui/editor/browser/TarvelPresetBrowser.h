@@ -132,6 +132,7 @@ private:
 
     int sortMode = 0; // 0 natural, 1 top rated
     RowShuffle shuffle;
+    FoldedNames userNameFolds; // the user names' folds, kept across rebuilds
 
     juce::String lastChosenUserName;
     int lastChosenFactoryIndex = -1;

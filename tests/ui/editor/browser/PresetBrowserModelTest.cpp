@@ -301,3 +301,158 @@ TEST (PresetBrowserShuffle, AFixedSeedDrawsTheSameOrderAndTheStoredOrderTakesRow
     EXPECT_EQ (kept.joinIntoString (" "), "U:3:T3=5 U:3:T3=1 U:2:T2=4 U:1:T1=3 U:3:T3=3 U:0:T0=2 U:0:T0=4 U:1:T1=5 "
                                           "U:2:T2=0 U:1:T1=1 U:2:T2=2 U:0:T0=0");
 }
+
+namespace
+{
+// The shuffle as it first was, by key texts: the order kept, drawn and handed out must stay exactly its.
+struct KeyTextShuffle
+{
+    bool reshuffleRequested = false;
+    juce::StringArray keySet, orderKeys;
+    juce::Random random;
+
+    void apply (juce::Array<PresetRow>& rows)
+    {
+        const auto keys = keysOf (rows);
+        auto sorted = keys;
+        sorted.sort (false);
+        if (! reshuffleRequested && sorted == keySet && rows.size() == orderKeys.size())
+        {
+            juce::Array<PresetRow> ordered;
+            std::vector<bool> used ((size_t) rows.size(), false);
+            for (const auto& key : orderKeys)
+                for (int i = 0; i < rows.size(); ++i)
+                    if (! used[(size_t) i] && keys[i] == key)
+                    {
+                        used[(size_t) i] = true;
+                        ordered.add (rows[i]);
+                        break;
+                    }
+            for (int i = 0; i < rows.size(); ++i)
+                if (! used[(size_t) i])
+                    ordered.add (rows[i]);
+            rows = ordered;
+            return;
+        }
+
+        auto shuffled = rows;
+        if (rows.size() > 1)
+        {
+            bool differs = false;
+            for (int pass = 0; pass < 8 && ! differs; ++pass)
+            {
+                for (int i = shuffled.size() - 1; i >= 1; --i)
+                    if (const int j = random.nextInt (i + 1); j != i)
+                        shuffled.swap (i, j);
+                differs = keysOf (shuffled) != orderKeys;
+            }
+            if (! differs)
+                shuffled.move (0, -1);
+        }
+        rows = shuffled;
+        keySet = sorted;
+        orderKeys = keysOf (rows);
+        reshuffleRequested = false;
+    }
+};
+
+juce::StringArray rowsWithRatings (const juce::Array<PresetRow>& rows)
+{
+    juce::StringArray out;
+    for (const auto& row : rows)
+        out.add (presetRowKey (row) + "=" + juce::String (row.rating) + (row.isFavorite ? "*" : ""));
+    return out;
+}
+} // namespace
+
+// Refreshes, reorders, other sets, rows sharing a key, requests and stops in a long random run: the
+// shuffle hands out the very rows in the very order that the first one did.
+TEST (PresetBrowserShuffle, KeepsAndDrawsOrdersExactlyAsTheKeyTextShuffle)
+{
+    juce::Random script (99);
+    for (int run = 0; run < 20; ++run)
+    {
+        RowShuffle shuffle;
+        KeyTextShuffle reference;
+        shuffle.setSeed (run);
+        reference.random.setSeed (run);
+        shuffle.start();
+        reference.reshuffleRequested = true;
+
+        juce::Array<PresetRow> pool;
+        for (int i = 0; i < 30; ++i)
+            pool.add ({ i % 3 == 0 ? PresetKind::Factory : PresetKind::User, i, "P" + juce::String (i), "basilica", false, i % 6 });
+        auto last = pool;
+
+        for (int step = 0; step < 60; ++step)
+        {
+            juce::Array<PresetRow> rows;
+            switch (script.nextInt (9))
+            {
+                case 0: rows = last; break;                                  // a refresh of the same rows
+                case 1: rows = last; for (auto& r : rows) r.rating = script.nextInt (6); break;
+                case 2: rows = last; std::reverse (rows.begin(), rows.end()); break;
+                case 3:                                                      // another set
+                    for (const auto& r : pool)
+                        if (script.nextBool())
+                            rows.add (r);
+                    break;
+                case 4:                                                      // rows sharing keys
+                    for (int i = 0; i < 10; ++i)
+                        rows.add ({ PresetKind::User, i % 3, "T" + juce::String (i % 3), "basilica", i % 2 == 0, i % 6 });
+                    break;
+                case 5: shuffle.start(); reference.reshuffleRequested = true; rows = last; break;
+                case 6: shuffle.requestReshuffle(); reference.reshuffleRequested = true; rows = last; break;
+                case 7:
+                    shuffle.stop();
+                    shuffle.start();
+                    reference = KeyTextShuffle { true, {}, {}, reference.random };
+                    rows = last;
+                    break;
+                default: rows = last; if (rows.size() > 1) rows.swap (0, rows.size() - 1); break;
+            }
+            auto ours = rows, theirs = rows;
+            shuffle.apply (ours);
+            reference.apply (theirs);
+            ASSERT_EQ (rowsWithRatings (ours), rowsWithRatings (theirs)) << "run " << run << " step " << step;
+            ASSERT_EQ (shuffle.getOrderKeys(), reference.orderKeys);
+            last = rows;
+        }
+    }
+}
+
+// The folds a browser keeps between rebuilds follow each push of new names: renamed in place, added,
+// removed, reordered, or the same again.
+TEST (PresetBrowserRows, KeptFoldsFollowEveryNewListOfNames)
+{
+    const juce::StringArray lists[] = {
+        { "Air", "Bloom", "Cave" },
+        { "Air", "bLOOM Hall", "Cave" },
+        { "Air", "bLOOM Hall", "Cave", juce::String::fromUTF8 ("\xc3\x89" "cho Hall") },
+        { juce::String::fromUTF8 ("\xc3\x89" "cho Hall"), "Cave", "Air" },
+        { "Cave" },
+        {},
+        { "Hall", "HALL", "hall" },
+        { "Hall", "HALL", "hall" },
+    };
+    const char* queries[] = { "", "hall", "A", "\xc3\xa9" "cho", "ll", "zzz" };
+
+    auto data = sampleData();
+    FoldedNames kept;
+    for (const auto& names : lists)
+    {
+        data.userPresetNames = names;
+        data.userPresetEngines.clear();
+        data.userPresetRatings.clear();
+        for (const auto& query : queries)
+            for (const auto section : { BrowserSection::User, BrowserSection::Favorites, BrowserSection::All })
+            {
+                SCOPED_TRACE (names.joinIntoString (",") + " / " + juce::String::fromUTF8 (query));
+                const RowFilter filter { section, {}, juce::String::fromUTF8 (query), false };
+                EXPECT_EQ (keysOf (buildPresetRows (data, filter, kept)), keysOf (buildPresetRows (data, filter)));
+            }
+    }
+    // The lists above as the search sees them, spelled out for one case.
+    data.userPresetNames = { "Air", "bLOOM Hall", "Cave" };
+    EXPECT_EQ (namesOf (buildPresetRows (data, { BrowserSection::User, {}, "hall", false }, kept)), juce::StringArray ({ "bLOOM Hall" }));
+}

@@ -155,6 +155,40 @@ TEST (PresetBrowserPaint, BadgesParseAndAreCachedAtThePhysicalPixelSize)
     EXPECT_GT (contrastingPixels (image, item.withTrimmedLeft (item.getWidth() / 2), 0.1f), 50);
 }
 
+TEST (PresetBrowserPaint, BadgesParsedOnceDrawAsAFreshParseInEveryBrowser)
+{
+    const auto draw = [] (const juce::Drawable& drawable)
+    {
+        juce::Image image (juce::Image::ARGB, 220, 46, true);
+        juce::Graphics g (image);
+        drawable.drawWithin (g, { 0.0f, 0.0f, 220.0f, 46.0f }, juce::RectanglePlacement::centred, 1.0f);
+        return image;
+    };
+    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    for (size_t i = 0; i < engineBadges.size(); ++i)
+    {
+        SCOPED_TRACE (engineBadges[i].engineId);
+        const auto fresh = createBadgeDrawable (engineBadges[i]);
+        auto first = copyParsedBadge (i);
+        ASSERT_TRUE (fresh != nullptr && first != nullptr);
+        // A browser's copy is its own: what one does to it leaves the next copy alone.
+        first->setTransform (juce::AffineTransform::scale (0.25f));
+        first->setAlpha (0.1f);
+        const auto second = copyParsedBadge (i);
+        ASSERT_NE (second, nullptr);
+        EXPECT_TRUE (samePixels (draw (*second), draw (*fresh)));
+    }
+    EXPECT_EQ (copyParsedBadge (engineBadges.size()), nullptr);
+}
+
 TEST (PresetBrowserPaint, StarsShowTheHoveredValueAsALighterPreview)
 {
     const juce::Rectangle<float> stars (0.0f, 0.0f, 60.0f, 31.0f);

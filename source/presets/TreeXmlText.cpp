@@ -1,0 +1,150 @@
+#include "presets/TreeXmlText.h"
+
+#include <array>
+
+namespace tarvel
+{
+namespace
+{
+constexpr int lineWrapLength = 60;
+const char* const newLine = "\r\n";
+
+// The characters the framework's writer copies as they are; it writes every other one as a reference.
+constexpr std::array<bool, 128> makeLegalTable()
+{
+    std::array<bool, 128> legal {};
+    for (int c = 0; c < 128; ++c)
+        legal[(size_t) c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    for (const char c : std::string_view (" .,;:-()_+=?!$#@[]/|*%~{}'\\"))
+        legal[(size_t) c] = true;
+    return legal;
+}
+
+constexpr auto legalCharacters = makeLegalTable();
+
+void appendEscaped (const juce::String& value, std::string& text)
+{
+    auto p = value.getCharPointer();
+    for (;;)
+    {
+        const auto byte = (unsigned char) *p.getAddress();
+        if (byte != 0 && byte < 128 && legalCharacters[byte])
+        {
+            text += (char) byte;
+            ++p;
+            continue;
+        }
+
+        const auto c = (juce::uint32) p.getAndAdvance();
+        switch (c)
+        {
+            case 0:   return;
+            case '&': text += "&amp;"; break;
+            case '"': text += "&quot;"; break;
+            case '>': text += "&gt;"; break;
+            case '<': text += "&lt;"; break;
+            default:
+                text += "&#";
+                text += std::to_string ((int) c);
+                text += ';';
+                break;
+        }
+    }
+}
+
+void appendUtf8 (const juce::String& s, std::string& text)
+{
+    text.append (s.toRawUTF8(), s.getNumBytesAsUTF8());
+}
+
+bool hasBinaryData (const juce::ValueTree& tree)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (tree.getProperty (tree.getPropertyName (i)).isBinaryData())
+            return true;
+    for (const auto& child : tree)
+        if (hasBinaryData (child))
+            return true;
+    return false;
+}
+
+void appendElement (const juce::ValueTree& tree, size_t indent, std::string& text)
+{
+    const auto type = tree.getType().toString();
+    text.append (indent, ' ');
+    text += '<';
+    appendUtf8 (type, text);
+
+    const auto attributeIndent = indent + (size_t) type.length() + 1;
+    size_t lineLength = 0;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        if (lineLength > (size_t) lineWrapLength)
+        {
+            text += newLine;
+            text.append (attributeIndent, ' ');
+            lineLength = 0;
+        }
+        const auto start = text.size();
+        const auto name = tree.getPropertyName (i);
+        text += ' ';
+        appendUtf8 (name.toString(), text);
+        text += "=\"";
+        appendEscaped (tree.getProperty (name).toString(), text);
+        text += '"';
+        lineLength += text.size() - start;
+    }
+
+    if (tree.getNumChildren() == 0)
+    {
+        text += "/>";
+        return;
+    }
+
+    text += '>';
+    for (const auto& child : tree)
+    {
+        text += newLine;
+        appendElement (child, indent + 2, text);
+    }
+    text += newLine;
+    text.append (indent, ' ');
+    text += "</";
+    appendUtf8 (type, text);
+    text += '>';
+}
+} // namespace
+
+bool appendTreeXmlText (const juce::ValueTree& tree, std::string& text)
+{
+    if (! tree.isValid() || hasBinaryData (tree))
+        return false;
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    text += newLine;
+    text += newLine;
+    appendElement (tree, 0, text);
+    text += newLine;
+    return true;
+}
+
+bool writeTreeXmlFile (const juce::ValueTree& tree, const juce::File& file)
+{
+    std::string text;
+    if (! appendTreeXmlText (tree, text))
+    {
+        const auto xml = tree.createXml();
+        return xml != nullptr && xml->writeTo (file);
+    }
+
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! out.write (text.data(), text.size()))
+            return false;
+        out.flush(); // forces the data to the disk before the move
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace tarvel
