@@ -27,6 +27,25 @@ struct FileStamp
 // Nothing when the file system cannot say.
 std::optional<FileStamp> readFileStamp (const juce::File& file);
 
+// Reads the stamps of files in one folder, each relative to the folder opened once: thousands of
+// files are stamped at every rescan, and a full path is looked up component by component. A file
+// elsewhere is stamped by its full path.
+class FolderStampReader
+{
+public:
+    explicit FolderStampReader (const juce::File& folder);
+    ~FolderStampReader();
+
+    std::optional<FileStamp> read (const juce::File& file) const;
+
+    FolderStampReader (const FolderStampReader&) = delete;
+    FolderStampReader& operator= (const FolderStampReader&) = delete;
+
+private:
+    juce::String prefix; // the folder's path and a separator
+    int handle = -1;
+};
+
 // Whether an unchanged stamp still means unchanged content. A file written again within the time
 // stamp's resolution of an earlier write may keep its stamp (file systems keep times to a few
 // milliseconds, some to two seconds), so only a stamp older than that counts.

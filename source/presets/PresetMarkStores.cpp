@@ -73,21 +73,58 @@ void PresetMarkStore::rebuildIndex() const
     indexStale = false;
 }
 
-void PresetMarkStore::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void PresetMarkStore::entryTextChanged (const juce::ValueTree& node)
+{
+    // The entry is the node's ancestor (or the node itself) directly under the root.
+    auto entry = node;
+    while (entry.isValid() && entry.getParent() != tree)
+        entry = entry.getParent();
+    const int position = entry.isValid() ? tree.indexOf (entry) : -1;
+    if (entryTextsKnown && juce::isPositiveAndBelow (position, (int) entryTexts.size()))
+        entryTexts[(size_t) position].clear();
+    else
+        entryTextsKnown = false;
+}
+
+void PresetMarkStore::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
     treeMirrorsFile = false;
+    if (changed != tree) // the root's own attributes are written anew every time
+        entryTextChanged (changed);
     if (property == FavoritesIDs::kind || property == FavoritesIDs::name)
         indexStale = true;
 }
 
+void PresetMarkStore::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int index)
+{
+    entriesChanged();
+    if (parent != tree)
+        entryTextChanged (parent);
+    else if (entryTextsKnown && juce::isPositiveAndBelow (index, (int) entryTexts.size()))
+        entryTexts.erase (entryTexts.begin() + index);
+    else
+        entryTextsKnown = false;
+}
+
 void PresetMarkStore::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
 {
-    // An entry appended to the store joins the index; anything else is looked at again.
     treeMirrorsFile = false;
+    const int last = tree.getNumChildren() - 1;
+    const bool appended = parent == tree && tree.getChild (last) == child;
+
+    if (parent != tree)
+        entryTextChanged (parent);
+    else if (const int position = appended ? last : tree.indexOf (child);
+             entryTextsKnown && position >= 0 && position <= (int) entryTexts.size())
+        entryTexts.insert (entryTexts.begin() + position, std::string());
+    else
+        entryTextsKnown = false;
+
+    // An entry appended to the store joins the index; anything else is looked at again.
     if (indexStale)
         return;
-    const int position = tree.getNumChildren() - 1;
-    if (parent != tree || tree.getChild (position) != child)
+    const int position = last;
+    if (! appended)
     {
         indexStale = true;
         return;
@@ -134,9 +171,7 @@ bool PresetMarkStore::saveStore()
     }
 
     if (ok)
-    {
-        ok = writeTreeXmlFile (tree, file);
-    }
+        ok = writeTree();
 
     if (ok)
         unusableFileOnDisk = false;
@@ -144,6 +179,24 @@ bool PresetMarkStore::saveStore()
     treeMirrorsFile = ok;
     lastSaveOk = ok;
     return ok;
+}
+
+bool PresetMarkStore::writeTree()
+{
+    const auto n = (size_t) tree.getNumChildren();
+    if (! entryTextsKnown || entryTexts.size() != n)
+        entryTexts.assign (n, std::string());
+    entryTextsKnown = true;
+
+    bool textsMade = true;
+    for (size_t i = 0; i < n && textsMade; ++i)
+        if (entryTexts[i].empty())
+            textsMade = appendElementXmlText (tree.getChild ((int) i), 2, entryTexts[i]);
+
+    std::string text;
+    if (textsMade && appendDocumentXmlText (tree, entryTexts, text))
+        return writeTextFileSafely (text, file);
+    return writeTreeXmlFile (tree, file); // binary data: left to the framework's writer
 }
 
 void PresetMarkStore::prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames,

@@ -7,6 +7,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tarvel
 {
@@ -85,9 +87,17 @@ private:
     void rebuildIndex() const;
     void valueTreePropertyChanged (juce::ValueTree& entry, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { entriesChanged(); }
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { entriesChanged(); }
-    void valueTreeRedirected (juce::ValueTree&) override { entriesChanged(); }
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override
+    {
+        entriesChanged();
+        entryTextsKnown = false;
+    }
+    void valueTreeRedirected (juce::ValueTree&) override
+    {
+        entriesChanged();
+        entryTextsKnown = false;
+    }
     void entriesChanged() noexcept
     {
         indexStale = true;
@@ -96,6 +106,14 @@ private:
 
     mutable TextMap<int> factoryIndex, userIndex;
     mutable bool indexStale = true;
+
+    // The written text of each entry, in child order, kept between writes: a change makes again only
+    // the text of the entry it touched (an empty text is one to make again). Thousands of entries are
+    // written on every star and heart.
+    std::vector<std::string> entryTexts;
+    bool entryTextsKnown = false; // false: every text is made again at the next write
+    void entryTextChanged (const juce::ValueTree& node);
+    bool writeTree();
 };
 
 // favorites.xml: root `TarvelFavorites`, one `Favorite` {kind, name} per marked preset.

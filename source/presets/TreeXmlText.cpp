@@ -57,20 +57,27 @@ void appendUtf8 (const juce::String& s, std::string& text)
     text.append (s.toRawUTF8(), s.getNumBytesAsUTF8());
 }
 
-bool hasBinaryData (const juce::ValueTree& tree)
+bool hasBinaryProperty (const juce::ValueTree& tree)
 {
     for (int i = 0; i < tree.getNumProperties(); ++i)
         if (tree.getProperty (tree.getPropertyName (i)).isBinaryData())
             return true;
+    return false;
+}
+
+bool hasBinaryData (const juce::ValueTree& tree)
+{
+    if (hasBinaryProperty (tree))
+        return true;
     for (const auto& child : tree)
         if (hasBinaryData (child))
             return true;
     return false;
 }
 
-void appendElement (const juce::ValueTree& tree, size_t indent, std::string& text)
+// The start tag up to its end ("/>" or ">" is left to the caller).
+void appendStartTag (const juce::ValueTree& tree, const juce::String& type, size_t indent, std::string& text)
 {
-    const auto type = tree.getType().toString();
     text.append (indent, ' ');
     text += '<';
     appendUtf8 (type, text);
@@ -94,7 +101,21 @@ void appendElement (const juce::ValueTree& tree, size_t indent, std::string& tex
         text += '"';
         lineLength += text.size() - start;
     }
+}
 
+void appendEndTag (const juce::String& type, size_t indent, std::string& text)
+{
+    text += newLine;
+    text.append (indent, ' ');
+    text += "</";
+    appendUtf8 (type, text);
+    text += '>';
+}
+
+void appendElement (const juce::ValueTree& tree, size_t indent, std::string& text)
+{
+    const auto type = tree.getType().toString();
+    appendStartTag (tree, type, indent, text);
     if (tree.getNumChildren() == 0)
     {
         text += "/>";
@@ -107,11 +128,14 @@ void appendElement (const juce::ValueTree& tree, size_t indent, std::string& tex
         text += newLine;
         appendElement (child, indent + 2, text);
     }
+    appendEndTag (type, indent, text);
+}
+
+void appendHeader (std::string& text)
+{
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     text += newLine;
-    text.append (indent, ' ');
-    text += "</";
-    appendUtf8 (type, text);
-    text += '>';
+    text += newLine;
 }
 } // namespace
 
@@ -119,23 +143,53 @@ bool appendTreeXmlText (const juce::ValueTree& tree, std::string& text)
 {
     if (! tree.isValid() || hasBinaryData (tree))
         return false;
-    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    text += newLine;
-    text += newLine;
+    appendHeader (text);
     appendElement (tree, 0, text);
     text += newLine;
     return true;
 }
 
-bool writeTreeXmlFile (const juce::ValueTree& tree, const juce::File& file)
+bool appendElementXmlText (const juce::ValueTree& element, size_t indent, std::string& text)
 {
-    std::string text;
-    if (! appendTreeXmlText (tree, text))
-    {
-        const auto xml = tree.createXml();
-        return xml != nullptr && xml->writeTo (file);
-    }
+    if (! element.isValid() || hasBinaryData (element))
+        return false;
+    appendElement (element, indent, text);
+    return true;
+}
 
+bool appendDocumentXmlText (const juce::ValueTree& root, const std::vector<std::string>& childTexts, std::string& text)
+{
+    if (! root.isValid() || hasBinaryProperty (root))
+        return false;
+
+    size_t length = 64;
+    for (const auto& child : childTexts)
+        length += child.size() + 2;
+    text.reserve (text.size() + length);
+
+    appendHeader (text);
+    const auto type = root.getType().toString();
+    appendStartTag (root, type, 0, text);
+    if (childTexts.empty())
+    {
+        text += "/>";
+    }
+    else
+    {
+        text += '>';
+        for (const auto& child : childTexts)
+        {
+            text += newLine;
+            text += child;
+        }
+        appendEndTag (type, 0, text);
+    }
+    text += newLine;
+    return true;
+}
+
+bool writeTextFileSafely (const std::string& text, const juce::File& file)
+{
     juce::TemporaryFile temporary (file);
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -146,5 +200,16 @@ bool writeTreeXmlFile (const juce::ValueTree& tree, const juce::File& file)
             return false;
     }
     return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool writeTreeXmlFile (const juce::ValueTree& tree, const juce::File& file)
+{
+    std::string text;
+    if (! appendTreeXmlText (tree, text))
+    {
+        const auto xml = tree.createXml();
+        return xml != nullptr && xml->writeTo (file);
+    }
+    return writeTextFileSafely (text, file);
 }
 } // namespace tarvel

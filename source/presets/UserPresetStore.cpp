@@ -199,17 +199,32 @@ void UserPresetStore::rescan()
     }
     scanOk = true;
 
-    // The same files as last time, each unchanged, give the same lists.
+    // Every file is stamped first, before it is read: a change during the read shows as a new stamp
+    // next time. The same files as last time, each unchanged, give the same lists.
+    const FolderStampReader stampReader (folder);
+    std::vector<std::optional<FileStamp>> stamps;
+    stamps.reserve ((size_t) listing->size());
     bool unchanged = listsMirrorScannedFiles && readingFileSystem && (size_t) listing->size() == scannedFiles.size();
-    bool everyFileKept = true; // every listed file read and settled, so kept in scanned
-
-    TextMap<ScannedFile> scanned;
-    std::vector<PresetEntry> entries;
     for (const auto& file : *listing)
     {
-        // Stamped before it is read: a change during the read shows as a new stamp next time.
+        const auto& stamp = stamps.emplace_back (readingFileSystem ? stampReader.read (file) : std::nullopt);
+        if (unchanged)
+        {
+            const auto known = stamp.has_value() ? scannedFiles.find (file.getFullPathName()) : scannedFiles.end();
+            unchanged = known != scannedFiles.end() && known->second.stamp == *stamp && isSettled (*stamp);
+        }
+    }
+    if (unchanged)
+        return;
+
+    bool everyFileKept = true; // every listed file read and settled, so kept in scanned
+    TextMap<ScannedFile> scanned;
+    std::vector<PresetEntry> entries;
+    for (int i = 0; i < listing->size(); ++i)
+    {
+        const auto& file = listing->getReference (i);
         const auto path = file.getFullPathName();
-        const auto stamp = readingFileSystem ? readFileStamp (file) : std::nullopt;
+        const auto& stamp = stamps[(size_t) i];
         const auto known = stamp.has_value() ? scannedFiles.find (path) : scannedFiles.end();
 
         ScannedFile scan;
@@ -219,7 +234,6 @@ void UserPresetStore::rescan()
         }
         else
         {
-            unchanged = false;
             const auto tree = reader->readTree (file);
             if (! tree.isValid())
             {
@@ -243,15 +257,12 @@ void UserPresetStore::rescan()
         }
         else
         {
-            unchanged = false;
             everyFileKept = false;
         }
         if (scan.isPreset)
             entries.push_back ({ scan.name.isNotEmpty() ? scan.name : file.getFileNameWithoutExtension(), file, scan.engineId });
     }
     scannedFiles.swap (scanned);
-    if (unchanged)
-        return;
 
     clearLists();
     std::sort (entries.begin(), entries.end(),

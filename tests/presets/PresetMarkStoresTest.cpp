@@ -272,3 +272,92 @@ TEST_F (PresetMarkStoresTest, ALoadSeesEveryChangeOfTheFile)
     favorites.load();
     EXPECT_EQ (favorites.getTree().getNumChildren(), 0);
 }
+
+// The store keeps the text of each entry between writes: after every kind of change, made through the
+// store or to its tree from outside, the file holds exactly what the framework's writer makes of the tree.
+TEST_F (PresetMarkStoresTest, EveryWriteHoldsTheWholeTreeAsTheFrameworkWritesIt)
+{
+    tarvel::RatingsStore ratings (temp.get());
+    tarvel::FavoritesStore favorites (temp.get());
+    const auto expectFilesMatchTrees = [&] (const juce::String& step)
+    {
+        SCOPED_TRACE (step);
+        EXPECT_EQ (ratingsFile.loadFileAsString(), ratings.getTree().createXml()->toString());
+        EXPECT_EQ (favoritesFile.loadFileAsString(), favorites.getTree().createXml()->toString());
+    };
+    // A change that writes, so that whatever changed before is written with it.
+    const auto write = [&]
+    {
+        const juce::String toggle ("factory:toggle");
+        ratings.setRating (PresetKind::Factory, toggle, ratings.getRating (PresetKind::Factory, toggle) % 5 + 1);
+        favorites.setFavorite (PresetKind::Factory, toggle, favorites.indexOfFavorite (PresetKind::Factory, toggle) < 0);
+    };
+
+    juce::Random random (5);
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto key = "user:P" + juce::String (i) + ".tarvelpreset";
+        ratings.setRating (PresetKind::User, key, i % 5 + 1);
+        favorites.setFavorite (PresetKind::User, key, i % 3 == 0);
+    }
+    expectFilesMatchTrees ("appended");
+
+    for (int step = 0; step < 200; ++step)
+    {
+        const auto key = "user:P" + juce::String (random.nextInt (50)) + ".tarvelpreset";
+        auto outside = ratings.getTree(); // the same tree, as any holder of it may change it
+        auto outsideFavorites = favorites.getTree();
+        const int n = outside.getNumChildren();
+        juce::String what;
+        switch (random.nextInt (12))
+        {
+            case 0: what = "rated"; ratings.setRating (PresetKind::User, key, random.nextInt (7) - 1); break;
+            case 1: what = "marked"; favorites.setFavorite (PresetKind::User, key, random.nextBool()); break;
+            case 2:
+                what = "renamed";
+                ratings.renameUserRating (key, "user:Q" + juce::String (step) + ".tarvelpreset");
+                favorites.renameUserFavorite (key, "user:P" + juce::String (random.nextInt (50)) + ".tarvelpreset");
+                break;
+            case 3: what = "value set from outside"; outside.getChild (random.nextInt (n)).setProperty ("value", "4", nullptr); write(); break;
+            case 4: what = "attribute added from outside"; outside.getChild (random.nextInt (n)).setProperty ("note", "a \"long\" <note> & " + juce::String (step) + " to wrap the line past sixty columns", nullptr); write(); break;
+            case 5: what = "attribute removed from outside"; outside.getChild (random.nextInt (n)).removeProperty ("note", nullptr); write(); break;
+            case 6:
+                what = "entry inserted from outside";
+                outsideFavorites.addChild (juce::ValueTree ("Favorite").setProperty ("kind", "user", nullptr).setProperty ("name", key, nullptr),
+                                           random.nextInt (outsideFavorites.getNumChildren() + 1), nullptr);
+                write();
+                break;
+            case 7: what = "entries moved from outside"; outside.moveChild (random.nextInt (n), random.nextInt (n), nullptr); write(); break;
+            case 8:
+            {
+                what = "nested element changed from outside";
+                auto entry = outside.getChild (random.nextInt (n));
+                if (entry.getNumChildren() == 0)
+                    entry.appendChild (juce::ValueTree ("Note"), nullptr);
+                else if (random.nextBool())
+                    entry.getChild (0).setProperty ("text", juce::String (step), nullptr);
+                else
+                    entry.removeChild (0, nullptr);
+                write();
+                break;
+            }
+            case 9: what = "root attribute set from outside"; outside.setProperty ("version", step, nullptr); write(); break;
+            case 10:
+                what = "pruned";
+                ratings.pruneRatings (juce::StringArray ("factory:toggle"), juce::StringArray ("user:P1.tarvelpreset", "user:P2.tarvelpreset"),
+                                      random.nextBool() ? tarvel::UserListScope::Complete : tarvel::UserListScope::Unknown);
+                write();
+                break;
+            default:
+                what = "reloaded after another program wrote";
+                juce::Thread::sleep (2);
+                ratingsFile.replaceWithText (ratings.getTree().createXml()->toString().replace ("value=\"3\"", "value=\"2\""));
+                ratings.load();
+                write();
+                break;
+        }
+        expectFilesMatchTrees (juce::String (step) + " " + what);
+        if (HasFailure())
+            break;
+    }
+}
