@@ -89,6 +89,7 @@ void PresetMarkStore::entryTextChanged (const juce::ValueTree& node)
 void PresetMarkStore::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
     treeMirrorsFile = false;
+    ++changeCount;
     if (changed != tree) // the root's own attributes are written anew every time
         entryTextChanged (changed);
     if (property == FavoritesIDs::kind || property == FavoritesIDs::name)
@@ -109,6 +110,7 @@ void PresetMarkStore::valueTreeChildRemoved (juce::ValueTree& parent, juce::Valu
 void PresetMarkStore::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
 {
     treeMirrorsFile = false;
+    ++changeCount;
     const int last = tree.getNumChildren() - 1;
     const bool appended = parent == tree && tree.getChild (last) == child;
 

@@ -52,6 +52,10 @@ public:
     // Index of the first entry of that kind and name (exact), or -1.
     int indexOf (PresetKind kind, const juce::String& name) const;
 
+    // Counts every change of the tree (loads included), wherever it was made: what was read from the
+    // store holds while the count stays.
+    juce::uint64 getChangeCount() const noexcept { return changeCount; }
+
 protected:
     PresetMarkStore (juce::File storeFile, juce::Identifier rootType, juce::Identifier entryType);
 
@@ -102,7 +106,9 @@ private:
     {
         indexStale = true;
         treeMirrorsFile = false;
+        ++changeCount;
     }
+    juce::uint64 changeCount = 0;
 
     mutable TextMap<int> factoryIndex, userIndex;
     mutable bool indexStale = true;

@@ -183,6 +183,7 @@ void UserPresetStore::clearLists()
     nameIndex.clear();
     keyIndex.clear();
     listsMirrorScannedFiles = false;
+    ++listsChangeCount;
 }
 
 void UserPresetStore::rescan()

@@ -78,6 +78,9 @@ public:
     // The engine id each listed preset names, read from its file by the last rescan (so nothing is
     // parsed again to list them): empty where the file names none, "basilica" for an unknown id.
     const juce::StringArray& getPresetEngines() const noexcept { return engines; }
+    // Counts every change of the lists: what was read from them holds while the count stays.
+    juce::uint64 getListsChangeCount() const noexcept { return listsChangeCount; }
+
     // The key of each listed preset ("user:" and its file name), in list order.
     const juce::StringArray& getPresetKeys() const noexcept { return keys; }
     // The position of the listed name (exact), or -1.
@@ -127,6 +130,7 @@ private:
     // The lists were made from exactly the files in scannedFiles (every listed file was read whole and
     // had settled): a rescan that finds those files again, unchanged, keeps the lists as they are.
     bool listsMirrorScannedFiles = false;
+    juce::uint64 listsChangeCount = 0;
 
     void clearLists();
 };

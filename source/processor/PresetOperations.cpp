@@ -119,13 +119,16 @@ bool TarvelAudioProcessor::setRatingUnderKey (PresetKind kind, const juce::Strin
 juce::StringArray TarvelAudioProcessor::getFavoriteUserPresetNames() const
 {
     // Listed names are unique: each is added once.
-    juce::StringArray names;
-    const auto& listed = userPresets.getPresetNames();
-    const auto& keys = userPresets.getPresetKeys();
-    for (int i = 0; i < listed.size(); ++i)
-        if (isFavorite (PresetKind::User, keys[i], listed[i]))
-            names.add (listed[i]);
-    return names;
+    return keptFavoriteUserNames.get (favorites.getChangeCount(), userPresets.getListsChangeCount(), [this]
+    {
+        juce::StringArray names;
+        const auto& listed = userPresets.getPresetNames();
+        const auto& keys = userPresets.getPresetKeys();
+        for (int i = 0; i < listed.size(); ++i)
+            if (isFavorite (PresetKind::User, keys[i], listed[i]))
+                names.add (listed[i]);
+        return names;
+    });
 }
 
 juce::StringArray TarvelAudioProcessor::getFavoriteFactoryPresetNames() const
@@ -139,13 +142,16 @@ juce::StringArray TarvelAudioProcessor::getFavoriteFactoryPresetNames() const
 
 juce::Array<int> TarvelAudioProcessor::getUserPresetRatings() const
 {
-    juce::Array<int> stars;
-    const auto& listed = userPresets.getPresetNames();
-    const auto& keys = userPresets.getPresetKeys();
-    stars.ensureStorageAllocated (listed.size());
-    for (int i = 0; i < listed.size(); ++i)
-        stars.add (ratingUnderKey (PresetKind::User, keys[i], listed[i]));
-    return stars;
+    return keptUserRatings.get (ratings.getChangeCount(), userPresets.getListsChangeCount(), [this]
+    {
+        juce::Array<int> stars;
+        const auto& listed = userPresets.getPresetNames();
+        const auto& keys = userPresets.getPresetKeys();
+        stars.ensureStorageAllocated (listed.size());
+        for (int i = 0; i < listed.size(); ++i)
+            stars.add (ratingUnderKey (PresetKind::User, keys[i], listed[i]));
+        return stars;
+    });
 }
 
 juce::Array<int> TarvelAudioProcessor::getFactoryPresetRatings() const
@@ -214,10 +220,14 @@ juce::StringArray TarvelAudioProcessor::getUserPresetInfos() const
 {
     // The store read each file's engine when it scanned the folder (an unknown id already reads as
     // basilica there): listing them parses nothing.
-    juce::StringArray engines;
-    for (const auto& id : userPresets.getPresetEngines())
-        engines.add (id.isNotEmpty() ? id : juce::String ("basilica"));
-    return engines;
+    return keptUserEngines.get (0, userPresets.getListsChangeCount(), [this]
+    {
+        juce::StringArray engines;
+        engines.ensureStorageAllocated (userPresets.getNumPresets());
+        for (const auto& id : userPresets.getPresetEngines())
+            engines.add (id.isNotEmpty() ? id : juce::String ("basilica"));
+        return engines;
+    });
 }
 
 juce::ValueTree TarvelAudioProcessor::createPresetTree (const juce::String& name)

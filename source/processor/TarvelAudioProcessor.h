@@ -194,6 +194,31 @@ private:
     tarvel::UserPresetStore userPresets;
     tarvel::FavoritesStore favorites;
     tarvel::RatingsStore ratings;
+
+    // A list made from a mark store and the user preset list, kept while neither changes: the editor
+    // asks for every list after each change of any one of them.
+    template <typename List>
+    struct KeptList
+    {
+        List list;
+        juce::uint64 marks = 0, presets = 0;
+        bool made = false;
+
+        template <typename Make>
+        const List& get (juce::uint64 marksNow, juce::uint64 presetsNow, Make&& make)
+        {
+            if (! made || marks != marksNow || presets != presetsNow)
+            {
+                list = make();
+                marks = marksNow;
+                presets = presetsNow;
+                made = true;
+            }
+            return list;
+        }
+    };
+    mutable KeptList<juce::StringArray> keptFavoriteUserNames, keptUserEngines;
+    mutable KeptList<juce::Array<int>> keptUserRatings;
     juce::CriticalSection userPresetNameLock; // the host's thread clears the name on an engine switch
     juce::String currentUserPresetName;
 

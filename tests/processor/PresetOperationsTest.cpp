@@ -560,3 +560,65 @@ TEST (PresetOperationsFiles, MarksOfAPresetThatIsGoneNeverReachANewOne)
     ASSERT_EQ (processor.renameCurrentUserPreset ("Mine"), "Mine");
     EXPECT_TRUE (processor.getFavoriteUserPresetNames().isEmpty());
 }
+
+// The user lists the editor asks for after every change are kept between changes: each kind of change
+// of the marks or of the presets, made through the processor, on disk or to a store's tree from
+// outside, shows in the next lists.
+TEST_F (PresetOperations, KeptUserListsFollowEveryChangeOfMarksAndPresets)
+{
+    const auto expectListsAsTheStoresSay = [this] (const char* step)
+    {
+        SCOPED_TRACE (step);
+        const auto& store = processor->getUserPresetStore();
+        const auto& favourites = processor->getFavoritesStore();
+        const auto& ratings = processor->getRatingsStore();
+        juce::StringArray favouriteNames, engines;
+        juce::Array<int> stars;
+        for (int i = 0; i < store.getNumPresets(); ++i)
+        {
+            const auto name = store.getPresetName (i), key = store.getPresetKey (name);
+            if (favourites.indexOfFavorite (PresetKind::User, key) >= 0 || favourites.indexOfFavorite (PresetKind::User, name) >= 0)
+                favouriteNames.add (name);
+            const int byKey = ratings.getRating (PresetKind::User, key);
+            stars.add (byKey >= 1 ? byKey : ratings.getRating (PresetKind::User, name));
+            engines.add (store.getPresetEngines()[i].isNotEmpty() ? store.getPresetEngines()[i] : juce::String ("basilica"));
+        }
+        EXPECT_EQ (processor->getFavoriteUserPresetNames(), favouriteNames);
+        EXPECT_EQ (processor->getUserPresetRatings(), stars);
+        EXPECT_EQ (processor->getUserPresetInfos(), engines);
+    };
+
+    for (const char* name : { "Air", "Bloom", "Cave" })
+        ASSERT_EQ (processor->saveUserPreset (name), name);
+    expectListsAsTheStoresSay ("saved");
+
+    ASSERT_TRUE (processor->setUserPresetRating (1, 4));
+    expectListsAsTheStoresSay ("rated");
+    ASSERT_TRUE (processor->toggleUserPresetFavorite (2));
+    expectListsAsTheStoresSay ("marked");
+    ASSERT_TRUE (processor->setUserPresetRating (1, 2));
+    ASSERT_TRUE (processor->toggleUserPresetFavorite (0));
+    expectListsAsTheStoresSay ("rated and marked again");
+
+    processor->loadUserPreset (1);
+    ASSERT_EQ (processor->renameCurrentUserPreset ("Alpha"), "Alpha");
+    expectListsAsTheStoresSay ("renamed");
+
+    auto ratingsTree = processor->getRatingsStore().getTree();
+    ratingsTree.getChild (0).setProperty ("value", 5, nullptr);
+    auto favouritesTree = processor->getFavoritesStore().getTree();
+    favouritesTree.removeAllChildren (nullptr);
+    expectListsAsTheStoresSay ("trees changed from outside");
+
+    juce::Thread::sleep (5);
+    (settings / "ratings.xml").replaceWithText (R"(<TarvelPresetRatings><Rating kind="user" name="Cave" value="3"/></TarvelPresetRatings>)");
+    (settings / "favorites.xml").replaceWithText (R"(<TarvelFavorites><Favorite kind="user" name="user:Air.tarvelpreset"/></TarvelFavorites>)");
+    processor->refreshRatings();
+    processor->refreshFavorites();
+    expectListsAsTheStoresSay ("files written by another program");
+
+    writeUserPreset ("Zed.tarvelpreset", tarvel::createPresetFileTree ("Zed", "coil", juce::ValueTree ("TarvelParameters")).toXmlString());
+    expectListsAsTheStoresSay ("a preset added on disk");
+    ASSERT_TRUE (processor->deleteUserPreset (0));
+    expectListsAsTheStoresSay ("deleted");
+}

@@ -199,7 +199,7 @@ void permute (juce::Array<PresetRow>& rows, const std::vector<int>& from)
     juce::Array<PresetRow> ordered;
     ordered.ensureStorageAllocated (rows.size());
     for (const int i : from)
-        ordered.add (rows.getReference (i));
+        ordered.add (std::move (rows.getReference (i))); // each position comes once
     rows.swapWith (ordered);
 }
 } // namespace

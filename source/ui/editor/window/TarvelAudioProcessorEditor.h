@@ -127,6 +127,7 @@ private:
     // header act by these positions, which a rescan of the store may since have moved.
     juce::StringArray shownUserPresetNames;
     juce::Array<juce::File> shownUserPresetFiles;
+    juce::uint64 shownUserPresetLists = ~juce::uint64 (0); // the store's list count they were taken at
     int shownPresetRestores = 0;
 
     // The section panels' pixels, for this size, layout, theme and display scale.

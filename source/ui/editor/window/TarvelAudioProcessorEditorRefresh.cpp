@@ -172,10 +172,14 @@ void TarvelAudioProcessorEditor::refreshPresetLists (bool rescan)
         processorRef.refreshRatings();
     }
 
-    shownUserPresetNames = store.getPresetNames();
-    shownUserPresetFiles.clearQuick();
-    for (int i = 0; i < store.getNumPresets(); ++i)
-        shownUserPresetFiles.add (store.getPresetFile (i));
+    if (store.getListsChangeCount() != shownUserPresetLists || shownUserPresetFiles.size() != store.getNumPresets())
+    {
+        shownUserPresetLists = store.getListsChangeCount();
+        shownUserPresetNames = store.getPresetNames();
+        shownUserPresetFiles.clearQuick();
+        for (int i = 0; i < store.getNumPresets(); ++i)
+            shownUserPresetFiles.add (store.getPresetFile (i));
+    }
 
     header.setPresetLists ({ store.getPresetNames(), processorRef.getUserPresetInfos(),
                              processorRef.getFavoriteFactoryPresetNames(), processorRef.getFavoriteUserPresetNames(),
