@@ -1,5 +1,6 @@
 #include "ui/editor/EditorFixture.h"
 
+#include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/window/EditorPainting.h"
 #include "ui/editor/window/SectionPanelCache.h"
@@ -31,9 +32,18 @@ std::optional<juce::Point<int>> firstDifference (const juce::Image& a, const juc
     return {};
 }
 
+float meanBrightness (const juce::Image& image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness();
+    return (float) (sum / std::max (1, image.getWidth() * image.getHeight()));
+}
+
 // The window painted with the panels drawn as vectors and with their copies; the copies are painted
-// twice, once as they are made and once from the cache.
-void expectCopiesPaintTheVectors (TarvelAudioProcessorEditor& editor, float scale, const juce::String& what)
+// twice, once as they are made and once from the cache. Gives the window drawn as vectors.
+juce::Image expectCopiesPaintTheVectors (TarvelAudioProcessorEditor& editor, float scale, const juce::String& what)
 {
     // The window's own copies would stand in for the panels.
     editor.getBackdrop().setEnabled (false);
@@ -65,6 +75,7 @@ void expectCopiesPaintTheVectors (TarvelAudioProcessorEditor& editor, float scal
                           << vectors.getPixelAt (at->x, at->y).toDisplayString (true) << ", copy "
                           << image->getPixelAt (at->x, at->y).toDisplayString (true) << " count " << count << " worst " << worst;
         }
+    return vectors;
 }
 
 // Every panel of the window, drawn by the window itself (the shimmer strip) and by the cards on their
@@ -81,14 +92,28 @@ TEST (SectionPanelCache, CopiesArePixelForPixelTheVectorPanels)
         for (const auto [w, h] : { std::pair (660, 420), std::pair (880, 560), std::pair (1540, 980) })
         {
             editor.setSize (w, h);
+            float brightness[2] {};
             for (const int theme : { 0, 1 })
             {
-                ThemeScope scope (theme);
+                // The window paints in its own theme, whatever the shared one says.
+                if (tarvel::themeOf (editor) != theme)
+                    editor.toggleTheme();
                 for (const float scale : { 1.0f, 2.0f })
-                    expectCopiesPaintTheVectors (editor, scale, juce::String (shimmer ? "shimmer " : "") + juce::String (w) + "x"
-                                                                    + juce::String (h) + " theme " + juce::String (theme)
-                                                                    + " @" + juce::String (scale));
+                {
+                    const auto what = juce::String (shimmer ? "shimmer " : "") + juce::String (w) + "x" + juce::String (h)
+                                    + " theme " + juce::String (theme) + " @" + juce::String (scale);
+                    const auto window = expectCopiesPaintTheVectors (editor, scale, what);
+                    brightness[theme] = meanBrightness (window);
+                    if (scale == 1.0f)
+                        tarvel::test::saveSnapshot (window, juce::String ("SectionPanelCache_") + (shimmer ? "shimmer_" : "")
+                                                                + (theme == 1 ? "light_" : "dark_") + juce::String (w) + "x"
+                                                                + juce::String (h));
+                }
             }
+            if (tarvel::themeOf (editor) != 0)
+                editor.toggleTheme();
+            // The light pass really paints the light theme.
+            EXPECT_GT (brightness[1], brightness[0] + 0.1f) << w << "x" << h;
         }
 
         for (auto* card : std::initializer_list<tarvel::TarvelFlipCard*> { editor.getSculptCard(), editor.getCharacterCard(),
