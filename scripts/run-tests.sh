@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test:
-# the full build (plug-in, tools, tests; benchmarks built, not run) and the engine under ASan/UBSan.
+# the full build (plug-in, tools, tests; benchmarks built, not run), the engine under ASan/UBSan, and
+# the 64-bit Windows module with its tests, cross-built and run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-debian.sh
@@ -17,3 +18,8 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-sanitize --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
+
+# The Windows module and the Windows builds of the engine, processor and host tests, each test binary
+# under Wine in a prefix inside build-windows/, on a virtual X display (the host test opens the editor).
+TARVEL_JOBS="$jobs" ./scripts/build-windows.sh --all
+xvfb-run -a ctest --test-dir build-windows --output-on-failure --parallel "$jobs"

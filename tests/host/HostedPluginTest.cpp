@@ -222,6 +222,7 @@ TEST_F (HostedPlugin, StateTravelsIntoASecondInstance)
     const auto secondXml = tarvel::readXmlFromStateBlob (secondState.getData(), (int) secondState.getSize());
     ASSERT_NE (secondXml, nullptr);
     EXPECT_TRUE (secondXml->isEquivalentTo (firstXml.get(), false));
+    EXPECT_TRUE (secondState == first) << "the restored state is not the same bytes";
 
     const auto mine = tarvel::host::automatableParameters (plugin());
     const auto theirs = tarvel::host::automatableParameters (*second.instance);
