@@ -20,4 +20,16 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 if [ "${TARVEL_WINE_GUI:-0}" = 1 ]; then
   /usr/lib/wine/wineserver -w
 fi
-exec "$wine" "$@"
+# The program's output goes through a file: the prefix's own processes the program starts (explorer,
+# services, the wineserver) inherit its output and outlive it, and a pipe they hold open would keep
+# whoever reads this script's output (ctest) waiting until the last of them ends.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+"$wine" "$@" < /dev/null > "$log" 2>&1 &
+program=$!
+trap 'kill "$program" 2> /dev/null' INT TERM
+tail -s 0.1 -n +1 -f --pid="$program" "$log" &
+status=0
+wait "$program" || status=$?
+wait
+exit "$status"
