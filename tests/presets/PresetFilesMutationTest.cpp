@@ -5,6 +5,7 @@
 #include "engine/core/EngineDefinition.h"
 #include "support/ByteMutator.h"
 #include "support/TempFolder.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,11 @@
 
 namespace
 {
-constexpr int casesPerFile = 10000;
+// Each case writes and reads its files again. Under Wine every file operation is a round trip to the
+// Wine server (about 10 ms a case, against 0.5 ms on Linux), so the Windows run takes the first tenth
+// of the same cases (the seeds are fixed); the parsers are the same code, run on every case on Linux
+// and in the sanitizer build.
+constexpr int casesPerFile = tarvel::test::onWindows ? 1000 : 10000;
 
 const std::initializer_list<const char*> hostileTokens = {
     "nan", "inf", "-1", "99999999999999999999", "&#x", "&", "<", "</", ">", "/>", "\"", "\xff", "\xe2\x82", "<a>",

@@ -16,6 +16,12 @@
 
 namespace tarvel::test
 {
+#if defined(_WIN32)
+inline constexpr bool onWindows = true;
+#else
+inline constexpr bool onWindows = false;
+#endif
+
 inline int processId() noexcept
 {
 #if defined(_WIN32)
