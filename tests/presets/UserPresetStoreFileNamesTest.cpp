@@ -80,6 +80,35 @@ TEST (UserPresetStoreFileNames, SavesOfNamesWindowsFoldsOrReservesKeepEveryPrese
     expectAllKept (again, saved);
 }
 
+// Every name Windows keeps for a device, alone and before an extension: each preset gets a file of its
+// own beside the devices (under Wine, opening one of these names opens the device).
+TEST (UserPresetStoreFileNames, EveryDeviceNameIsSavedAsAFileOfItsOwn)
+{
+    juce::StringArray devices { "CON", "PRN", "AUX", "NUL" };
+    for (int n = 1; n <= 9; ++n)
+        devices.addArray ({ "COM" + juce::String (n), "lpt" + juce::String (n) });
+
+    tarvel::test::TempFolder temp;
+    tarvel::UserPresetStore store (temp.get());
+    std::vector<Saved> saved;
+    for (const auto& device : devices)
+        for (const char* extension : { "", ".txt" })
+        {
+            const auto name = device + extension;
+            const auto stored = store.save (name, numberedPreset ((int) saved.size()));
+            ASSERT_EQ (stored, name);
+            saved.push_back ({ stored, (int) saved.size() });
+            const auto file = store.getPresetFile (store.indexOfPreset (stored));
+            EXPECT_FALSE (tarvel::isReservedDeviceName (file.getFileName())) << file.getFullPathName();
+            EXPECT_TRUE (file.isAChildOf (temp.get())) << file.getFullPathName();
+        }
+    expectAllKept (store, saved);
+
+    tarvel::UserPresetStore again (temp.get());
+    again.rescan();
+    expectAllKept (again, saved);
+}
+
 TEST (UserPresetStoreFileNames, RenamesToNamesWindowsFoldsOrReservesKeepEveryPreset)
 {
     tarvel::test::TempFolder temp;
