@@ -118,7 +118,7 @@ juce::MouseEvent doubleClickAt (juce::Component& component, juce::Point<float> p
 // ticks and every frame (the flip timer's tick, then the paint of the card's area: two tasks), run one after the other
 // as the message loop would. The figure is the longest of these tasks, in milliseconds; the longest of
 // each kind are counters. Back from SCULPT the card is turned as the view's stripe does.
-static void BM_EditorFlipChangeMessage (benchmark::State& state)
+static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
 {
     const auto scale = (float) state.range (0);
     OpenEditor open (1540, 980);
@@ -142,6 +142,13 @@ static void BM_EditorFlipChangeMessage (benchmark::State& state)
         return juce::Time::getMillisecondCounterHiRes() - start;
     };
     paint (editor.getLocalBounds());
+    if (pointerRestsFirst)
+    {
+        // The pointer comes to rest on the card for a second before the first double-click, as a user's does.
+        now += 1000.0;
+        card.frontFace.mouseMove (doubleClickAt (card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    }
 
     double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFlipTick = 0.0, longestFrame = 0.0;
     for (auto _ : state)
@@ -189,7 +196,20 @@ static void BM_EditorFlipChangeMessage (benchmark::State& state)
     state.counters["frame_ms"] = longestFrame;
     state.counters["snapshots_per_flip"] = (double) card.getSnapshotCount() / (double) state.iterations();
 }
+static void BM_EditorFlipChangeMessage (benchmark::State& state)
+{
+    flipTheLargestCard (state, false);
+}
 BENCHMARK (BM_EditorFlipChangeMessage)->ArgName ("scale")->Arg (1)->Arg (2)->UseManualTime()->Iterations (8)
+    ->Unit (benchmark::kMillisecond);
+
+// The same after the pointer rested on the card for a second before the first double-click: the card
+// had the moment to make its turn ready, as it has before a user's double-click.
+static void BM_EditorFlipAfterThePointerRests (benchmark::State& state)
+{
+    flipTheLargestCard (state, true);
+}
+BENCHMARK (BM_EditorFlipAfterThePointerRests)->ArgName ("scale")->Arg (1)->Arg (2)->UseManualTime()->Iterations (8)
     ->Unit (benchmark::kMillisecond);
 
 // One tick of the window's 33 ms timer while nothing changes.

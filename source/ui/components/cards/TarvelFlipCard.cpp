@@ -56,6 +56,9 @@ juce::Rectangle<int> TarvelFlipCard::Face::headerBounds() const noexcept
 
 void TarvelFlipCard::Face::mouseMove (const juce::MouseEvent& e)
 {
+    // The pointer on a face may soon double-click it: its picture is made ready while the pointer rests.
+    if (&card.frontFace == this ? ! card.showingBack : card.showingBack)
+        card.schedulePicture();
     setMouseCursor (headerBounds().contains (e.getPosition()) ? juce::MouseCursor::PointingHandCursor
                                                               : juce::MouseCursor::NormalCursor);
 }
@@ -103,6 +106,7 @@ TarvelFlipCard::TarvelFlipCard (const juce::String& defaultTooltip,
 TarvelFlipCard::~TarvelFlipCard()
 {
     stopTimer();
+    pictureTimer.stopTimer();
     // Their controls leave the faces (and repaint them) after the card's own members are gone.
     frontFace.setCachedComponentImage (nullptr);
     backFace.setCachedComponentImage (nullptr);
@@ -110,8 +114,72 @@ TarvelFlipCard::~TarvelFlipCard()
 
 void TarvelFlipCard::faceRepainted (int faceIndex)
 {
-    if (! showingFaces && faceIndex == keptFace)
+    if (showingFaces)
+        return;
+    lastFaceRepaintMs = clock();
+    if (faceIndex == keptFace)
         releasePictureOfShownFace();
+    if (faceIndex == nextPictureFace)
+    {
+        nextPicture = {}; // painted over: begun again once the face is left alone
+        nextPictureFace = -1;
+    }
+}
+
+void TarvelFlipCard::schedulePicture()
+{
+    lastPointerMs = clock();
+    if (! animating && ! keptSnapshot.isValid() && ! pictureTimer.isTimerRunning())
+        pictureTimer.startTimer (pictureTickMs);
+}
+
+void TarvelFlipCard::preparePictureOfShownFace()
+{
+    auto& shown = showingBack ? backFace : frontFace;
+    const auto shownIndex = showingBack ? 1 : 0;
+    if (animating || keptSnapshot.isValid() || getWidth() < 1 || getHeight() < 1)
+    {
+        pictureTimer.stopTimer();
+        return;
+    }
+    if (! isVisible() || ! shown.isVisible() || clock() - lastFaceRepaintMs < quietMsBeforePicture)
+    {
+        // Tried again on the next ticks, for a while after the pointer last moved on the face.
+        if (nextPictureFace < 0 && clock() - lastPointerMs > pointerWaitMs)
+            pictureTimer.stopTimer();
+        return;
+    }
+
+    // The backdrop first (once for each place, size, scale and theme), then the face a band at a time.
+    const auto scale = displayScale();
+    const juce::Rectangle<int> size (juce::roundToInt (scale * (float) getWidth()), juce::roundToInt (scale * (float) getHeight()));
+    if (nextPictureFace != shownIndex || nextPicture.getImage().getBounds() != size)
+    {
+        {
+            // What lies under the card as its parent paints it while the card turns (a parent may leave out
+            // what a shown face covers).
+            const juce::ScopedValueSetter<bool> turning (animating, true);
+            takeBackdrop (scale);
+        }
+        nextPicture = FaceSnapshot (shown, scale);
+        nextPictureFace = shownIndex;
+        return;
+    }
+    {
+        const ScopedTheme theme (themeOf (*this));
+        const juce::ScopedValueSetter<bool> taking (takingSnapshots, true);
+        nextPicture.paintFor (targetSnapshotBudgetMs);
+    }
+    if (nextPicture.isComplete())
+    {
+        keptSnapshot = nextPicture.getImage();
+        keptFace = shownIndex;
+        keptScale = scale;
+        keptBounds = getLocalBounds();
+        nextPicture = {};
+        nextPictureFace = -1;
+        pictureTimer.stopTimer();
+    }
 }
 
 void TarvelFlipCard::releasePictureOfShownFace()
@@ -177,7 +245,16 @@ void TarvelFlipCard::beginSnapshots()
     auto& target = showingBack ? frontFace : backFace;
 
     const auto kept = keptFace == shownIndex && keptBounds == getLocalBounds() && sameScale (keptScale, scale);
-    auto shownImage = kept ? keptSnapshot : FaceSnapshot::take (shown, scale);
+    // A picture begun in idle time and not yet done is finished rather than begun again.
+    const auto begun = ! kept && nextPictureFace == shownIndex
+                    && nextPicture.getImage().getBounds()
+                           == juce::Rectangle<int> (juce::roundToInt (scale * (float) getWidth()), juce::roundToInt (scale * (float) getHeight()));
+    if (begun)
+        nextPicture.finish();
+    auto shownImage = kept ? keptSnapshot : begun ? nextPicture.getImage() : FaceSnapshot::take (shown, scale);
+    nextPicture = {};
+    nextPictureFace = -1;
+    pictureTimer.stopTimer();
     releasePictureOfShownFace();
     targetSnapshot = FaceSnapshot (target, scale);
     targetPending = true;

@@ -67,13 +67,24 @@ public:
     // True while the card holds a picture of the face it shows that is still the face as it is (nothing
     // on the face asked to be repainted since): the next turn starts from it instead of painting it again.
     bool hasPictureOfShownFace() const noexcept { return keptSnapshot.isValid(); }
+    // While it has none and the pointer moves over the shown face (a double-click may follow), the card
+    // takes what lies under it and paints the face's picture a band at a time, once nothing on the face
+    // was repainted for a moment; this ticks that along (its own timer calls it).
+    void preparePictureOfShownFace();
+    static constexpr int pictureTickMs = 40;     // the timer's interval while a picture is due
+    static constexpr double quietMsBeforePicture = 150.0;
+    static constexpr double pointerWaitMs = 2000.0; // how long after the pointer's last move on the face
     // True while snapshotFaces paints the faces (into images of their own, not into the window).
     bool isTakingSnapshots() const noexcept { return takingSnapshots; }
     // How many times snapshotFaces ran since the card was made.
     int getSnapshotCount() const noexcept { return snapshotCount; }
 
     // The animation's time base in milliseconds; the framework's high-resolution counter unless replaced.
-    void setClock (FlipClock newClock) { clock = std::move (newClock); }
+    void setClock (FlipClock newClock)
+    {
+        clock = std::move (newClock);
+        lastFaceRepaintMs = lastPointerMs = clock(); // times kept on the old clock mean nothing on the new one
+    }
 
     // The pixel scale of the snapshots (0 when none are held).
     float getSnapshotScale() const noexcept { return snapshotScale; }
@@ -118,6 +129,7 @@ private:
     void paintTargetSnapshot (bool whole);
     void faceRepainted (int faceIndex);
     void releasePictureOfShownFace();
+    void schedulePicture(); // the pointer is on the shown face
     void takeBackdrop (float scale);
     float displayScale() const;
 
@@ -148,6 +160,17 @@ private:
     float keptScale = 0.0f;
     juce::Rectangle<int> keptBounds;
     bool showingFaces = false;   // the card itself shows or hides a face: not a change on it
+    FaceSnapshot nextPicture;    // the shown face's picture being painted in idle time
+    int nextPictureFace = -1;
+    double lastFaceRepaintMs = 0.0;
+    double lastPointerMs = 0.0;
+    struct PictureTimer : juce::Timer
+    {
+        explicit PictureTimer (TarvelFlipCard& c) : card (c) {}
+        void timerCallback() override { card.preparePictureOfShownFace(); }
+        TarvelFlipCard& card;
+    };
+    PictureTimer pictureTimer { *this };
     bool snapshotsStale = false;
     bool takingSnapshots = false;
     int snapshotCount = 0;

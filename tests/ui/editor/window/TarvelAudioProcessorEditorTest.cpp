@@ -525,6 +525,37 @@ TEST (Editor, TurnStartsFromThePictureOfTheShownFaceWhileNothingOnItChanged)
     EXPECT_TRUE (card.hasPictureOfShownFace());
 }
 
+// With the pointer on a face, the card makes the turn's start ready in the moments before a double-click:
+// what lies under it and a picture of the face, painted a band at a time on its own timer; the turn then
+// starts from them. A repaint on the face meanwhile lets the picture go.
+TEST (Editor, PointerOnAFaceMakesItsTurnReady)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (1540, 980);
+    auto& card = *editor.getSculptCard();
+    tarvel::test::paintComponent (editor);
+    tarvel::test::pumpMessages (200);
+    const juce::Point<float> background (4.0f, (float) card.getHeight() - 6.0f);
+    card.frontFace.mouseMove (tarvel::test::makeMouseEvent (card.frontFace, background));
+    tarvel::test::pumpMessages (1500);
+    ASSERT_TRUE (card.hasPictureOfShownFace());
+    EXPECT_EQ (card.getBackdrop().getWidth(), card.getWidth());
+
+    auto& preDelay = editor.getMainKnob (3); // on the SPACE face
+    preDelay.slider.setValue (preDelay.slider.getValue() * 0.5 + 1.0);
+    EXPECT_FALSE (card.hasPictureOfShownFace());
+    card.frontFace.mouseMove (tarvel::test::makeMouseEvent (card.frontFace, background));
+    tarvel::test::pumpMessages (1500);
+    ASSERT_TRUE (card.hasPictureOfShownFace());
+
+    card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (card.frontFace, background, juce::ModifierKeys::leftButtonModifier, 2));
+    ASSERT_TRUE (card.animating);
+    EXPECT_FALSE (card.hasPictureOfShownFace()); // it became the turn's snapshot
+    EXPECT_TRUE (card.frontSnapshot.isValid());
+    card.setShowingBack (false);
+}
+
 // A turning card draws over a picture of what the window paints under it: the card's place in the window
 // is pixel for pixel the window's own paint with the frame drawn over it, to the card's edges.
 TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
