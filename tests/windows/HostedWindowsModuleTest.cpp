@@ -1,6 +1,7 @@
 #include "HostedPluginFixture.h"
 #include "Vst3Host.h"
 #include "support/SnapshotFile.h"
+#include "windows/RoamingAppData.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,13 @@
 #include <set>
 
 #include <windows.h>
-#include <shlobj.h>
 
 namespace
 {
 using tarvel::test::HostedPlugin;
 using tarvel::test::block;
 using tarvel::test::rate;
-
-juce::File roamingAppData()
-{
-    PWSTR path = nullptr;
-    juce::File folder;
-    if (SHGetKnownFolderPath (FOLDERID_RoamingAppData, 0, nullptr, &path) == S_OK)
-        folder = juce::File (juce::String (path));
-    CoTaskMemFree (path);
-    return folder;
-}
+using tarvel::test::roamingAppData;
 
 // The window's pixels as they are on the screen, read back with GDI. The framework's own snapshot of a
 // hosted editor is black: the plug-in draws into a child window of its own.

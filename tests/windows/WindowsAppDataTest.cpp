@@ -1,26 +1,13 @@
 #include "presets/UserPresetStore.h"
 #include "processor/TarvelAudioProcessor.h"
 #include "ui/editor/window/UiPreferences.h"
+#include "windows/RoamingAppData.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include <windows.h>
-#include <shlobj.h>
-
-namespace
-{
-juce::File roamingAppData()
-{
-    PWSTR path = nullptr;
-    juce::File folder;
-    if (SHGetKnownFolderPath (FOLDERID_RoamingAppData, 0, nullptr, &path) == S_OK)
-        folder = juce::File (juce::String (path));
-    CoTaskMemFree (path);
-    return folder;
-}
-} // namespace
+using tarvel::test::roamingAppData;
 
 // Run apart, in a Wine prefix of its own (tests/windows/CMakeLists.txt): like the plug-in on a user's
 // machine, it writes into the roaming application-data folder, here that prefix's AppData\Roaming.
