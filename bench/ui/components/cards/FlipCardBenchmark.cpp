@@ -30,13 +30,25 @@ struct Control : juce::Component
         g.fillEllipse (getLocalBounds().toFloat().reduced (6.0f));
     }
 };
+
+// What lies under a card in the window: an opaque surface the card sits on, as the editor is.
+struct Surface : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff101315), 0.0f, 0.0f, juce::Colour (0xff20262a),
+                                                 (float) getWidth(), (float) getHeight(), false));
+        g.fillAll();
+    }
+};
 } // namespace
 
-// One frame of a flip: the card's paint while it turns, which draws the face snapshot squeezed to
-// the flip angle and shades it. Range 0: display scale in percent; range 1: flip progress in percent.
+// One frame of a flip of the largest card, as a card in the editor draws it: the flip timer's tick, which
+// composes the face snapshot squeezed to the flip angle and shaded over what lies under the card, then the
+// paint of the part of the card the tick repainted, which copies the frame onto the window's pixels.
+// Range 0: display scale in percent; range 1: flip progress in percent.
 static void BM_FlipCardFrame (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI gui;
     const auto scale = (float) state.range (0) / 100.0f;
     const auto progress = (double) state.range (1) / 100.0;
     const auto size = largestCardSize();
@@ -52,7 +64,10 @@ static void BM_FlipCardFrame (benchmark::State& state)
                                    },
                                    nullptr, {});
     card.setClock ([&now] { return now; });
-    card.setSize (size.getWidth(), size.getHeight());
+    Surface window;
+    window.setSize (size.getWidth() + 30, size.getHeight() + 120);
+    window.addAndMakeVisible (card);
+    card.setBounds (size.withPosition (15, 100));
     const auto cell = size.getWidth() / 5;
     for (int i = 0; i < 5; ++i)
     {
@@ -60,27 +75,43 @@ static void BM_FlipCardFrame (benchmark::State& state)
         controls[(size_t) i].setBounds (card.childBounds[(size_t) i]);
     }
 
-    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) size.getWidth() * scale),
-                        juce::roundToInt ((float) size.getHeight() * scale), true);
+    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) window.getWidth() * scale),
+                        juce::roundToInt ((float) window.getHeight() * scale), true);
+    const auto paintCard = [&] (juce::Rectangle<int> area)
     {
-        juce::Graphics g (target); // the faces are drawn once at this scale, as the editor would
+        juce::Graphics g (target); // the card's place in the window, clipped to the repainted part
         g.addTransform (juce::AffineTransform::scale (scale));
-        card.paintEntireComponent (g, true);
+        g.reduceClipRegion (area + card.getPosition());
+        g.setOrigin (card.getPosition());
+        card.paint (g);
+    };
+    {
+        juce::Graphics g (target); // the window drawn once at this scale, as the editor's first paint
+        g.addTransform (juce::AffineTransform::scale (scale));
+        window.paintEntireComponent (g, true);
     }
     card.flip();
     now = progress * tarvel::flipDurationMs;
     card.timerCallback();
+    paintCard (card.getLocalBounds());
 
+    // Frames alternate between this progress and one flip timer tick later: each changes what a frame
+    // one tick after the one before changes.
+    const auto at = progress * tarvel::flipDurationMs;
+    bool later = false;
     for (auto _ : state)
     {
-        juce::Graphics g (target);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        card.paint (g);
+        const auto previous = card.flipProgress;
+        later = ! later;
+        now = at + (later ? (double) tarvel::flipTimerIntervalMs : 0.0);
+        card.timerCallback();
+        paintCard (card.frameArea (previous).getUnion (card.frameArea (card.flipProgress)));
         benchmark::ClobberMemory();
     }
     state.counters["width"] = size.getWidth();
     state.counters["height"] = size.getHeight();
     state.counters["snapshotWidth"] = card.frontSnapshot.getWidth();
+    state.counters["overBackdrop"] = card.getBackdrop().isValid() ? 1 : 0;
 }
 BENCHMARK (BM_FlipCardFrame)
     ->Args ({ 100, 25 })
@@ -92,7 +123,6 @@ BENCHMARK (BM_FlipCardFrame)
 // then the shading clipped to its alpha), which the card uses only where it cannot blit.
 static void BM_FlipFramePlainDraw (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI gui;
     const auto scale = (float) state.range (0) / 100.0f;
     const auto size = largestCardSize();
     juce::Image snapshot (juce::Image::ARGB, juce::roundToInt ((float) size.getWidth() * scale),

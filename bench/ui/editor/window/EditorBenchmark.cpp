@@ -115,9 +115,11 @@ juce::MouseEvent doubleClickAt (juce::Component& component, juce::Point<float> p
 
 // One flip of the largest card (SPACE, at 1540 x 980) as a user makes it, after a paint at the display
 // scale (argument): the double-click that starts it, the change message it posts, the refresh timer's
-// ticks and every frame (the flip timer's tick, then the paint of the card's area: two tasks), run one after the other
-// as the message loop would. The figure is the longest of these tasks, in milliseconds; the longest of
-// each kind are counters. Back from SCULPT the card is turned as the view's stripe does.
+// ticks and every frame (the flip timer's tick, the band of the face turned to that it asks for, then the
+// paint of the card's area: three tasks), run one after the other as the message loop would. The figure
+// is the longest of these tasks, in milliseconds; the longest of each kind are counters (the start also
+// for the first flip after the window's first paint, and for the others). Back from SCULPT the card is
+// turned as the view's stripe does.
 static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
 {
     const auto scale = (float) state.range (0);
@@ -150,7 +152,9 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
     }
 
-    double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFlipTick = 0.0, longestFrame = 0.0;
+    double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFlipTick = 0.0, longestBand = 0.0, longestFrame = 0.0;
+    double firstStart = 0.0, laterStart = 0.0, longestTurnFrame = 0.0;
+    int flips = 0;
     for (auto _ : state)
     {
         double longest = timed ([&]
@@ -161,6 +165,11 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
                 card.frontFace.mouseDoubleClick (doubleClickAt (card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f }));
         });
         longestStart = std::max (longestStart, longest);
+        // The first flip after the window's first paint (as after a resize or a theme change), then the others.
+        if (flips++ == 0)
+            firstStart = longest;
+        else
+            laterStart = std::max (laterStart, longest);
         for (int frame = 0; card.animating || frame < 2; ++frame)
         {
             if (frame == 1)
@@ -176,15 +185,22 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
                 longest = std::max (longest, tick);
             }
             now += tarvel::flipTimerIntervalMs;
-            // The flip timer's tick and the window's paint of the card's area are two tasks of the loop.
+            // The flip timer's tick, the band and the window's paint of the card's area are tasks of their own.
             const auto ticked = timed ([&]
             {
                 if (card.isTimerRunning())
                     card.timerCallback();
             });
             longestFlipTick = std::max (longestFlipTick, ticked);
+            // A band of the face turned to, asked for by the tick, is a message of its own.
+            const auto band = timed ([&] { card.paintDueBand(); });
+            longestBand = std::max (longestBand, band);
+            longest = std::max (longest, band);
+            const auto turning = card.animating;
             const auto drawn = timed ([&] { paint (card.getBounds()); });
             longestFrame = std::max (longestFrame, drawn);
+            if (turning)
+                longestTurnFrame = std::max (longestTurnFrame, drawn);
             longest = std::max ({ longest, ticked, drawn });
         }
         state.SetIterationTime (longest / 1000.0);
@@ -192,8 +208,12 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
     state.counters["start_ms"] = longestStart;
     state.counters["change_message_ms"] = longestChange;
     state.counters["refresh_tick_ms"] = longestTick;
+    state.counters["first_start_ms"] = firstStart;
+    state.counters["later_start_ms"] = laterStart;
     state.counters["flip_tick_ms"] = longestFlipTick;
+    state.counters["band_ms"] = longestBand;
     state.counters["frame_ms"] = longestFrame;
+    state.counters["turn_frame_ms"] = longestTurnFrame; // the paints while the card turns (not the face after it)
     state.counters["snapshots_per_flip"] = (double) card.getSnapshotCount() / (double) state.iterations();
 }
 static void BM_EditorFlipChangeMessage (benchmark::State& state)

@@ -126,16 +126,55 @@ void composeRowScalar (const std::uint32_t* source, const std::uint8_t* under, s
 }
 
 #if TARVEL_FLIP_SSE2
+// The strip's value of one column (four 16-bit channels in the low half of the result, as the scalar
+// blend computes them) from its pair of snapshot pixels.
+inline __m128i stripPixelSse2 (const std::uint32_t* pair, const ColumnTaps& taps, __m128i zero) noexcept
+{
+    const auto product = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_loadl_epi64 ((const __m128i*) pair), zero),
+                                          _mm_load_si128 ((const __m128i*) taps.weights));
+    return _mm_add_epi16 (product, _mm_srli_si128 (product, 8));
+}
+
 void composeRowSse2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const StripColumns& columns)
 {
     const auto zero = _mm_setzero_si128();
     const auto full = _mm_set1_epi16 (256);
+    const auto opaque = _mm_set1_epi16 (255);
     const auto count = columns.left.size();
-    for (size_t j = 0; j < count; ++j, under += 3, dest += 3)
+    const auto* left = columns.left.data();
+    const auto* taps = columns.taps.data();
+    size_t j = 0;
+    // Two columns at a time, their 16-bit pixels side by side in one register. The backdrop's two pixels
+    // are read as eight bytes: the loop stops short of the row's last two pixels, so that the bytes read
+    // past them lie inside the image.
+    for (; j + 4 <= count; j += 2, under += 6, dest += 6)
     {
-        const auto pair = _mm_unpacklo_epi8 (_mm_loadl_epi64 ((const __m128i*) (source + columns.left[j])), zero);
-        const auto product = _mm_mullo_epi16 (pair, _mm_load_si128 ((const __m128i*) columns.taps[j].weights));
-        const auto strip = _mm_srli_epi16 (_mm_add_epi16 (product, _mm_srli_si128 (product, 8)), 8);
+        const auto strip = _mm_srli_epi16 (_mm_unpacklo_epi64 (stripPixelSse2 (source + left[j], taps[j], zero),
+                                                               stripPixelSse2 (source + left[j + 1], taps[j + 1], zero)),
+                                           8);
+        // Where both are opaque, nothing of the backdrop shows: (below x 1) >> 8 is 0.
+        const auto alphas = _mm_movemask_epi8 (_mm_cmpeq_epi16 (strip, opaque)) & 0xc0c0;
+        auto sum = strip;
+        if (alphas != 0xc0c0)
+        {
+            const auto keep = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (strip, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                                         _MM_SHUFFLE (3, 3, 3, 3)));
+            // Bytes 0-3 and 3-6: each pixel's three bytes in a lane of its own (the fourth is not used).
+            const auto bytes = _mm_loadl_epi64 ((const __m128i*) under);
+            const auto below = _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (bytes, _mm_srli_epi64 (bytes, 24)), zero);
+            sum = _mm_add_epi16 (strip, _mm_srli_epi16 (_mm_mullo_epi16 (below, keep), 8));
+        }
+        const auto packed = _mm_packus_epi16 (sum, zero);
+        const auto first = (std::uint32_t) _mm_cvtsi128_si32 (packed);
+        const auto second = (std::uint32_t) _mm_cvtsi128_si32 (_mm_srli_si128 (packed, 4));
+        const std::uint32_t word = (first & 0xffffffu) | (second << 24);
+        const auto last = (std::uint16_t) (second >> 8);
+        std::memcpy (dest, &word, 4);
+        std::memcpy (dest + 4, &last, 2);
+    }
+    for (; j < count; ++j, under += 3, dest += 3)
+    {
+        const auto strip = _mm_srli_epi16 (stripPixelSse2 (source + left[j], taps[j], zero), 8);
         const auto keep = _mm_sub_epi16 (full, _mm_shufflelo_epi16 (strip, _MM_SHUFFLE (3, 3, 3, 3)));
         const auto below = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) loadRgb (under)), zero);
         const auto sum = _mm_add_epi16 (strip, _mm_srli_epi16 (_mm_mullo_epi16 (below, keep), 8));
@@ -197,7 +236,7 @@ FlipStrip resampleFlipStrip (const juce::Image& snapshot, float deviceScale, con
     const auto count = juce::jmax (end - strip.firstColumn, 1);
     const auto height = snapshot.getHeight();
 
-    if (! buffer.isValid() || buffer.getWidth() < count || buffer.getHeight() < height)
+    if (! buffer.isValid() || buffer.getFormat() != juce::Image::ARGB || buffer.getWidth() < count || buffer.getHeight() < height)
         buffer = juce::Image (juce::Image::ARGB, juce::jmax (count, snapshot.getWidth()), height, false);
 
     const auto columns = columnsFor (snapshot.getWidth(), deviceScale, frame, strip.firstColumn, count);
@@ -279,6 +318,69 @@ void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop,
     }
 }
 
+namespace
+{
+// The device pixels of a paint's clip (logical pixels) on a card of this device size.
+juce::Rectangle<int> deviceAreaOf (juce::Rectangle<int> clip, float scale, juce::Rectangle<int> deviceBounds) noexcept
+{
+    return juce::Rectangle<int>::leftTopRightBottom ((int) std::floor ((float) clip.getX() * scale),
+                                                     (int) std::floor ((float) clip.getY() * scale),
+                                                     (int) std::ceil ((float) clip.getRight() * scale),
+                                                     (int) std::ceil ((float) clip.getBottom() * scale))
+        .getIntersection (deviceBounds);
+}
+
+const void* pixelsOf (const juce::Image& image) noexcept
+{
+    return image.getPixelData();
+}
+} // namespace
+
+juce::Rectangle<int> flipFrameArea (double progress, int cardWidth, int cardHeight) noexcept
+{
+    const auto frame = flipFrameAt (progress, (float) cardWidth);
+    if (frame.edgeOn)
+        return { juce::roundToInt ((float) cardWidth * 0.5f), 0, 1, cardHeight };
+    const auto left = (int) std::floor (frame.left) - 1;
+    const auto right = (int) std::ceil (frame.left + frame.squeezedWidth) + 1;
+    return juce::Rectangle<int>::leftTopRightBottom (left, 0, right, cardHeight).getIntersection ({ cardWidth, cardHeight });
+}
+
+bool FlipFrameRenderer::holdsFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale,
+                                    double progress) const noexcept
+{
+    return ! held.snapshotChanged && held.snapshot == pixelsOf (snapshot) && held.backdrop == pixelsOf (backdrop)
+        && held.backdrop != nullptr && held.scale == deviceScale && held.progress == progress;
+}
+
+bool FlipFrameRenderer::prepare (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, int cardWidth,
+                                 int cardHeight, double progress)
+{
+    const auto deviceBounds = juce::Rectangle<int> (juce::roundToInt ((float) cardWidth * deviceScale),
+                                                    juce::roundToInt ((float) cardHeight * deviceScale));
+    if (! backdrop.isValid() || deviceScale <= 0.0f || backdrop.getBounds() != deviceBounds
+        || (snapshot.isValid() && snapshot.getBounds() != deviceBounds))
+    {
+        held = {};
+        return false;
+    }
+    if (holdsFrame (snapshot, backdrop, deviceScale, progress))
+        return true;
+
+    // Beside the parts the two frames cover, both show the backdrop: the frame held is the new one there.
+    const auto fromHeld = held.backdrop == pixelsOf (backdrop) && held.backdrop != nullptr && held.scale == deviceScale
+                       && composed.isValid() && composed.getBounds() == deviceBounds;
+    if (! composed.isValid() || composed.getBounds() != deviceBounds)
+        composed = juce::Image (juce::Image::RGB, deviceBounds.getWidth(), deviceBounds.getHeight(), false);
+    const auto changed = fromHeld ? deviceAreaOf (flipFrameArea (held.progress, cardWidth, cardHeight)
+                                                      .getUnion (flipFrameArea (progress, cardWidth, cardHeight)),
+                                                  deviceScale, deviceBounds)
+                                  : deviceBounds;
+    composeFlipFrame (snapshot, backdrop, deviceScale, flipFrameAt (progress, (float) cardWidth), changed, composed);
+    held = { pixelsOf (snapshot), pixelsOf (backdrop), deviceScale, progress };
+    return true;
+}
+
 bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& snapshot, const juce::Image& backdrop,
                                           float cardWidth, float cardHeight, double progress)
 {
@@ -289,26 +391,20 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
         || (snapshot.isValid() && snapshot.getBounds() != deviceBounds))
         return false;
 
-    // Only the pixels inside the clip are composed and drawn.
+    // Only the pixels inside the clip are drawn; a frame not held yet is composed whole first.
     const auto clip = g.getClipBounds().getIntersection ({ 0, 0, (int) std::ceil (cardWidth), (int) std::ceil (cardHeight) });
     if (clip.isEmpty())
         return true;
-    const auto area = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor ((float) clip.getX() * scale),
-                                                                (int) std::floor ((float) clip.getY() * scale),
-                                                                (int) std::ceil ((float) clip.getRight() * scale),
-                                                                (int) std::ceil ((float) clip.getBottom() * scale))
-                          .getIntersection (deviceBounds);
-    if (! buffer.isValid() || buffer.getBounds() != deviceBounds)
-        buffer = juce::Image (juce::Image::RGB, deviceBounds.getWidth(), deviceBounds.getHeight(), false);
-
-    const auto frame = flipFrameAt (progress, cardWidth);
-    composeFlipFrame (snapshot, backdrop, scale, frame, area, buffer);
+    const auto area = deviceAreaOf (clip, scale, deviceBounds);
+    if (! holdsFrame (snapshot, backdrop, scale, progress)
+        && ! prepare (snapshot, backdrop, scale, juce::roundToInt (cardWidth), juce::roundToInt (cardHeight), progress))
+        return false;
 
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (buffer.getClippedImage (area), juce::AffineTransform::scale (1.0f / scale)
+    g.drawImageTransformed (composed.getClippedImage (area), juce::AffineTransform::scale (1.0f / scale)
                                                                .translated ((float) area.getX() / scale, (float) area.getY() / scale));
-    if (frame.edgeOn && snapshot.isValid())
+    if (flipFrameAt (progress, cardWidth).edgeOn && snapshot.isValid())
         drawEdgeOnLine (g, cardWidth, cardHeight);
     return true;
 }

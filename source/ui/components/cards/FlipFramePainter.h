@@ -36,6 +36,11 @@ FlipStrip resampleFlipStrip (const juce::Image& snapshot, float deviceScale, con
 void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame,
                        juce::Rectangle<int> area, juce::Image& out, bool vectorised = true);
 
+// The part of a card of this size a frame at this progress covers (logical pixels): the squeezed snapshot
+// with a pixel more on each side for its filtered edge columns, or the edge-on line. Beside it the frame
+// shows what lies under the card.
+juce::Rectangle<int> flipFrameArea (double progress, int cardWidth, int cardHeight) noexcept;
+
 // Draws the frames of one flip. On a pixel context whose scale is the snapshot's, each frame is
 // resampled into a strip and blitted one to one (several times cheaper than the transformed draw
 // and the alpha clip, which cost more than a frame interval on the largest card); elsewhere it
@@ -43,18 +48,57 @@ void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop,
 //
 // Given an opaque backdrop, every pixel of the card inside the clip is drawn (the card can be opaque,
 // so that nothing under it is painted again while it turns): on a pixel context the frame is composed
-// over the backdrop and blitted once.
+// over the backdrop and blitted once. The whole composed frame is kept: prepare brings it to a new
+// progress ahead of the paint (composing again only what changed), and a paint at that progress then
+// only copies it.
 class FlipFrameRenderer
 {
 public:
     void draw (juce::Graphics& g, const juce::Image& snapshot, float cardWidth, float cardHeight, double progress,
                const juce::Image& backdrop = {});
-    void release() { buffer = {}; }
+    // Makes the frame at `progress` over the backdrop ready for a paint at `deviceScale` (a paint of that
+    // frame then only copies it): over the same backdrop at the same scale, only the parts the frame held
+    // and the new one cover are composed again. Returns false where no frame can be held (the images' sizes
+    // are not the card's at that scale).
+    bool prepare (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, int cardWidth,
+                  int cardHeight, double progress);
+    // Whether the frame held is the one at `progress` of these images at this scale.
+    bool holdsFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, double progress) const noexcept;
+    // The backdrop's pixels changed, or a new one may lie where the old one was: the next frame is
+    // composed whole.
+    void forgetFrame() noexcept { held = {}; }
+    // New snapshots were taken: the frame held is not the one of the snapshot any more, but beside the
+    // part it covers it still shows the backdrop.
+    void snapshotChanged() noexcept { held.snapshotChanged = true; }
+    // The pixels of this snapshot changed in place: as above if the frame held was composed from it.
+    void snapshotChanged (const juce::Image& snapshot) noexcept
+    {
+        if (held.snapshot == snapshot.getPixelData())
+            held.snapshotChanged = true;
+    }
+    void release()
+    {
+        buffer = {};
+        composed = {};
+        held = {};
+    }
 
 private:
     bool drawOverBackdrop (juce::Graphics& g, const juce::Image& snapshot, const juce::Image& backdrop,
                            float cardWidth, float cardHeight, double progress);
 
-    juce::Image buffer;
+    // Which frame the buffer holds whole (over the backdrop).
+    struct HeldFrame
+    {
+        const void* snapshot = nullptr;
+        const void* backdrop = nullptr;
+        float scale = 0.0f;
+        double progress = -1.0;
+        bool snapshotChanged = false;
+    };
+
+    juce::Image buffer;   // the strip, drawn without a backdrop
+    juce::Image composed; // RGB, the card's size: the frame over the backdrop
+    HeldFrame held;
 };
 } // namespace tarvel

@@ -107,6 +107,7 @@ TarvelFlipCard::~TarvelFlipCard()
 {
     stopTimer();
     pictureTimer.stopTimer();
+    targetBands.cancelPendingUpdate();
     // Their controls leave the faces (and repaint them) after the card's own members are gone.
     frontFace.setCachedComponentImage (nullptr);
     backFace.setCachedComponentImage (nullptr);
@@ -222,6 +223,7 @@ void TarvelFlipCard::snapshotFaces()
     const auto scale = displayScale();
     const juce::ScopedValueSetter<bool> taking (takingSnapshots, true);
     ++snapshotCount;
+    frameRenderer.snapshotChanged();
     frontSnapshot = FaceSnapshot::take (frontFace, scale);
     backSnapshot = FaceSnapshot::take (backFace, scale);
     targetSnapshot = {};
@@ -256,6 +258,7 @@ void TarvelFlipCard::beginSnapshots()
     nextPictureFace = -1;
     pictureTimer.stopTimer();
     releasePictureOfShownFace();
+    frameRenderer.forgetFrame(); // a new turn
     targetSnapshot = FaceSnapshot (target, scale);
     targetPending = true;
     (showingBack ? backSnapshot : frontSnapshot) = std::move (shownImage);
@@ -271,6 +274,7 @@ void TarvelFlipCard::paintTargetSnapshot (bool whole)
         return;
     const ScopedTheme theme (themeOf (*this));
     const juce::ScopedValueSetter<bool> taking (takingSnapshots, true);
+    frameRenderer.snapshotChanged (targetSnapshot.getImage()); // its pixels change in place
     if (whole)
     {
         targetSnapshot.finish();
@@ -298,6 +302,7 @@ void TarvelFlipCard::takeBackdrop (float scale)
     const BackdropKey key { getBounds(), parent->getLocalBounds().getBottomRight(), scale, themeOf (*this) };
     if (key == backdropKey)
         return;
+    frameRenderer.forgetFrame();
 
     // The parent's own drawing under the card, at the device pixels the parent's paint gives it there. The
     // renderer treats pixels along a clip's edge apart: the drawing reaches a margin beyond the card, which
@@ -323,13 +328,7 @@ void TarvelFlipCard::takeBackdrop (float scale)
 
 juce::Rectangle<int> TarvelFlipCard::frameArea (double progress) const noexcept
 {
-    const auto frame = flipFrameAt (progress, (float) getWidth());
-    if (frame.edgeOn)
-        return { juce::roundToInt ((float) getWidth() * 0.5f), 0, 1, getHeight() };
-    // A pixel more on each side for the filtered edge columns.
-    const auto left = (int) std::floor (frame.left) - 1;
-    const auto right = (int) std::ceil (frame.left + frame.squeezedWidth) + 1;
-    return juce::Rectangle<int>::leftTopRightBottom (left, 0, right, getHeight()).getIntersection (getLocalBounds());
+    return flipFrameArea (progress, getWidth(), getHeight());
 }
 
 void TarvelFlipCard::facesChanged()
@@ -346,6 +345,7 @@ void TarvelFlipCard::releaseSnapshots()
     backSnapshot = {};
     targetSnapshot = {};
     targetPending = false;
+    targetBands.cancelPendingUpdate();
     snapshotScale = 0.0f;
     snapshotBounds = {};
     snapshotsStale = false;
@@ -373,6 +373,7 @@ bool TarvelFlipCard::startFlip()
     takeBackdrop (snapshotScale);
     setOpaque (backdrop.isValid());
     flipStartMs = clock();
+    prepareFrame();
     frontFace.setVisible (false);
     backFace.setVisible (false);
     startTimer (flipTimerIntervalMs);
@@ -406,9 +407,26 @@ void TarvelFlipCard::timerCallback()
         repaint();
         return;
     }
-    paintTargetSnapshot (flipShowsTargetFace (flipProgress));
+    if (flipShowsTargetFace (flipProgress))
+        paintTargetSnapshot (true);
+    else if (targetPending)
+        targetBands.triggerAsyncUpdate();
+    prepareFrame();
     // Only what the last frame covered and what this one covers changes.
     repaint (frameArea (previous).getUnion (frameArea (flipProgress)));
+}
+
+const juce::Image& TarvelFlipCard::snapshotShownAt (double progress) const noexcept
+{
+    const auto back = flipShowsTargetFace (progress) ? ! showingBack : showingBack;
+    return back ? backSnapshot : frontSnapshot;
+}
+
+void TarvelFlipCard::prepareFrame()
+{
+    // Composed ahead of the paint, which then only copies it onto the window.
+    if (animating && isOpaque() && ! snapshotsStale && ! (flipShowsTargetFace (flipProgress) && targetPending))
+        frameRenderer.prepare (snapshotShownAt (flipProgress), backdrop, snapshotScale, getWidth(), getHeight(), flipProgress);
 }
 
 void TarvelFlipCard::setShowingBack (bool back)
@@ -451,11 +469,9 @@ void TarvelFlipCard::paint (juce::Graphics& g)
             takeBackdrop (snapshotScale);
     }
 
-    const auto targetBack = ! showingBack;
     if (flipShowsTargetFace (flipProgress))
         paintTargetSnapshot (true);
-    const auto showsBack = flipShowsTargetFace (flipProgress) ? targetBack : showingBack;
-    frameRenderer.draw (g, showsBack ? backSnapshot : frontSnapshot, (float) getWidth(), (float) getHeight(), flipProgress,
+    frameRenderer.draw (g, snapshotShownAt (flipProgress), (float) getWidth(), (float) getHeight(), flipProgress,
                         isOpaque() ? backdrop : juce::Image());
 }
 } // namespace tarvel

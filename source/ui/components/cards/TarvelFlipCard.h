@@ -61,9 +61,12 @@ public:
     void facesChanged();
     // Renders both faces into the snapshots at the scale they are drawn at.
     void snapshotFaces();
-    // True while the snapshot of the face the card turns to is still being painted, a band of rows on
+    // True while the snapshot of the face the card turns to is still being painted, a band of rows after
     // each tick of the first half of the turn (it is drawn only from the half on).
     bool isPaintingTargetSnapshot() const noexcept { return targetPending; }
+    // Paints the band a tick of the first half asked for, if it is still due. Each band is a message of its
+    // own, apart from the tick that composes the frame: neither holds the message thread long.
+    void paintDueBand() { targetBands.handleUpdateNowIfNeeded(); }
     // True while the card holds a picture of the face it shows that is still the face as it is (nothing
     // on the face asked to be repainted since): the next turn starts from it instead of painting it again.
     bool hasPictureOfShownFace() const noexcept { return keptSnapshot.isValid(); }
@@ -132,6 +135,8 @@ private:
     void schedulePicture(); // the pointer is on the shown face
     void takeBackdrop (float scale);
     float displayScale() const;
+    const juce::Image& snapshotShownAt (double progress) const noexcept;
+    void prepareFrame();
 
     struct BackdropKey
     {
@@ -171,6 +176,17 @@ private:
         TarvelFlipCard& card;
     };
     PictureTimer pictureTimer { *this };
+    struct TargetBands : juce::AsyncUpdater
+    {
+        explicit TargetBands (TarvelFlipCard& c) : card (c) {}
+        void handleAsyncUpdate() override
+        {
+            if (card.animating && ! flipShowsTargetFace (card.flipProgress))
+                card.paintTargetSnapshot (false);
+        }
+        TarvelFlipCard& card;
+    };
+    TargetBands targetBands { *this };
     bool snapshotsStale = false;
     bool takingSnapshots = false;
     int snapshotCount = 0;

@@ -513,6 +513,90 @@ struct Backdrop : juce::Component
 };
 } // namespace
 
+namespace
+{
+// Records what a component and its children ask to have repainted, as a window's peer collects it.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    explicit RepaintRecorder (juce::Component& c) : component (c) {}
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return invalidate (component.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        dirty = dirty.getUnion (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& component;
+    juce::Rectangle<int> dirty;
+};
+} // namespace
+
+// Every frame of a turn is composed on the flip timer's tick from the one before and only the part the
+// card asks to repaint reaches the window, as a window keeps its other pixels: after each tick (and the
+// bands of the face turned to, painted between them) the window is pixel for pixel the parent's drawing
+// with that frame composed whole over it, also after new snapshots were taken in the middle of the turn.
+TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedWhole)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Backdrop parent;
+        parent.setSize (400, 260);
+        CharacterCardFixture f;
+        parent.addAndMakeVisible (*f.card);
+        f.card->setTopLeftPosition (30, 20);
+        auto window = tarvel::test::paintComponent (parent, scale);
+        parent.setVisible (true); // as a window is: repaints reach it
+        auto* recorder = new RepaintRecorder (parent);
+        parent.setCachedComponentImage (recorder); // the parent owns it
+        const auto repaintWindow = [&]
+        {
+            if (recorder->dirty.isEmpty())
+                return;
+            juce::Graphics g (window);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (recorder->dirty);
+            parent.paintEntireComponent (g, false);
+            recorder->dirty = {};
+        };
+
+        f.doubleClick ({ 6.0f, 100.0f });
+        ASSERT_TRUE (f.card->animating);
+        ASSERT_TRUE (f.card->isOpaque());
+        repaintWindow();
+        for (int tick = 1; f.card->animating; ++tick)
+        {
+            if (tick == 4 || tick == 12)
+                f.card->refreshFaces(); // new snapshots are taken before the next frame
+            f.advanceTo (tick * (double) flipTimerIntervalMs);
+            if (! f.card->animating)
+                break;
+            f.card->paintDueBand();
+            repaintWindow();
+
+            // A renderer of its own holds no frame: it composes this one whole.
+            juce::Image expected (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                parent.paint (g);
+                g.setOrigin (f.card->getPosition());
+                const auto& shown = flipShowsTargetFace (f.card->flipProgress) ? f.card->backSnapshot : f.card->frontSnapshot;
+                FlipFrameRenderer().draw (g, shown, 317.0f, 202.0f, f.card->flipProgress, f.card->getBackdrop());
+            }
+            int differing = 0;
+            for (int y = 0; y < window.getHeight(); ++y)
+                for (int x = 0; x < window.getWidth(); ++x)
+                    differing += window.getPixelAt (x, y).getARGB() != expected.getPixelAt (x, y).getARGB() ? 1 : 0;
+            EXPECT_EQ (differing, 0) << "tick " << tick << ", progress " << f.card->flipProgress << ": "
+                                     << tarvel::test::imageDifference (expected, window);
+        }
+        parent.setCachedComponentImage (nullptr);
+    }
+}
+
 // Inside a parent, a turning card is opaque over what lies under it (taken once, and kept for later turns
 // while nothing it depends on changes), so the parent is not painted again under it on every frame; the
 // window still looks as if the parent were painted under the frame.

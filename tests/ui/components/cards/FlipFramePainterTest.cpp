@@ -203,18 +203,100 @@ TEST (FlipFramePainter, FrameOverABackdropIsTheStripDrawnOverTheBackdrop)
 
 TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
 {
-    const auto snapshot = faceSnapshot (300, 90, 2.0f);
-    const auto backdrop = backdropImage (300, 90, 2.0f);
-    for (const double progress : { 0.2, 0.7 })
+    struct Case
     {
-        juce::Image a (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
-        juce::Image b (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
-        const auto frame = flipFrameAt (progress, 300.0f);
-        composeFlipFrame (snapshot, backdrop, 2.0f, frame, backdrop.getBounds(), a, true);
-        composeFlipFrame (snapshot, backdrop, 2.0f, frame, backdrop.getBounds(), b, false);
-        EXPECT_EQ (compare (a, b).largest, 0);
-        // Beside the squeezed card the backdrop shows, and the frame is opaque everywhere.
-        EXPECT_EQ (a.getPixelAt (1, 40).getARGB(), backdrop.getPixelAt (1, 40).getARGB());
-        EXPECT_EQ (a.getPixelAt (a.getWidth() / 2, 40).getAlpha(), 255);
+        int width, height;
+        float scale;
+        juce::Rectangle<int> area; // empty: the whole frame
+    };
+    // Even and odd widths and areas that start and end on odd columns, inside and across the strip.
+    for (const auto& c : { Case { 300, 90, 2.0f, {} }, Case { 301, 77, 1.0f, {} }, Case { 301, 77, 1.0f, { 7, 3, 151, 40 } },
+                           Case { 300, 90, 2.0f, { 1, 0, 3, 9 } }, Case { 300, 90, 2.0f, { 250, 10, 349, 80 } } })
+    {
+        SCOPED_TRACE (testing::Message() << c.width << " x " << c.height << " at " << c.scale << ", " << c.area.toString());
+        const auto snapshot = faceSnapshot (c.width, c.height, c.scale);
+        const auto backdrop = backdropImage (c.width, c.height, c.scale);
+        const auto area = c.area.isEmpty() ? backdrop.getBounds() : c.area;
+        for (const double progress : { 0.03, 0.2, 0.7 })
+        {
+            juce::Image a (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
+            juce::Image b (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
+            const auto frame = flipFrameAt (progress, (float) c.width);
+            composeFlipFrame (snapshot, backdrop, c.scale, frame, area, a, true);
+            composeFlipFrame (snapshot, backdrop, c.scale, frame, area, b, false);
+            EXPECT_EQ (compare (a, b).largest, 0) << progress;
+            if (! c.area.isEmpty() || progress < 0.1)
+                continue;
+            // Beside the squeezed card the backdrop shows, and the frame is opaque everywhere.
+            EXPECT_EQ (a.getPixelAt (0, 40).getARGB(), backdrop.getPixelAt (0, 40).getARGB());
+            EXPECT_EQ (a.getPixelAt (a.getWidth() / 2, 40).getAlpha(), 255);
+        }
     }
+}
+
+// A renderer brought from frame to frame holds, after each, the frame it would compose whole: through the
+// half of the turn (where the snapshot changes), a snapshot repainted in place and a new backdrop.
+TEST (FlipFramePainter, FrameBroughtForwardIsTheFrameComposedWhole)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        auto front = faceSnapshot (240, 140, scale);
+        const auto back = faceSnapshot (240, 140, scale).convertedToFormat (juce::Image::ARGB);
+        {
+            juce::Graphics g (back);
+            g.setColour (juce::Colour (0xc0a0522d));
+            g.fillRect (back.getBounds().reduced (20));
+        }
+        auto backdrop = backdropImage (240, 140, scale).convertedToFormat (juce::Image::RGB);
+        FlipFrameRenderer renderer;
+        for (int tick = 0; tick <= 18; ++tick)
+        {
+            const auto progress = juce::jmin (1.0, tick * (double) flipTimerIntervalMs / flipDurationMs);
+            SCOPED_TRACE (testing::Message() << "scale " << scale << " progress " << progress);
+            if (tick == 5)
+            {
+                juce::Graphics g (front); // repainted in place, and said so
+                g.setColour (juce::Colours::white);
+                g.fillRect (10, 10, 30, 30);
+                renderer.snapshotChanged (front);
+            }
+            if (tick == 13)
+            {
+                backdrop = backdropImage (240, 140, scale).convertedToFormat (juce::Image::RGB);
+                renderer.forgetFrame();
+            }
+            const auto& shown = flipShowsTargetFace (progress) ? back : front;
+            ASSERT_TRUE (renderer.prepare (shown, backdrop, scale, 240, 140, progress));
+            EXPECT_TRUE (renderer.holdsFrame (shown, backdrop, scale, progress));
+
+            juce::Image held (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+            {
+                juce::Graphics g (held);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                renderer.draw (g, shown, 240.0f, 140.0f, progress, backdrop);
+            }
+            juce::Image whole (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
+            composeFlipFrame (shown, backdrop, scale, flipFrameAt (progress, 240.0f), whole.getBounds(), whole);
+            EXPECT_EQ (compare (held, whole.convertedToFormat (juce::Image::ARGB)).largest, 0);
+        }
+        // Images of another size hold no frame.
+        EXPECT_FALSE (renderer.prepare (front, backdropImage (200, 140, scale), scale, 240, 140, 0.3));
+    }
+}
+
+// A strip drawn without a backdrop into a buffer of another pixel format (one a composed frame left) is
+// the strip a fresh buffer gives.
+TEST (FlipFramePainter, StripIntoABufferOfAnotherFormatIsTheFreshStrip)
+{
+    const auto snapshot = faceSnapshot (300, 90, 1.0f);
+    const auto frame = flipFrameAt (0.3, 300.0f);
+    juce::Image fresh;
+    juce::Image rgb (juce::Image::RGB, 300, 90, true);
+    const auto expected = resampleFlipStrip (snapshot, 1.0f, frame, fresh);
+    const auto strip = resampleFlipStrip (snapshot, 1.0f, frame, rgb);
+    ASSERT_TRUE (strip.pixels.isValid());
+    EXPECT_EQ (strip.pixels.getFormat(), juce::Image::ARGB);
+    EXPECT_EQ (strip.firstColumn, expected.firstColumn);
+    ASSERT_EQ (strip.pixels.getBounds(), expected.pixels.getBounds());
+    EXPECT_EQ (compare (strip.pixels, expected.pixels).largest, 0);
 }
