@@ -116,7 +116,7 @@ bool TarvelAudioProcessor::setRatingUnderKey (PresetKind kind, const juce::Strin
     return keyOk && plainOk;
 }
 
-juce::StringArray TarvelAudioProcessor::getFavoriteUserPresetNames() const
+const juce::StringArray& TarvelAudioProcessor::getFavoriteUserPresetNames() const
 {
     // Listed names are unique: each is added once.
     return keptFavoriteUserNames.get (favorites.getChangeCount(), userPresets.getListsChangeCount(), [this]
@@ -131,16 +131,19 @@ juce::StringArray TarvelAudioProcessor::getFavoriteUserPresetNames() const
     });
 }
 
-juce::StringArray TarvelAudioProcessor::getFavoriteFactoryPresetNames() const
+const juce::StringArray& TarvelAudioProcessor::getFavoriteFactoryPresetNames() const
 {
-    juce::StringArray names;
-    for (int i = 0; i < numFactoryPresets; ++i)
-        if (isFavorite (PresetKind::Factory, getFactoryPresetKey (i), tarvel::getFactoryPresetName (i)))
-            names.addIfNotAlreadyThere (tarvel::getFactoryPresetName (i));
-    return names;
+    return keptFavoriteFactoryNames.get (favorites.getChangeCount(), 0, [this]
+    {
+        juce::StringArray names;
+        for (int i = 0; i < numFactoryPresets; ++i)
+            if (isFavorite (PresetKind::Factory, getFactoryPresetKey (i), tarvel::getFactoryPresetName (i)))
+                names.addIfNotAlreadyThere (tarvel::getFactoryPresetName (i));
+        return names;
+    });
 }
 
-juce::Array<int> TarvelAudioProcessor::getUserPresetRatings() const
+const juce::Array<int>& TarvelAudioProcessor::getUserPresetRatings() const
 {
     return keptUserRatings.get (ratings.getChangeCount(), userPresets.getListsChangeCount(), [this]
     {
@@ -154,12 +157,73 @@ juce::Array<int> TarvelAudioProcessor::getUserPresetRatings() const
     });
 }
 
-juce::Array<int> TarvelAudioProcessor::getFactoryPresetRatings() const
+const juce::Array<int>& TarvelAudioProcessor::getFactoryPresetRatings() const
 {
-    juce::Array<int> stars;
-    for (int i = 0; i < numFactoryPresets; ++i)
-        stars.add (ratingUnderKey (PresetKind::Factory, getFactoryPresetKey (i), tarvel::getFactoryPresetName (i)));
-    return stars;
+    return keptFactoryRatings.get (ratings.getChangeCount(), 0, [this]
+    {
+        juce::Array<int> stars;
+        for (int i = 0; i < numFactoryPresets; ++i)
+            stars.add (ratingUnderKey (PresetKind::Factory, getFactoryPresetKey (i), tarvel::getFactoryPresetName (i)));
+        return stars;
+    });
+}
+
+bool TarvelAudioProcessor::marksOnlyOwnPreset (const juce::String& key, const juce::String& name) const
+{
+    // Listed names and keys are each unique; a name spelt like a key (or a key like a name) would let
+    // the entries of one preset answer for another.
+    return userPresets.indexOfPreset (key) < 0 && ! userPresets.isListedKey (name);
+}
+
+void TarvelAudioProcessor::keepListsAfterUserMark (bool rating, int index, const juce::String& key, const juce::String& name,
+                                                   juce::uint64 before, juce::uint64 after)
+{
+    // The entries of one user preset changed: the factory lists still hold, and the user list is mended
+    // at that preset alone (made again at the next call otherwise).
+    if (after == before)
+        return;
+    const auto presets = userPresets.getListsChangeCount();
+    const bool own = juce::isPositiveAndBelow (index, userPresets.getNumPresets()) && marksOnlyOwnPreset (key, name);
+
+    if (rating)
+    {
+        keptFactoryRatings.carriesOver (before, after, 0);
+        if (own && keptUserRatings.list.size() == userPresets.getNumPresets() && keptUserRatings.carriesOver (before, after, presets))
+            keptUserRatings.list.set (index, ratingUnderKey (PresetKind::User, key, name));
+        return;
+    }
+
+    keptFavoriteFactoryNames.carriesOver (before, after, 0);
+    if (! own || ! keptFavoriteUserNames.carriesOver (before, after, presets))
+        return;
+    // The kept names are in list order: the preset's place among them is found by its position.
+    auto& names = keptFavoriteUserNames.list;
+    int place = 0;
+    for (int end = names.size(); place < end;)
+    {
+        const int middle = (place + end) / 2;
+        if (userPresets.indexOfPreset (names[middle]) < index)
+            place = middle + 1;
+        else
+            end = middle;
+    }
+    const bool listed = place < names.size() && names[place] == name;
+    const bool favourite = isFavorite (PresetKind::User, key, name);
+    if (favourite && ! listed)
+        names.insert (place, name);
+    else if (! favourite && listed)
+        names.remove (place);
+}
+
+void TarvelAudioProcessor::keepListsAfterFactoryMark (bool rating, juce::uint64 before, juce::uint64 after)
+{
+    // Entries of a factory preset changed: the user lists still hold.
+    if (after == before)
+        return;
+    if (rating)
+        keptUserRatings.carriesOver (before, after, userPresets.getListsChangeCount());
+    else
+        keptFavoriteUserNames.carriesOver (before, after, userPresets.getListsChangeCount());
 }
 
 bool TarvelAudioProcessor::toggleUserPresetFavorite (int index)
@@ -168,7 +232,10 @@ bool TarvelAudioProcessor::toggleUserPresetFavorite (int index)
     if (name.isEmpty())
         return false;
     const auto key = userPresets.getPresetKey (name);
-    return setFavoriteUnderKey (PresetKind::User, key, name, ! isFavorite (PresetKind::User, key, name));
+    const auto before = favorites.getChangeCount();
+    const bool done = setFavoriteUnderKey (PresetKind::User, key, name, ! isFavorite (PresetKind::User, key, name));
+    keepListsAfterUserMark (false, index, key, name, before, favorites.getChangeCount());
+    return done;
 }
 
 bool TarvelAudioProcessor::toggleFactoryPresetFavorite (int index)
@@ -177,7 +244,10 @@ bool TarvelAudioProcessor::toggleFactoryPresetFavorite (int index)
         return false;
     const auto key = getFactoryPresetKey (index);
     const auto name = tarvel::getFactoryPresetName (index);
-    return setFavoriteUnderKey (PresetKind::Factory, key, name, ! isFavorite (PresetKind::Factory, key, name));
+    const auto before = favorites.getChangeCount();
+    const bool done = setFavoriteUnderKey (PresetKind::Factory, key, name, ! isFavorite (PresetKind::Factory, key, name));
+    keepListsAfterFactoryMark (false, before, favorites.getChangeCount());
+    return done;
 }
 
 void TarvelAudioProcessor::toggleCurrentPresetFavorite()
@@ -205,18 +275,25 @@ bool TarvelAudioProcessor::setUserPresetRating (int index, int stars)
     const auto name = userPresets.getPresetName (index);
     if (name.isEmpty())
         return false;
-    return setRatingUnderKey (PresetKind::User, userPresets.getPresetKey (name), name, stars);
+    const auto key = userPresets.getPresetKey (name);
+    const auto before = ratings.getChangeCount();
+    const bool done = setRatingUnderKey (PresetKind::User, key, name, stars);
+    keepListsAfterUserMark (true, index, key, name, before, ratings.getChangeCount());
+    return done;
 }
 
 bool TarvelAudioProcessor::setFactoryPresetRating (int index, int stars)
 {
     if (! isFactoryIndex (index))
         return false;
-    return setRatingUnderKey (PresetKind::Factory, getFactoryPresetKey (index), tarvel::getFactoryPresetName (index), stars);
+    const auto before = ratings.getChangeCount();
+    const bool done = setRatingUnderKey (PresetKind::Factory, getFactoryPresetKey (index), tarvel::getFactoryPresetName (index), stars);
+    keepListsAfterFactoryMark (true, before, ratings.getChangeCount());
+    return done;
 }
 
 //==============================================================================
-juce::StringArray TarvelAudioProcessor::getUserPresetInfos() const
+const juce::StringArray& TarvelAudioProcessor::getUserPresetInfos() const
 {
     // The store read each file's engine when it scanned the folder (an unknown id already reads as
     // basilica there): listing them parses nothing.

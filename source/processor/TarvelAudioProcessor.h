@@ -107,10 +107,11 @@ public:
     // Preset operations (message thread). None posts a change message of its own.
     void refreshFavorites();
     void refreshRatings();
-    juce::StringArray getFavoriteUserPresetNames() const;
-    juce::StringArray getFavoriteFactoryPresetNames() const;
-    juce::Array<int> getUserPresetRatings() const;
-    juce::Array<int> getFactoryPresetRatings() const;
+    // The lists are kept between calls and stay valid until the next preset operation.
+    const juce::StringArray& getFavoriteUserPresetNames() const;
+    const juce::StringArray& getFavoriteFactoryPresetNames() const;
+    const juce::Array<int>& getUserPresetRatings() const;
+    const juce::Array<int>& getFactoryPresetRatings() const;
     bool toggleUserPresetFavorite (int index);
     bool toggleFactoryPresetFavorite (int index);
     void toggleCurrentPresetFavorite();
@@ -119,7 +120,7 @@ public:
     bool setFactoryPresetRating (int index, int stars);
     juce::String getUserPresetKey (const juce::String& name) const { return userPresets.getPresetKey (name); }
     juce::String getFactoryPresetKey (int index) const;
-    juce::StringArray getUserPresetInfos() const;
+    const juce::StringArray& getUserPresetInfos() const;
     void loadFactoryPreset (int index);
     bool loadUserPreset (int index);
     void applyPresetTree (const juce::ValueTree& presetTree);
@@ -151,6 +152,12 @@ private:
     bool setFavoriteUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, bool on);
     int ratingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName) const;
     bool setRatingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, int stars);
+    // After a rating (or a favourite) of one preset changed the store from count before to after: the
+    // kept lists it cannot have touched are kept, and the preset's own place in its list is mended.
+    bool marksOnlyOwnPreset (const juce::String& key, const juce::String& name) const;
+    void keepListsAfterUserMark (bool rating, int index, const juce::String& key, const juce::String& name,
+                                 juce::uint64 before, juce::uint64 after);
+    void keepListsAfterFactoryMark (bool rating, juce::uint64 before, juce::uint64 after);
     bool deleteListedUserPreset (const juce::String& name);
     void clearStaleUserMarks (const juce::String& key, const juce::String& plainName);
     void restoreCurrentPreset (const tarvel::StoredPreset& preset);
@@ -216,9 +223,19 @@ private:
             }
             return list;
         }
+
+        // The list held before a change of its mark store (at count before) and still holds after it
+        // (at count after), once mended by the caller: true when it may be mended in place.
+        bool carriesOver (juce::uint64 before, juce::uint64 after, juce::uint64 presetsNow) noexcept
+        {
+            if (! made || marks != before || presets != presetsNow)
+                return false;
+            marks = after;
+            return true;
+        }
     };
-    mutable KeptList<juce::StringArray> keptFavoriteUserNames, keptUserEngines;
-    mutable KeptList<juce::Array<int>> keptUserRatings;
+    mutable KeptList<juce::StringArray> keptFavoriteUserNames, keptFavoriteFactoryNames, keptUserEngines;
+    mutable KeptList<juce::Array<int>> keptUserRatings, keptFactoryRatings;
     juce::CriticalSection userPresetNameLock; // the host's thread clears the name on an engine switch
     juce::String currentUserPresetName;
 

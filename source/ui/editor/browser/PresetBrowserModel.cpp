@@ -155,6 +155,12 @@ juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const Row
     return rows;
 }
 
+void refreshRowRatings (juce::Array<PresetRow>& rows, const PresetBrowserData& data) noexcept
+{
+    for (auto& row : rows)
+        row.rating = ratingAt (row.kind == PresetKind::User ? data.userPresetRatings : data.factoryPresetRatings, row.index);
+}
+
 bool isCurrentPresetRow (const PresetRow& row, const PresetBrowserData& data) noexcept
 {
     if (row.kind == PresetKind::User)

@@ -76,6 +76,9 @@ struct RowFilter
 juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& filter);
 juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& filter, FoldedNames& userNames);
 
+// Gives each row the stars the data's lists hold for it now.
+void refreshRowRatings (juce::Array<PresetRow>& rows, const PresetBrowserData& data) noexcept;
+
 // Whether a row is the current preset: a user row whose name is the current user preset, or, while no
 // user preset is current, the factory row of the current factory index.
 bool isCurrentPresetRow (const PresetRow& row, const PresetBrowserData& data) noexcept;
@@ -97,6 +100,7 @@ public:
     // Turns shuffle on (or keeps it on) and asks for a new order at the next apply.
     void start() noexcept { shuffleOn = reshuffleRequested = true; }
     void requestReshuffle() noexcept { reshuffleRequested = shuffleOn; }
+    bool isReshuffleRequested() const noexcept { return reshuffleRequested; }
     void stop();
 
     // Reorders the rows by the stored order, or by a newly drawn one.

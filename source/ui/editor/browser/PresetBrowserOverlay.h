@@ -17,6 +17,39 @@ struct PresetBrowserData
     juce::Array<int> factoryPresetRatings, userPresetRatings;
 };
 
+// Whether two lists hold the same texts. Lists handed on from one owner to the next share their
+// strings, so equal ones are most often told by their storage alone.
+inline bool sameTexts (const juce::StringArray& a, const juce::StringArray& b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+    {
+        const auto& x = a.getReference (i);
+        const auto& y = b.getReference (i);
+        if (x.getCharPointer().getAddress() != y.getCharPointer().getAddress() && x != y)
+            return false;
+    }
+    return true;
+}
+
+// Copies the source unless the target holds the same already; true when it copied.
+inline bool assignIfChanged (juce::StringArray& target, const juce::StringArray& source)
+{
+    if (sameTexts (target, source))
+        return false;
+    target = source;
+    return true;
+}
+
+inline bool assignIfChanged (juce::Array<int>& target, const juce::Array<int>& source)
+{
+    if (target == source)
+        return false;
+    target = source;
+    return true;
+}
+
 // What the header needs of the preset browser overlay: it creates one on demand, hands it the preset
 // data, wires its callbacks to its own members of the same name, shows it on the editor and deletes it
 // when it closes.

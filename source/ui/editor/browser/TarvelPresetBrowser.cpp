@@ -119,17 +119,48 @@ void TarvelPresetBrowser::open (const PresetBrowserData& newData)
 
 void TarvelPresetBrowser::setPresetData (const PresetBrowserData& newData)
 {
-    data = newData;
-    if (data.engineId.isEmpty())
-        data.engineId = "basilica";
+    data.factoryPresetIndex = newData.factoryPresetIndex;
+    data.userPresetName = newData.userPresetName;
+    data.engineId = newData.engineId.isNotEmpty() ? newData.engineId : juce::String ("basilica");
+    // Lists that came back the same are not copied again; while names, engines and favourites stay, the
+    // rows keep their set (and order), and only their stars can differ.
+    bool listsChanged = assignIfChanged (data.userPresetNames, newData.userPresetNames);
+    listsChanged = assignIfChanged (data.userPresetEngines, newData.userPresetEngines) || listsChanged;
+    listsChanged = assignIfChanged (data.favoriteFactoryPresetNames, newData.favoriteFactoryPresetNames) || listsChanged;
+    listsChanged = assignIfChanged (data.favoriteUserPresetNames, newData.favoriteUserPresetNames) || listsChanged;
+    assignIfChanged (data.factoryPresetRatings, newData.factoryPresetRatings);
+    assignIfChanged (data.userPresetRatings, newData.userPresetRatings);
+    if (listsChanged)
+        rowsBuilt = false;
+}
+
+bool TarvelPresetBrowser::rowsHoldTheirSet (const RowFilter& filter) const
+{
+    // Made from the same lists by the same filter, and in the same order: by the list's, or by a stored
+    // shuffle (which places each row where its id lies, whatever its stars). Top rated without
+    // shuffle sorts by the stars themselves.
+    return rowsBuilt && filter.section == builtFilter.section && filter.sectionEngineId == builtFilter.sectionEngineId
+        && filter.query == builtFilter.query && filter.topRated == builtFilter.topRated
+        && shuffle.isOn() == builtShuffled && ! shuffle.isReshuffleRequested() && (shuffle.isOn() || ! filter.topRated);
 }
 
 void TarvelPresetBrowser::rebuildRows()
 {
     ++rebuilds;
-    rows = buildPresetRows (data, { section, sectionEngineId, searchEditor.getText().trim(), sortMode == 1 }, userNameFolds);
-    if (shuffle.isOn())
-        shuffle.apply (rows);
+    RowFilter filter { section, sectionEngineId, searchEditor.getText().trim(), sortMode == 1 };
+    if (rowsHoldTheirSet (filter))
+    {
+        refreshRowRatings (rows, data);
+    }
+    else
+    {
+        rows = buildPresetRows (data, filter, userNameFolds);
+        if (shuffle.isOn())
+            shuffle.apply (rows);
+        builtFilter = std::move (filter);
+        builtShuffled = shuffle.isOn();
+        rowsBuilt = true;
+    }
 
     currentRow = findCurrentPresetRow (rows, data);
     selectedRow = currentRow >= 0 ? currentRow : (rows.isEmpty() ? -1 : 0);

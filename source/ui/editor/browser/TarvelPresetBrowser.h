@@ -90,6 +90,7 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
 private:
+    bool rowsHoldTheirSet (const RowFilter& filter) const;
     bool handleKey (const juce::KeyPress& key);
     void scrollRowIntoView (int row);
     void requestClose();
@@ -123,6 +124,10 @@ private:
     juce::String sectionEngineId;
     juce::Array<PresetRow> rows;
     int rebuilds = 0; // counts rebuildRows: an owner that refreshed the rows in a callback is not repeated
+    // What the rows were made from: the lists of the data (until they change), the filter and the shuffle.
+    bool rowsBuilt = false;
+    RowFilter builtFilter;
+    bool builtShuffled = false;
     int selectedRow = -1;
     int currentRow = -1;
     float scrollOffset = 0.0f;

@@ -149,19 +149,19 @@ void TarvelHeader::setUserPreset (const juce::String& name, const juce::String& 
 
 void TarvelHeader::setUserPresetNames (const juce::StringArray& names)
 {
-    userPresetNames = names;
+    shownLists.userPresetNames = names;
     refreshOpenBrowser();
 }
 
 void TarvelHeader::setUserPresetEngines (const juce::StringArray& engines)
 {
-    userPresetEngines = engines;
+    shownLists.userPresetEngines = engines;
     refreshOpenBrowser();
 }
 
 void TarvelHeader::setFavoriteFactoryPresetNames (const juce::StringArray& names)
 {
-    favoriteFactoryPresetNames = names;
+    shownLists.favoriteFactoryPresetNames = names;
     updateFavoriteButton();
     refreshOpenBrowser();
     repaint();
@@ -169,7 +169,7 @@ void TarvelHeader::setFavoriteFactoryPresetNames (const juce::StringArray& names
 
 void TarvelHeader::setFavoriteUserPresetNames (const juce::StringArray& names)
 {
-    favoriteUserPresetNames = names;
+    shownLists.favoriteUserPresetNames = names;
     updateFavoriteButton();
     refreshOpenBrowser();
     repaint();
@@ -177,26 +177,27 @@ void TarvelHeader::setFavoriteUserPresetNames (const juce::StringArray& names)
 
 void TarvelHeader::setFactoryPresetRatings (const juce::Array<int>& ratings)
 {
-    factoryPresetRatings = ratings;
+    shownLists.factoryPresetRatings = ratings;
     refreshOpenBrowser();
     repaint();
 }
 
 void TarvelHeader::setUserPresetRatings (const juce::Array<int>& ratings)
 {
-    userPresetRatings = ratings;
+    shownLists.userPresetRatings = ratings;
     refreshOpenBrowser();
     repaint();
 }
 
-void TarvelHeader::setPresetLists (PresetLists lists)
+void TarvelHeader::setPresetLists (const PresetLists& from)
 {
-    userPresetNames = std::move (lists.userPresetNames);
-    userPresetEngines = std::move (lists.userPresetEngines);
-    favoriteFactoryPresetNames = std::move (lists.favoriteFactoryPresetNames);
-    favoriteUserPresetNames = std::move (lists.favoriteUserPresetNames);
-    factoryPresetRatings = std::move (lists.factoryPresetRatings);
-    userPresetRatings = std::move (lists.userPresetRatings);
+    // The lists arrive the same after most actions: only those that changed are taken.
+    assignIfChanged (shownLists.userPresetNames, from.userPresetNames);
+    assignIfChanged (shownLists.userPresetEngines, from.userPresetEngines);
+    assignIfChanged (shownLists.favoriteFactoryPresetNames, from.favoriteFactoryPresetNames);
+    assignIfChanged (shownLists.favoriteUserPresetNames, from.favoriteUserPresetNames);
+    assignIfChanged (shownLists.factoryPresetRatings, from.factoryPresetRatings);
+    assignIfChanged (shownLists.userPresetRatings, from.userPresetRatings);
     updateFavoriteButton();
     refreshOpenBrowser();
     repaint();
@@ -267,9 +268,9 @@ void TarvelHeader::updateFavoriteButton()
 {
     bool favourite = false;
     if (userPresetName.isNotEmpty())
-        favourite = favoriteUserPresetNames.contains (userPresetName);
+        favourite = shownLists.favoriteUserPresetNames.contains (userPresetName);
     else if (isFactoryIndex (factoryPresetIndex))
-        favourite = favoriteFactoryPresetNames.contains (getFactoryPresetName (factoryPresetIndex));
+        favourite = shownLists.favoriteFactoryPresetNames.contains (getFactoryPresetName (factoryPresetIndex));
 
     favoriteButton.setFilled (favourite);
     favoriteButton.setEnabled (isPresetCurrent());
@@ -282,11 +283,12 @@ void TarvelHeader::updateShuffleButton()
     shuffleButton.setEnabled (true);
 }
 
-PresetBrowserData TarvelHeader::browserData() const
+const PresetBrowserData& TarvelHeader::browserData()
 {
-    return { factoryPresetIndex,         userPresetName,          engineId,
-             userPresetNames,            userPresetEngines,       favoriteFactoryPresetNames,
-             favoriteUserPresetNames,    factoryPresetRatings,    userPresetRatings };
+    shownLists.factoryPresetIndex = factoryPresetIndex;
+    shownLists.userPresetName = userPresetName;
+    shownLists.engineId = engineId;
+    return shownLists;
 }
 
 void TarvelHeader::refreshOpenBrowser()
@@ -330,7 +332,7 @@ void TarvelHeader::choose (const PresetChoice& choice)
 
 void TarvelHeader::stepPreset (int delta)
 {
-    choose (navigator.step (delta, { factoryPresetIndex, userPresetName, &userPresetNames }, onFactoryPresetChosen != nullptr,
+    choose (navigator.step (delta, { factoryPresetIndex, userPresetName, &shownLists.userPresetNames }, onFactoryPresetChosen != nullptr,
                             onUserPresetChosen != nullptr));
 }
 

@@ -61,14 +61,15 @@ public:
     void setFactoryPresetRatings (const juce::Array<int>& ratings);
     void setUserPresetRatings (const juce::Array<int>& ratings);
 
-    // The six lists above at once: an open browser is refreshed once, not after each.
+    // The six lists above at once: an open browser is refreshed once, not after each. Lists the
+    // header already holds are not copied again.
     struct PresetLists
     {
-        juce::StringArray userPresetNames, userPresetEngines;
-        juce::StringArray favoriteFactoryPresetNames, favoriteUserPresetNames;
-        juce::Array<int> factoryPresetRatings, userPresetRatings;
+        const juce::StringArray &userPresetNames, &userPresetEngines;
+        const juce::StringArray &favoriteFactoryPresetNames, &favoriteUserPresetNames;
+        const juce::Array<int> &factoryPresetRatings, &userPresetRatings;
     };
-    void setPresetLists (PresetLists lists);
+    void setPresetLists (const PresetLists& lists);
 
     // The freeze display: available (not with the phantom engine) and lit.
     void setFreezeEnabled (bool enabled);
@@ -122,7 +123,7 @@ private:
     void updateFavoriteButton();
     void updateShuffleButton();
     void refreshOpenBrowser();
-    PresetBrowserData browserData() const;
+    const PresetBrowserData& browserData();
     void closeActionMenu();
     void closePresetBrowser (bool quietly);
     void stepPreset (int delta);
@@ -144,10 +145,8 @@ private:
     juce::String engineId { "basilica" };
     int factoryPresetIndex = -1;
     juce::HashMap<juce::String, int> lastFactoryPresetByEngine;
-    juce::StringArray userPresetNames, userPresetEngines;
     juce::String userPresetName, userPresetEngine;
-    juce::StringArray favoriteFactoryPresetNames, favoriteUserPresetNames;
-    juce::Array<int> factoryPresetRatings, userPresetRatings;
+    PresetBrowserData shownLists; // the lists; the browser's other fields are set as it is handed them
 
     std::unique_ptr<PresetBrowserOverlay> presetBrowser;
     std::unique_ptr<PresetActionMenu> actionMenu;

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace tarvel;
 using tarvel::test::EditorFixture;
 
@@ -127,4 +130,103 @@ TEST (EditorPresetLists, AHostStateRestoreShowsThePresetTheStateWasAt)
     f.deliverChanges();
     EXPECT_EQ (f.header.getShownPresetName(), "INIT");
     EXPECT_FALSE (f.header.isPresetCurrent());
+}
+
+// A star or a heart changes the marks of one preset, and the lists of the processor, the header and the
+// browser are mended for that preset alone. In every section and order they must stay exactly what the
+// files give when read afresh, and the rows what the browser would build from those lists.
+TEST (EditorPresetLists, StarsAndHeartsLeaveEveryListAsTheFilesReadAfreshGive)
+{
+    struct Mode
+    {
+        int sidebarItem; // 0 ALL, 1 the first engine, 11 FAVORITES, 12 USER
+        bool topRated, shuffled;
+    };
+    const Mode modes[] = { { 12, false, false }, { 12, true, false }, { 12, false, true }, { 12, true, true },
+                           { 0, false, false },  { 0, true, true },   { 1, true, false }, { 11, false, false },
+                           { 11, true, true } };
+    // A star (1 to 5: the row's own star again clears it) or a heart (0) on a row.
+    struct Click
+    {
+        int row, star;
+    };
+    const Click clicks[] = { { 0, 3 }, { 1, 0 }, { 0, 3 }, { 2, 5 }, { 0, 0 }, { 1, 1 }, { 0, 0 } };
+
+    for (const auto& mode : modes)
+    {
+        SCOPED_TRACE ("sidebar item " + juce::String (mode.sidebarItem) + (mode.topRated ? ", top rated" : "")
+                      + (mode.shuffled ? ", shuffled" : ""));
+        EditorWithBrowser f;
+        for (const char* name : { "Air", "Bloom", "Cave", "Dune" })
+            ASSERT_TRUE (f.header.onSaveUserPreset (name));
+        auto& p = *f.processor;
+        ASSERT_TRUE (p.setUserPresetRating (1, 4));
+        ASSERT_TRUE (p.setUserPresetRating (3, 2));
+        ASSERT_TRUE (p.toggleUserPresetFavorite (2));
+        for (const int i : { 0, 1, 3 })
+            ASSERT_TRUE (p.toggleFactoryPresetFavorite (i));
+        ASSERT_TRUE (p.setFactoryPresetRating (1, 5));
+
+        auto& b = f.openBrowser();
+        b.setShuffleSeed (3);
+        EditorWithBrowser::press (b, sidebarItemBounds (b.getLayout().sidebar, mode.sidebarItem).getCentre());
+        const auto buttons = layoutOrderButtons (b.getLayout().toolbar);
+        if (mode.topRated)
+            EditorWithBrowser::press (b, buttons[1].getCentre());
+        if (mode.shuffled)
+            EditorWithBrowser::press (b, buttons[2].getCentre());
+        ASSERT_EQ (b.isTopRated(), mode.topRated);
+        ASSERT_EQ (b.isShuffleOn(), mode.shuffled);
+
+        for (const auto& click : clicks)
+        {
+            SCOPED_TRACE ("row " + juce::String (click.row) + (click.star > 0 ? ", star " + juce::String (click.star) : ", heart"));
+            ASSERT_LT (click.row, b.getRows().size());
+            const auto before = b.getRows();
+            if (click.star > 0)
+                EditorWithBrowser::pressStar (b, click.row, click.star);
+            else
+                EditorWithBrowser::press (b, b.rowLayout (click.row).heart.getCentre());
+
+            const TarvelAudioProcessor afresh (f.settings.get());
+            EXPECT_EQ (p.getUserPresetRatings(), afresh.getUserPresetRatings());
+            EXPECT_EQ (p.getFactoryPresetRatings(), afresh.getFactoryPresetRatings());
+            EXPECT_EQ (p.getFavoriteUserPresetNames(), afresh.getFavoriteUserPresetNames());
+            EXPECT_EQ (p.getFavoriteFactoryPresetNames(), afresh.getFavoriteFactoryPresetNames());
+
+            const auto& data = b.getPresetData();
+            EXPECT_EQ (data.userPresetNames, p.getUserPresetStore().getPresetNames());
+            EXPECT_EQ (data.userPresetEngines, p.getUserPresetInfos());
+            EXPECT_EQ (data.userPresetRatings, afresh.getUserPresetRatings());
+            EXPECT_EQ (data.factoryPresetRatings, afresh.getFactoryPresetRatings());
+            EXPECT_EQ (data.favoriteUserPresetNames, afresh.getFavoriteUserPresetNames());
+            EXPECT_EQ (data.favoriteFactoryPresetNames, afresh.getFavoriteFactoryPresetNames());
+
+            auto built = buildPresetRows (data, { b.getSection(), b.getSectionEngineId(), {}, mode.topRated });
+            auto shown = b.getRows();
+            if (mode.shuffled)
+            {
+                // The same rows; while their set stays, in the order they had.
+                const auto byId = [] (const PresetRow& x, const PresetRow& y) { return std::tie (x.kind, x.index) < std::tie (y.kind, y.index); };
+                auto sameIdsInOrder = shown.size() == before.size();
+                for (int i = 0; sameIdsInOrder && i < shown.size(); ++i)
+                    sameIdsInOrder = shown[i].kind == before[i].kind && shown[i].index == before[i].index;
+                std::sort (built.begin(), built.end(), byId);
+                auto sorted = shown;
+                std::sort (sorted.begin(), sorted.end(), byId);
+                auto sortedBefore = before;
+                std::sort (sortedBefore.begin(), sortedBefore.end(), byId);
+                bool sameSet = sortedBefore.size() == sorted.size();
+                for (int i = 0; sameSet && i < sorted.size(); ++i)
+                    sameSet = sorted[i].kind == sortedBefore[i].kind && sorted[i].index == sortedBefore[i].index;
+                EXPECT_EQ (sorted, built);
+                if (sameSet)
+                    EXPECT_TRUE (sameIdsInOrder);
+            }
+            else
+            {
+                EXPECT_EQ (shown, built);
+            }
+        }
+    }
 }
