@@ -428,3 +428,72 @@ static void BM_EditorAnalyserCpu (benchmark::State& state)
     open.editor->removeFromDesktop();
 }
 BENCHMARK (BM_EditorAnalyserCpu)->Iterations (1)->Unit (benchmark::kSecond);
+
+// One 40 ms frame of the analyser with the SCULPT face shown at 880 x 560: the view's timer tick after
+// 40 ms of the music loop went through the processor (not timed), then the window's paint of what
+// the tick asked to repaint, as the window's own repaint does it (into its image, then to the display).
+// Needs a display (xvfb-run).
+static void BM_EditorAnalyserFrame (benchmark::State& state)
+{
+    if (! hasDisplay())
+    {
+        state.SkipWithError ("needs a display (run under xvfb-run)");
+        return;
+    }
+    OpenEditor open (880, 560);
+    open.processor->setUiFlag (tarvel::SpaceShowsSculpt, true);
+    open.processor->setSculptUiState (tarvel::SculptUiBits::withFftEnabled (open.processor->getSculptUiState(), true));
+    open.processor->dispatchPendingMessages();
+    open.processor->prepareToPlay (48000.0, 512);
+    open.editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    open.editor->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // first paint and settling
+    auto& view = *open.editor->getSculptView();
+    auto* peer = open.editor->getPeer();
+    if (peer == nullptr || ! view.isSculptVisible() || ! view.isTimerRunning())
+    {
+        state.SkipWithError ("the analyser is not running");
+        return;
+    }
+
+    const auto loop = makeMusicLoop();
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    int position = 0;
+    const auto play40ms = [&]
+    {
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, loop, ch, position, 480);
+            position = (position + 480) % (loop.getNumSamples() - 480);
+            open.processor->processBlock (buffer, midi);
+        }
+    };
+    // The view's ticks come from here alone; between frames the loop takes the display's answers (a
+    // window paints again only once the display has taken its last picture).
+    view.stopTimer();
+    const auto betweenFrames = [&]
+    {
+        play40ms();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    };
+    for (int i = 0; i < 25; ++i)
+    {
+        betweenFrames();
+        static_cast<juce::Timer&> (view).timerCallback();
+        peer->performAnyPendingRepaintsNow();
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        betweenFrames();
+        state.ResumeTiming();
+        static_cast<juce::Timer&> (view).timerCallback();
+        peer->performAnyPendingRepaintsNow();
+    }
+    open.editor->removeFromDesktop();
+}
+BENCHMARK (BM_EditorAnalyserFrame)->Unit (benchmark::kMicrosecond)
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });

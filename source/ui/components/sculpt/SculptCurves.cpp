@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tarvel
 {
 namespace
 {
 constexpr int dynamicSteps = 512;
-constexpr int spectrumSteps = 256;
 constexpr double spectrumRangeDb = 96.0;
 
 bool hasArea (const SculptGraphScale& scale) noexcept
@@ -83,24 +83,56 @@ void buildSculptDynamicCurve (juce::Path& path, const SculptSnapshotData& snapsh
                   scale.gainToY (sculptDynamicResponseDb (snapshot, eq, frequencies[i], rate)));
 }
 
-void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptGraphScale& scale)
+SculptSpectrumAxis::SculptSpectrumAxis()
 {
-    path.clear();
-    if (! hasArea (scale))
-        return;
+    frequencies.resize (steps + 1);
+    lows.resize (steps + 1);
+    highs.resize (steps + 1);
+    xs.resize (steps + 1);
+}
+
+bool SculptSpectrumAxis::update (const SculptGraphScale& scale)
+{
+    // The rate compared bit for bit, so that a rate that is not a number is the same rate again.
+    if (computed && scale.graph == graph && std::memcmp (&scale.sampleRate, &sampleRate, sizeof (double)) == 0)
+        return false;
+    computed = true;
+    graph = scale.graph;
+    sampleRate = scale.sampleRate;
 
     // Each point stands for the frequencies half-way (on the log axis) to its neighbours.
-    const auto& g = scale.graph;
-    const auto frequencyAt = [&scale] (double step) { return scale.frequencyAtProportion (step / spectrumSteps); };
-    path.preallocateSpace (3 * (spectrumSteps + 1));
-    for (int i = 0; i <= spectrumSteps; ++i)
+    const auto frequencyAt = [&scale] (double step) { return scale.frequencyAtProportion (step / steps); };
+    for (int i = 0; i <= steps; ++i)
     {
         const double f = frequencyAt (i);
-        const double low = i > 0 ? frequencyAt (i - 0.5) : f;
-        const double high = i < spectrumSteps ? frequencyAt (i + 0.5) : f;
-        const double level = analyser.spectrumLevelOver (low, f, high);
+        frequencies[(size_t) i] = f;
+        lows[(size_t) i] = i > 0 ? frequencyAt (i - 0.5) : f;
+        highs[(size_t) i] = i < steps ? frequencyAt (i + 0.5) : f;
+        xs[(size_t) i] = scale.frequencyToX (f);
+    }
+    return true;
+}
+
+void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptGraphScale& scale)
+{
+    SculptSpectrumAxis axis;
+    axis.update (scale);
+    buildSculptSpectrumPath (path, analyser, axis);
+}
+
+void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptSpectrumAxis& axis)
+{
+    path.clear();
+    const auto g = axis.getGraph();
+    if (! (g.getWidth() > 0.0f && g.getHeight() > 0.0f))
+        return;
+
+    path.preallocateSpace (3 * (SculptSpectrumAxis::steps + 1));
+    for (int i = 0; i <= SculptSpectrumAxis::steps; ++i)
+    {
+        const double level = analyser.spectrumLevelOver (axis.low (i), axis.frequency (i), axis.high (i));
         const double n = std::clamp ((level + spectrumRangeDb) / spectrumRangeDb, 0.0, 1.0);
-        addPoint (path, i == 0, scale.frequencyToX (f), g.getBottom() - (float) n * g.getHeight());
+        addPoint (path, i == 0, axis.x (i), g.getBottom() - (float) n * g.getHeight());
     }
 }
 } // namespace tarvel

@@ -26,7 +26,35 @@ void buildSculptStaticCurve (juce::Path& path, std::vector<double>& frequencies,
 void buildSculptDynamicCurve (juce::Path& path, const SculptSnapshotData& snapshot, int eq,
                               const SculptGraphScale& scale);
 
+// Where the spectrum's points lie along the frequency axis of a graph: each point's frequency, the
+// band it stands for and its x. They change only with the graph's rectangle and rate.
+class SculptSpectrumAxis
+{
+public:
+    static constexpr int steps = 256;
+
+    SculptSpectrumAxis();
+    // Recomputes the points for another graph or rate; true when it did.
+    bool update (const SculptGraphScale& scale);
+
+    juce::Rectangle<float> getGraph() const noexcept { return graph; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    double frequency (int i) const noexcept { return frequencies[(size_t) i]; }
+    double low (int i) const noexcept { return lows[(size_t) i]; }
+    double high (int i) const noexcept { return highs[(size_t) i]; }
+    float x (int i) const noexcept { return xs[(size_t) i]; }
+
+private:
+    bool computed = false;
+    juce::Rectangle<float> graph;
+    double sampleRate = 0.0;
+    std::vector<double> frequencies, lows, highs;
+    std::vector<float> xs;
+};
+
 // The analyser's spectrum, 257 points, -96 dBFS on the bottom edge and 0 dBFS on the top edge. A
 // point shows the highest bin of the frequencies it stands for, so no tone falls between points.
 void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptGraphScale& scale);
+// The same on an axis made for the graph's scale (`SculptSpectrumAxis::update`): the same path.
+void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptSpectrumAxis& axis);
 } // namespace tarvel

@@ -10,7 +10,9 @@
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/components/look/ValueText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarvel
 {
@@ -560,7 +562,13 @@ void TarvelSculptView::updateAnalyserState()
     stopTimer();
     if (ring != nullptr)
         ring->setReadIndex (ring->getPublishedWriteIndex());
+    resetAnalyser();
+}
+
+void TarvelSculptView::resetAnalyser()
+{
     analyser.reset();
+    ++spectrumVersion;
 }
 
 void TarvelSculptView::timerCallback()
@@ -570,9 +578,20 @@ void TarvelSculptView::timerCallback()
         updateAnalyserState();
         return;
     }
-    // A new frame repaints the graph only when the spectrum it shows moves by an eighth of a pixel or more.
-    if (ring != nullptr && analyser.computeSpectrum (*ring, analyserTick) && spectrumLooksDifferent())
-        repaintGraph();
+    if (ring != nullptr)
+    {
+        // A new rate clears the display even when the call reports no change.
+        const double rate = analyser.getSampleRate();
+        if (analyser.computeSpectrum (*ring, analyserTick) || analyser.getSampleRate() != rate)
+        {
+            ++spectrumVersion;
+            repaintSpectrumChanges();
+        }
+        else
+        {
+            spectrumRepaint.clear();
+        }
+    }
     refresh (false);
 }
 
@@ -601,7 +620,7 @@ void TarvelSculptView::refresh (bool force)
     {
         if (ring != nullptr)
             ring->setReadIndex (ring->getPublishedWriteIndex());
-        analyser.reset();
+        resetAnalyser();
         updateAnalyserState();
     }
 
@@ -781,22 +800,85 @@ void TarvelSculptView::rebuildCurves()
     rebuildDynamicCurve();
 }
 
-bool TarvelSculptView::spectrumLooksDifferent()
+void TarvelSculptView::buildSpectrumPath()
 {
-    buildSculptSpectrumPath (nextSpectrum, analyser, graphScale());
-    nextSpectrumPoints.clear();
-    const auto eighths = [] (float x, float y) { return juce::Point<int> (juce::roundToInt (x * 8.0f), juce::roundToInt (y * 8.0f)); };
-    for (juce::Path::Iterator it (nextSpectrum); it.next();)
+    spectrumAxis.update (graphScale());
+    buildSculptSpectrumPath (spectrumPath, analyser, spectrumAxis);
+    builtSpectrumVersion = spectrumVersion;
+}
+
+void TarvelSculptView::repaintSpectrumChanges()
+{
+    spectrumRepaint.clear();
+    const bool newAxis = spectrumAxis.update (graphScale());
+    buildSpectrumPath();
+    nextSpectrum.clear();
+    for (juce::Path::Iterator it (spectrumPath); it.next();)
+        nextSpectrum.push_back (juce::roundToInt (it.y1 * 8.0f));
+
+    // The stroke reaches beyond its points by its half width, its mitres (up to three widths) and the
+    // edge's antialiasing.
+    constexpr float margin = 5.0f;
+    const int count = (int) nextSpectrum.size();
+    if (newAxis || ! shownSpectrumKnown || (int) shownSpectrum.size() != count)
     {
-        nextSpectrumPoints.push_back ({ (int) it.elementType, 0 });
-        nextSpectrumPoints.push_back (eighths (it.x1, it.y1));
-        nextSpectrumPoints.push_back (eighths (it.x2, it.y2));
-        nextSpectrumPoints.push_back (eighths (it.x3, it.y3));
+        std::swap (shownSpectrum, nextSpectrum);
+        shownSpectrumKnown = true;
+        spectrumRepaint.add (layout.graphBounds.expanded (margin).getSmallestIntegerContainer());
+        repaint (spectrumRepaint.getBounds());
+        return;
     }
-    if (nextSpectrumPoints == shownSpectrum)
-        return false;
-    std::swap (nextSpectrumPoints, shownSpectrum);
-    return true;
+
+    // A point that moves changes the two segments it ends and the joints at its neighbours: its area
+    // spans the neighbours and their old and new heights. The graph is cut into a few columns, each
+    // repainted over the heights its moved points' areas reach there, so that a tall peak does not make
+    // the whole width's area tall.
+    const int columns = spectrumColumns;
+    std::array<std::pair<int, int>, spectrumColumns> reach; // top and bottom, in eighths of a pixel
+    reach.fill ({ std::numeric_limits<int>::max(), std::numeric_limits<int>::min() });
+    const float left = spectrumAxis.x (0), width = std::max (spectrumAxis.x (count - 1) - left, 1.0f);
+    const auto columnOf = [&] (float x) { return std::clamp ((int) std::floor ((x - left) / width * (float) columns), 0, columns - 1); };
+    bool moved = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (nextSpectrum[(size_t) i] == shownSpectrum[(size_t) i])
+            continue;
+        moved = true;
+        const int from = std::max (i - 1, 0), to = std::min (i + 1, count - 1);
+        int top = nextSpectrum[(size_t) i], bottom = top;
+        for (int k = from; k <= to; ++k)
+        {
+            top = std::min ({ top, nextSpectrum[(size_t) k], shownSpectrum[(size_t) k] });
+            bottom = std::max ({ bottom, nextSpectrum[(size_t) k], shownSpectrum[(size_t) k] });
+        }
+        for (int c = columnOf (spectrumAxis.x (from) - margin); c <= columnOf (spectrumAxis.x (to) + margin); ++c)
+            reach[(size_t) c] = { std::min (reach[(size_t) c].first, top), std::max (reach[(size_t) c].second, bottom) };
+    }
+    if (! moved)
+        return;
+    // A point left as it was rounds to the same eighth: it stays within an eighth of a pixel of where it
+    // was drawn.
+    std::swap (shownSpectrum, nextSpectrum);
+
+    // The columns meet without overlapping; the outer ones reach past the graph by the margin.
+    const auto columnEdge = [&] (int c)
+    {
+        if (c == 0)
+            return (int) std::floor (left - margin);
+        if (c == columns)
+            return (int) std::ceil (left + width + margin);
+        return juce::roundToInt (left + width * (float) c / (float) columns);
+    };
+    for (int c = 0; c < columns; ++c)
+    {
+        const auto [top, bottom] = reach[(size_t) c];
+        if (top > bottom)
+            continue;
+        const int y0 = (int) std::floor ((float) top / 8.0f - margin), y1 = (int) std::ceil ((float) bottom / 8.0f + margin);
+        spectrumRepaint.addWithoutMerging ({ columnEdge (c), y0, columnEdge (c + 1) - columnEdge (c), y1 - y0 });
+    }
+    for (const auto& area : spectrumRepaint)
+        repaint (area);
 }
 
 void TarvelSculptView::repaintGraph()
@@ -1046,7 +1128,12 @@ void TarvelSculptView::paint (juce::Graphics& g)
 
     if (fftEnabled)
     {
-        buildSculptSpectrumPath (spectrumPath, analyser, scale);
+        // Built by the analyser's tick; again here only for another graph or a display the tick did not build.
+        if (spectrumAxis.update (scale) || builtSpectrumVersion != spectrumVersion)
+        {
+            buildSpectrumPath();
+            shownSpectrumKnown = false;
+        }
         paintSculptSpectrum (g, spectrumPath, scale.graph);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/sculpt/SculptSettings.h"
+#include "ui/components/sculpt/SculptCurves.h"
 #include "ui/components/sculpt/SculptGraphScale.h"
 #include "ui/components/sculpt/SculptSnapshotReader.h"
 #include "ui/components/sculpt/SculptViewLayout.h"
@@ -100,6 +101,8 @@ public:
     const juce::Path& getStaticCurve() const noexcept { return staticCurve; }
     const juce::Path& getDynamicCurve() const noexcept { return dynamicCurve; }
     int getStaticCurveBuildCount() const noexcept { return staticCurveBuilds; }
+    // What the last analyser tick repainted (empty when the spectrum drawn stayed the same).
+    const juce::RectangleList<int>& getSpectrumRepaint() const noexcept { return spectrumRepaint; }
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -170,8 +173,11 @@ private:
     void rebuildDynamicCurve();
     void rebuildCurves();
     void repaintGraph();
-    // Whether the spectrum the analyser holds now draws differently from the one last drawn.
-    bool spectrumLooksDifferent();
+    void resetAnalyser();
+    void buildSpectrumPath();
+    // Builds the spectrum path after a change of the analyser's display and repaints the parts of
+    // the graph where the drawn spectrum moves by an eighth of a pixel or more.
+    void repaintSpectrumChanges();
     bool isInGraph (juce::Point<float> p) const noexcept;
     std::array<SculptBandParams, sculptBandCount> shownBands() const noexcept;
 
@@ -237,8 +243,15 @@ private:
     int outlineBuild = -1;
     bool outlineThick = false;
     float outlineScale = 0.0f;
-    juce::Path nextSpectrum;
-    std::vector<juce::Point<int>> shownSpectrum, nextSpectrumPoints; // in eighths of a pixel
+    // The spectrum's points on the graph's axis; the path paint draws, built once for each change of
+    // the analyser's display (counted by spectrumVersion); the height of each point as last drawn, in
+    // eighths of a pixel, and the areas the last tick repainted.
+    static constexpr int spectrumColumns = 4;
+    SculptSpectrumAxis spectrumAxis;
+    int spectrumVersion = 0, builtSpectrumVersion = -1;
+    bool shownSpectrumKnown = false;
+    std::vector<int> shownSpectrum, nextSpectrum;
+    juce::RectangleList<int> spectrumRepaint;
     std::vector<double> curveFrequencies, curveLevels;
 
     RowLookAndFeel rowLookAndFeel;

@@ -238,3 +238,104 @@ TEST (SculptViewPaint, NodesDrawnInTheirBoxesAreTheNodesDrawnOverTheGraph)
         }
     }
 }
+
+namespace
+{
+// How far two images of the same size differ: the pixels that differ and the most levels by which any
+// channel of a pixel differs.
+struct PixelDistance
+{
+    int pixels = 0, levels = 0;
+};
+
+PixelDistance pixelDistance (const juce::Image& a, const juce::Image& b)
+{
+    PixelDistance d;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = da.getPixelColour (x, y).getARGB(), q = db.getPixelColour (x, y).getARGB();
+            if (p == q)
+                continue;
+            ++d.pixels;
+            for (int shift = 0; shift < 32; shift += 8)
+                d.levels = std::max (d.levels, std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)));
+        }
+    return d;
+}
+} // namespace
+
+// Each analyser frame repaints only the areas where the drawn spectrum moved, as the window does it
+// (each area cleared, then painted from the card down). The picture so kept stays the picture of a
+// whole paint: what may differ are the few pixels where a point that moved by less than an eighth of a
+// pixel was left as it was, its stroke's edge by at most an eighth of the stroke's contrast with the
+// graph (98 levels in the light theme, 54 in the dark), so by 12 levels at most. An area too small for
+// the stroke leaves parts of the old one standing, a whole stroke's contrast.
+TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePaint)
+{
+    for (const int theme : { 0, 1 })
+        for (const auto size : { spaceSection (660, 420, true), spaceSection (1540, 980, false) })
+            for (const float scale : { 1.0f, 2.0f })
+            {
+                tarvel::test::ThemeScope scope (theme);
+                SCOPED_TRACE (themeName() + " " + sizeName (size) + " @" + juce::String (scale));
+                PaintRig rig (size);
+                // No dynamics: the measured curve stays, and only the spectrum moves.
+                PaintRig::set (rig.dynamic (false, 2, tarvel::sculptDynamicEnabled), 0.0f);
+                rig.play (12);
+
+                auto shown = tarvel::test::paintComponent (rig.backdrop, scale);
+                juce::AudioBuffer<float> buffer (2, 480);
+                juce::MidiBuffer midi;
+                juce::Random random (3);
+                long long n = 0;
+                int partialFrames = 0;
+                const auto graphArea = rig.view->getLayout().graphBounds.getWidth() * rig.view->getLayout().graphBounds.getHeight();
+                for (int tick = 0; tick < 30; ++tick)
+                {
+                    // A chord that swells and fades from tick to tick, over a faint noise.
+                    const double swell = 0.02 + 0.3 * std::abs (std::sin (0.45 * tick));
+                    for (int b = 0; b < 4; ++b)
+                    {
+                        for (int i = 0; i < 480; ++i, ++n)
+                        {
+                            const double s = (double) n / 48000.0;
+                            double x = 0.002 * (random.nextFloat() * 2.0f - 1.0f);
+                            for (const double f : { 220.0, 277.18, 329.63, 1250.0 })
+                                x += swell * 0.25 * std::sin (2 * juce::MathConstants<double>::pi * f * s);
+                            buffer.setSample (0, i, (float) x);
+                            buffer.setSample (1, i, (float) (0.8 * x));
+                        }
+                        rig.processor.processBlock (buffer, midi);
+                    }
+                    static_cast<juce::Timer&> (*rig.view).timerCallback();
+
+                    const auto& areas = rig.view->getSpectrumRepaint();
+                    float repainted = 0.0f;
+                    juce::RectangleList<int> physical;
+                    for (const auto& area : areas)
+                    {
+                        repainted += (float) area.getWidth() * (float) area.getHeight();
+                        physical.add ((area.toFloat() * scale).getSmallestIntegerContainer());
+                    }
+                    if (repainted > 0.0f && repainted < 0.8f * graphArea)
+                        ++partialFrames;
+                    for (const auto& area : physical)
+                        shown.clear (area);
+                    {
+                        juce::Graphics g (shown);
+                        g.reduceClipRegion (physical);
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        rig.backdrop.paintEntireComponent (g, false);
+                    }
+
+                    const auto whole = tarvel::test::paintComponent (rig.backdrop, scale);
+                    const auto d = pixelDistance (whole, shown);
+                    EXPECT_LE (d.levels, 12) << "tick " << tick << ": " << tarvel::test::imageDifference (whole, shown);
+                    EXPECT_LE (d.pixels, (int) (0.002f * (float) (whole.getWidth() * whole.getHeight()))) << "tick " << tick;
+                }
+                // Most frames repainted a part of the graph only, so the comparison saw such frames.
+                EXPECT_GT (partialFrames, 15);
+            }
+}
