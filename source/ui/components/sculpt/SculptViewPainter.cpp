@@ -3,6 +3,8 @@
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
 
+#include <cmath>
+
 namespace tarvel
 {
 namespace
@@ -53,11 +55,41 @@ void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std
     }
 }
 
+void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph)
+{
+    constexpr float corner = 4.0f;
+    g.setColour (SculptColours::graphBackground());
+    // At a whole display scale the rounded rectangle covers every pixel of two bands whole: a band
+    // reaching past the corners' columns (a pixel in from the top and bottom) and one between the corners'
+    // rows (a pixel in from the sides). They are filled as rectangles, and the shape only around them,
+    // over the same pixels. (At other scales the renderer leaves a pixel inside the shape a level short.)
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (physical >= 1.0f && physical == std::round (physical) && graph.getWidth() > 2.0f * corner + 2.0f
+        && graph.getHeight() > 2.0f * corner + 2.0f)
+    {
+        const auto whole = [] (juce::Rectangle<float> r)
+        {
+            return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()), (int) std::ceil (r.getY()),
+                                                            (int) std::floor (r.getRight()), (int) std::floor (r.getBottom()));
+        };
+        const auto across = whole (graph.reduced (corner, 1.0f)), down = whole (graph.reduced (1.0f, corner));
+        const juce::Graphics::ScopedSaveState save (g);
+        for (const auto& band : { across, down })
+        {
+            g.fillRect (band);
+            g.excludeClipRegion (band);
+        }
+        if (! g.isClipEmpty())
+            g.fillRoundedRectangle (graph, corner);
+        return;
+    }
+    g.fillRoundedRectangle (graph, corner);
+}
+
 void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
 {
     const auto& graph = scale.graph;
-    g.setColour (SculptColours::graphBackground());
-    g.fillRoundedRectangle (graph, 4.0f);
+    paintSculptGraphBackground (g, graph);
 
     const auto labelColour = SculptColours::text().withAlpha (byTheme (0.92f, 0.55f));
     g.setFont (plainFont (10.0f));

@@ -37,6 +37,8 @@ struct SculptReductionMark
 // "SCULPT" in the title box, the stripes beside it and, while locked, a padlock.
 void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std::array<juce::Rectangle<int>, 2>& stripes,
                         bool locked, int viewHeight);
+// The graph's background: a rounded rectangle in the graph background colour.
+void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph);
 // The graph's background with the gain and frequency grids and their labels.
 void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale);
 // The spectrum path and its dBFS scale at the graph's right edge.

@@ -337,5 +337,56 @@ TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePa
                 }
                 // Most frames repainted a part of the graph only, so the comparison saw such frames.
                 EXPECT_GT (partialFrames, 15);
+                tarvel::test::saveSnapshot (shown, "SculptView_" + themeName() + "_" + sizeName (size) + "_analyserFrames"
+                                                       + (scale == 1.0f ? juce::String() : "_scale2"));
             }
+}
+
+// The graph's background drawn as two bands of whole pixels and the rounded shape around them is the
+// rounded shape drawn alone, pixel for pixel: at display scales 1 to 2 (the scales between draw the
+// shape alone), on graphs that start and end between pixels, whole or under a clip of a few columns
+// (as an analyser frame repaints).
+TEST (SculptViewPaint, GraphBackgroundInBandsIsTheRoundedBackground)
+{
+    const juce::Rectangle<float> graphs[] = { { 36.0f, 21.0f, 596.0f, 95.0f }, { 35.6f, 20.3f, 1437.7f, 376.45f },
+                                              { 3.5f, 2.5f, 13.0f, 12.0f } };
+    for (const int theme : { 0, 1 })
+    {
+        tarvel::test::ThemeScope scope (theme);
+        for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+            for (const auto& graph : graphs)
+                for (const bool columns : { false, true })
+                {
+                    const auto paint = [&] (bool bands)
+                    {
+                        const auto size = graph.expanded (8.0f).getSmallestIntegerContainer().withPosition (0, 0);
+                        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) size.getRight() * scale),
+                                           juce::roundToInt ((float) size.getBottom() * scale), true);
+                        juce::Graphics g (image);
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        if (columns)
+                        {
+                            juce::RectangleList<int> clip;
+                            const int w = size.getWidth() / 4;
+                            for (int c = 0; c < 4; ++c)
+                                clip.addWithoutMerging ({ c * w, (c % 2) * 7 + 3, w, size.getHeight() - (c % 3) * 5 });
+                            g.reduceClipRegion (clip);
+                        }
+                        g.fillAll (juce::Colour (0xff808890));
+                        if (bands)
+                        {
+                            tarvel::paintSculptGraphBackground (g, graph);
+                        }
+                        else
+                        {
+                            g.setColour (tarvel::SculptColours::graphBackground());
+                            g.fillRoundedRectangle (graph, 4.0f);
+                        }
+                        return image;
+                    };
+                    const auto difference = tarvel::test::imageDifference (paint (false), paint (true));
+                    EXPECT_TRUE (difference.isEmpty()) << themeName() << " @" << scale << " " << graph.toString()
+                                                       << (columns ? " in columns" : "") << ": " << difference;
+                }
+    }
 }
