@@ -44,8 +44,9 @@ struct Surface : juce::Component
 } // namespace
 
 // One frame of a flip of the largest card, as a card in the editor draws it: the flip timer's tick, which
-// composes the face snapshot squeezed to the flip angle and shaded over what lies under the card, then the
-// paint of the part of the card the tick repainted, which copies the frame onto the window's pixels.
+// composes the face snapshot squeezed to the flip angle and shaded over what lies under the card (with the
+// message it may leave the rest to), then the paint of the part of the card the tick repainted, which copies
+// the frame onto the window's pixels.
 // Range 0: display scale in percent; range 1: flip progress in percent.
 static void BM_FlipCardFrame (benchmark::State& state)
 {
@@ -105,6 +106,8 @@ static void BM_FlipCardFrame (benchmark::State& state)
         later = ! later;
         now = at + (later ? (double) tarvel::flipTimerIntervalMs : 0.0);
         card.timerCallback();
+        for (int message = 0; message < 64 && card.isComposingFrame(); ++message)
+            card.composeRestOfFrame();
         paintCard (card.frameArea (previous).getUnion (card.frameArea (card.flipProgress)));
         benchmark::ClobberMemory();
     }

@@ -115,8 +115,8 @@ juce::MouseEvent doubleClickAt (juce::Component& component, juce::Point<float> p
 
 // One flip of the largest card (SPACE, at 1540 x 980) as a user makes it, after a paint at the display
 // scale (argument): the double-click that starts it, the change message it posts, the refresh timer's
-// ticks and every frame (the flip timer's tick, the band of the face turned to that it asks for, then the
-// paint of the card's area: three tasks), run one after the other as the message loop would. The figure
+// ticks and every frame (the flip timer's tick, the rest of the frame's composition and the band of the
+// face turned to that it leaves to messages of their own, then the paint of the card's area), run one after the other as the message loop would. The figure
 // is the longest of these tasks, in milliseconds; the longest of each kind are counters (the start also
 // for the first flip after the window's first paint, and for the others). Back from SCULPT the card is
 // turned as the view's stripe does.
@@ -192,7 +192,13 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
                     card.timerCallback();
             });
             longestFlipTick = std::max (longestFlipTick, ticked);
-            // A band of the face turned to, asked for by the tick, is a message of its own.
+            // The rest of the frame and a band of the face turned to, left by the tick, are messages of their own.
+            for (int message = 0; message < 64 && card.isComposingFrame(); ++message)
+            {
+                const auto rest = timed ([&] { card.composeRestOfFrame(); });
+                longestFlipTick = std::max (longestFlipTick, rest);
+                longest = std::max (longest, rest);
+            }
             const auto band = timed ([&] { card.paintDueBand(); });
             longestBand = std::max (longestBand, band);
             longest = std::max (longest, band);

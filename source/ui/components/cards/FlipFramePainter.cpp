@@ -349,35 +349,57 @@ juce::Rectangle<int> flipFrameArea (double progress, int cardWidth, int cardHeig
 bool FlipFrameRenderer::holdsFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale,
                                     double progress) const noexcept
 {
-    return ! held.snapshotChanged && held.snapshot == pixelsOf (snapshot) && held.backdrop == pixelsOf (backdrop)
-        && held.backdrop != nullptr && held.scale == deviceScale && held.progress == progress;
+    return frameValid && ! isComposing() && ! frame.snapshotChanged && frame.snapshot == pixelsOf (snapshot)
+        && frame.backdrop == pixelsOf (backdrop) && frame.scale == deviceScale && frame.progress == progress;
 }
 
 bool FlipFrameRenderer::prepare (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, int cardWidth,
-                                 int cardHeight, double progress)
+                                 int cardHeight, double progress, double budgetMs)
 {
     const auto deviceBounds = juce::Rectangle<int> (juce::roundToInt ((float) cardWidth * deviceScale),
                                                     juce::roundToInt ((float) cardHeight * deviceScale));
     if (! backdrop.isValid() || deviceScale <= 0.0f || backdrop.getBounds() != deviceBounds
         || (snapshot.isValid() && snapshot.getBounds() != deviceBounds))
     {
-        held = {};
+        frameValid = false;
         return false;
     }
     if (holdsFrame (snapshot, backdrop, deviceScale, progress))
         return true;
 
-    // Beside the parts the two frames cover, both show the backdrop: the frame held is the new one there.
-    const auto fromHeld = held.backdrop == pixelsOf (backdrop) && held.backdrop != nullptr && held.scale == deviceScale
-                       && composed.isValid() && composed.getBounds() == deviceBounds;
-    if (! composed.isValid() || composed.getBounds() != deviceBounds)
-        composed = juce::Image (juce::Image::RGB, deviceBounds.getWidth(), deviceBounds.getHeight(), false);
-    const auto changed = fromHeld ? deviceAreaOf (flipFrameArea (held.progress, cardWidth, cardHeight)
-                                                      .getUnion (flipFrameArea (progress, cardWidth, cardHeight)),
-                                                  deviceScale, deviceBounds)
-                                  : deviceBounds;
-    composeFlipFrame (snapshot, backdrop, deviceScale, flipFrameAt (progress, (float) cardWidth), changed, composed);
-    held = { pixelsOf (snapshot), pixelsOf (backdrop), deviceScale, progress };
+    const FrameKey key { pixelsOf (snapshot), pixelsOf (backdrop), deviceScale, progress, false };
+    const auto sameFrame = frameValid && frame.snapshot == key.snapshot && frame.backdrop == key.backdrop
+                        && frame.scale == key.scale && frame.progress == key.progress && ! frame.snapshotChanged;
+    if (! sameFrame)
+    {
+        if (! frameValid || frame.backdrop != key.backdrop || frame.scale != key.scale || ! composed.isValid()
+            || composed.getBounds() != deviceBounds)
+        {
+            if (! composed.isValid() || composed.getBounds() != deviceBounds)
+                composed = juce::Image (juce::Image::RGB, deviceBounds.getWidth(), deviceBounds.getHeight(), false);
+            covered = { cardWidth, cardHeight }; // nothing of it is known
+            frameValid = true;
+        }
+        // Beside what the frames composed before and the new one cover, all of them show the backdrop.
+        covered = covered.getUnion (flipFrameArea (progress, cardWidth, cardHeight));
+        area = deviceAreaOf (covered, deviceScale, deviceBounds);
+        nextRow = area.getY();
+        frame = key;
+    }
+
+    const auto shape = flipFrameAt (progress, (float) cardWidth);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    constexpr int rowsAtATime = 32;
+    while (nextRow < area.getBottom())
+    {
+        const auto rows = std::min (rowsAtATime, area.getBottom() - nextRow);
+        composeFlipFrame (snapshot, backdrop, deviceScale, shape, area.withTop (nextRow).withHeight (rows), composed);
+        nextRow += rows;
+        if (budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - start >= budgetMs)
+            break;
+    }
+    if (! isComposing())
+        covered = flipFrameArea (progress, cardWidth, cardHeight);
     return true;
 }
 

@@ -57,38 +57,41 @@ public:
     void draw (juce::Graphics& g, const juce::Image& snapshot, float cardWidth, float cardHeight, double progress,
                const juce::Image& backdrop = {});
     // Makes the frame at `progress` over the backdrop ready for a paint at `deviceScale` (a paint of that
-    // frame then only copies it): over the same backdrop at the same scale, only the parts the frame held
-    // and the new one cover are composed again. Returns false where no frame can be held (the images' sizes
-    // are not the card's at that scale).
+    // frame then only copies it): over the same backdrop at the same scale, only the parts the frames held
+    // and the new one cover are composed again. Given a budget, it composes rows for about that many
+    // milliseconds (at least one group of rows) and the next call at the same progress goes on from there.
+    // Returns false where no frame can be held (the images' sizes are not the card's at that scale).
     bool prepare (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, int cardWidth,
-                  int cardHeight, double progress);
-    // Whether the frame held is the one at `progress` of these images at this scale.
+                  int cardHeight, double progress, double budgetMs = 0.0);
+    // Whether the frame held is the one at `progress` of these images at this scale, composed whole.
     bool holdsFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, double progress) const noexcept;
+    // Whether rows of the frame last prepared are still to be composed.
+    bool isComposing() const noexcept { return frameValid && nextRow < area.getBottom(); }
     // The backdrop's pixels changed, or a new one may lie where the old one was: the next frame is
     // composed whole.
-    void forgetFrame() noexcept { held = {}; }
+    void forgetFrame() noexcept { frameValid = false; }
     // New snapshots were taken: the frame held is not the one of the snapshot any more, but beside the
     // part it covers it still shows the backdrop.
-    void snapshotChanged() noexcept { held.snapshotChanged = true; }
+    void snapshotChanged() noexcept { frame.snapshotChanged = true; }
     // The pixels of this snapshot changed in place: as above if the frame held was composed from it.
     void snapshotChanged (const juce::Image& snapshot) noexcept
     {
-        if (held.snapshot == snapshot.getPixelData())
-            held.snapshotChanged = true;
+        if (frame.snapshot == snapshot.getPixelData())
+            frame.snapshotChanged = true;
     }
     void release()
     {
         buffer = {};
         composed = {};
-        held = {};
+        frameValid = false;
     }
 
 private:
     bool drawOverBackdrop (juce::Graphics& g, const juce::Image& snapshot, const juce::Image& backdrop,
                            float cardWidth, float cardHeight, double progress);
 
-    // Which frame the buffer holds whole (over the backdrop).
-    struct HeldFrame
+    // Which frame the composed image holds, or is being composed into it from row nextRow of area on.
+    struct FrameKey
     {
         const void* snapshot = nullptr;
         const void* backdrop = nullptr;
@@ -99,6 +102,10 @@ private:
 
     juce::Image buffer;   // the strip, drawn without a backdrop
     juce::Image composed; // RGB, the card's size: the frame over the backdrop
-    HeldFrame held;
+    FrameKey frame;
+    bool frameValid = false;     // the composed image is the backdrop but inside `covered`
+    juce::Rectangle<int> covered; // logical: where the composed image may differ from the backdrop
+    juce::Rectangle<int> area;    // device pixels of the frame being composed
+    int nextRow = 0;
 };
 } // namespace tarvel

@@ -38,6 +38,8 @@ bool isFullyOpaque (const juce::Image& image)
 
 // Each tick of the turn's first half paints about this much of the snapshot of the face it turns to.
 constexpr double targetSnapshotBudgetMs = 5.0;
+// A tick (or the message after it) composes about this long of a frame.
+constexpr double frameBudgetMs = 5.0;
 constexpr double targetSnapshotMostMsPerTick = 7.0;
 } // namespace
 
@@ -108,6 +110,7 @@ TarvelFlipCard::~TarvelFlipCard()
     stopTimer();
     pictureTimer.stopTimer();
     targetBands.cancelPendingUpdate();
+    frameRest.cancelPendingUpdate();
     // Their controls leave the faces (and repaint them) after the card's own members are gone.
     frontFace.setCachedComponentImage (nullptr);
     backFace.setCachedComponentImage (nullptr);
@@ -346,6 +349,7 @@ void TarvelFlipCard::releaseSnapshots()
     targetSnapshot = {};
     targetPending = false;
     targetBands.cancelPendingUpdate();
+    frameRest.cancelPendingUpdate();
     snapshotScale = 0.0f;
     snapshotBounds = {};
     snapshotsStale = false;
@@ -409,9 +413,9 @@ void TarvelFlipCard::timerCallback()
     }
     if (flipShowsTargetFace (flipProgress))
         paintTargetSnapshot (true);
-    else if (targetPending)
-        targetBands.triggerAsyncUpdate();
     prepareFrame();
+    if (targetPending)
+        targetBands.triggerAsyncUpdate();
     // Only what the last frame covered and what this one covers changes.
     repaint (frameArea (previous).getUnion (frameArea (flipProgress)));
 }
@@ -424,9 +428,19 @@ const juce::Image& TarvelFlipCard::snapshotShownAt (double progress) const noexc
 
 void TarvelFlipCard::prepareFrame()
 {
-    // Composed ahead of the paint, which then only copies it onto the window.
-    if (animating && isOpaque() && ! snapshotsStale && ! (flipShowsTargetFace (flipProgress) && targetPending))
-        frameRenderer.prepare (snapshotShownAt (flipProgress), backdrop, snapshotScale, getWidth(), getHeight(), flipProgress);
+    // Composed ahead of the paint, which then only copies it onto the window; what is left after a while
+    // is composed by a message of its own (or by the paint, should it come first).
+    if (animating && isOpaque() && ! snapshotsStale && ! (flipShowsTargetFace (flipProgress) && targetPending)
+        && frameRenderer.prepare (snapshotShownAt (flipProgress), backdrop, snapshotScale, getWidth(), getHeight(), flipProgress,
+                                  frameBudgetMs)
+        && frameRenderer.isComposing())
+        frameRest.triggerAsyncUpdate();
+}
+
+void TarvelFlipCard::paintBandIfDue()
+{
+    if (animating && ! flipShowsTargetFace (flipProgress))
+        paintTargetSnapshot (false);
 }
 
 void TarvelFlipCard::setShowingBack (bool back)

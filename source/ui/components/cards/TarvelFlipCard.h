@@ -64,6 +64,12 @@ public:
     // True while the snapshot of the face the card turns to is still being painted, a band of rows after
     // each tick of the first half of the turn (it is drawn only from the half on).
     bool isPaintingTargetSnapshot() const noexcept { return targetPending; }
+    // A tick composes the frame for a while and leaves the rest of it to a message of its own; this runs
+    // that message now if it is due.
+    void composeRestOfFrame() { frameRest.handleUpdateNowIfNeeded(); }
+    // True while rows of the next frame are still to be composed (by that message, which posts itself
+    // again while some are left).
+    bool isComposingFrame() const noexcept { return frameRenderer.isComposing(); }
     // Paints the band a tick of the first half asked for, if it is still due. Each band is a message of its
     // own, apart from the tick that composes the frame: neither holds the message thread long.
     void paintDueBand() { targetBands.handleUpdateNowIfNeeded(); }
@@ -137,6 +143,14 @@ private:
     float displayScale() const;
     const juce::Image& snapshotShownAt (double progress) const noexcept;
     void prepareFrame();
+    struct Messages : juce::AsyncUpdater
+    {
+        Messages (TarvelFlipCard& c, void (TarvelFlipCard::*f)()) : card (c), task (f) {}
+        void handleAsyncUpdate() override { (card.*task)(); }
+        TarvelFlipCard& card;
+        void (TarvelFlipCard::*task)();
+    };
+    void paintBandIfDue();
 
     struct BackdropKey
     {
@@ -176,17 +190,8 @@ private:
         TarvelFlipCard& card;
     };
     PictureTimer pictureTimer { *this };
-    struct TargetBands : juce::AsyncUpdater
-    {
-        explicit TargetBands (TarvelFlipCard& c) : card (c) {}
-        void handleAsyncUpdate() override
-        {
-            if (card.animating && ! flipShowsTargetFace (card.flipProgress))
-                card.paintTargetSnapshot (false);
-        }
-        TarvelFlipCard& card;
-    };
-    TargetBands targetBands { *this };
+    Messages targetBands { *this, &TarvelFlipCard::paintBandIfDue };
+    Messages frameRest { *this, &TarvelFlipCard::prepareFrame };
     bool snapshotsStale = false;
     bool takingSnapshots = false;
     int snapshotCount = 0;

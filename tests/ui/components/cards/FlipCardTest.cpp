@@ -573,6 +573,8 @@ TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedWhole)
             f.advanceTo (tick * (double) flipTimerIntervalMs);
             if (! f.card->animating)
                 break;
+            if (tick % 3 != 0)
+                f.card->composeRestOfFrame(); // on the other ticks the paint comes first
             f.card->paintDueBand();
             repaintWindow();
 

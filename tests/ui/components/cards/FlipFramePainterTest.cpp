@@ -284,6 +284,52 @@ TEST (FlipFramePainter, FrameBroughtForwardIsTheFrameComposedWhole)
     }
 }
 
+// A frame composed a group of rows at a time is the frame composed whole, also where a new progress comes
+// before the last one was finished, or the snapshot is repainted in between; the paint finishes what is left.
+TEST (FlipFramePainter, FrameComposedInPartsIsTheFrameComposedWhole)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        auto front = faceSnapshot (240, 140, scale);
+        const auto back = faceSnapshot (200, 140, scale).rescaled (front.getWidth(), front.getHeight());
+        const auto backdrop = backdropImage (240, 140, scale).convertedToFormat (juce::Image::RGB);
+        FlipFrameRenderer renderer;
+        constexpr double aMoment = 1.0e-9; // one group of rows per call
+        // Calls of the tick and its messages before the paint at each progress (0: the paint does it all).
+        const int callsBefore[] = { 1, 0, 2, 1, 3, 1, 5, 0, 2, 9, 1, 1 };
+        for (int tick = 0; tick < 12; ++tick)
+        {
+            const auto progress = 0.02 + tick * 0.085;
+            SCOPED_TRACE (testing::Message() << "scale " << scale << " progress " << progress);
+            const auto& shown = flipShowsTargetFace (progress) ? back : front;
+            for (int call = 0; call < callsBefore[tick]; ++call)
+            {
+                ASSERT_TRUE (renderer.prepare (shown, backdrop, scale, 240, 140, progress, aMoment));
+                if (tick == 4 && call == 1)
+                {
+                    juce::Graphics g (front); // repainted while its frame is being composed
+                    g.setColour (juce::Colours::white);
+                    g.fillRect (10, 10, 60, 100);
+                    renderer.snapshotChanged (front);
+                }
+            }
+            if (scale == 2.0f && callsBefore[tick] > 0 && callsBefore[tick] < 9)
+                EXPECT_TRUE (renderer.isComposing()); // 280 rows are more than a few groups
+
+            juce::Image painted (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+            {
+                juce::Graphics g (painted);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                renderer.draw (g, shown, 240.0f, 140.0f, progress, backdrop);
+            }
+            EXPECT_FALSE (renderer.isComposing());
+            juce::Image whole (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
+            composeFlipFrame (shown, backdrop, scale, flipFrameAt (progress, 240.0f), whole.getBounds(), whole);
+            EXPECT_EQ (compare (painted, whole.convertedToFormat (juce::Image::ARGB)).largest, 0);
+        }
+    }
+}
+
 // A strip drawn without a backdrop into a buffer of another pixel format (one a composed frame left) is
 // the strip a fresh buffer gives.
 TEST (FlipFramePainter, StripIntoABufferOfAnotherFormatIsTheFreshStrip)
