@@ -199,9 +199,12 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
                 longestFlipTick = std::max (longestFlipTick, rest);
                 longest = std::max (longest, rest);
             }
-            const auto band = timed ([&] { card.paintDueBand(); });
-            longestBand = std::max (longestBand, band);
-            longest = std::max (longest, band);
+            for (int message = 0; message < 64 && card.isBandDue(); ++message)
+            {
+                const auto band = timed ([&] { card.paintDueBand(); });
+                longestBand = std::max (longestBand, band);
+                longest = std::max (longest, band);
+            }
             const auto turning = card.animating;
             const auto drawn = timed ([&] { paint (card.getBounds()); });
             longestFrame = std::max (longestFrame, drawn);

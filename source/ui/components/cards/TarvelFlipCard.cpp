@@ -157,14 +157,15 @@ void TarvelFlipCard::preparePictureOfShownFace()
     // The backdrop first (once for each place, size, scale and theme), then the face a band at a time.
     const auto scale = displayScale();
     const juce::Rectangle<int> size (juce::roundToInt (scale * (float) getWidth()), juce::roundToInt (scale * (float) getHeight()));
+    {
+        // What lies under the card as its parent paints it while the card turns (a parent may leave out
+        // what a shown face covers), a band at a time.
+        const juce::ScopedValueSetter<bool> turning (animating, true);
+        if (! paintBackdropFor (scale, targetSnapshotBudgetMs))
+            return;
+    }
     if (nextPictureFace != shownIndex || nextPicture.getImage().getBounds() != size)
     {
-        {
-            // What lies under the card as its parent paints it while the card turns (a parent may leave out
-            // what a shown face covers).
-            const juce::ScopedValueSetter<bool> turning (animating, true);
-            takeBackdrop (scale);
-        }
         nextPicture = FaceSnapshot (shown, scale);
         nextPictureFace = shownIndex;
         return;
@@ -284,49 +285,81 @@ void TarvelFlipCard::paintTargetSnapshot (bool whole)
     }
     else
     {
-        // Enough on each tick to be done by the half of the turn, within a frame's share of the time.
-        const auto ticksLeft = std::max (1.0, std::floor ((0.5 - flipProgress) * flipDurationMs / flipTimerIntervalMs));
-        targetSnapshot.paintFor (juce::jlimit (targetSnapshotBudgetMs, targetSnapshotMostMsPerTick,
-                                               targetSnapshot.estimatedMsLeft() / ticksLeft));
+        targetSnapshot.paintFor (targetSnapshotBudgetMs);
     }
     targetPending = ! targetSnapshot.isComplete();
 }
 
 void TarvelFlipCard::takeBackdrop (float scale)
 {
+    paintBackdropFor (scale, 0.0);
+}
+
+bool TarvelFlipCard::paintBackdropFor (float scale, double budgetMs)
+{
     auto* parent = getParentComponent();
     if (parent == nullptr)
     {
         backdrop = {};
         backdropKey = {};
-        return;
+        nextBackdrop = {};
+        return true;
     }
 
     const BackdropKey key { getBounds(), parent->getLocalBounds().getBottomRight(), scale, themeOf (*this) };
     if (key == backdropKey)
-        return;
-    frameRenderer.forgetFrame();
+        return true;
 
     // The parent's own drawing under the card, at the device pixels the parent's paint gives it there. The
     // renderer treats pixels along a clip's edge apart: the drawing reaches a margin beyond the card, which
-    // is cut off again, so that every pixel kept is the one a paint of the whole parent gives.
-    const ScopedTheme theme (key.theme);
+    // is cut off again, so that every pixel kept is the one a paint of the whole parent gives. Given a
+    // budget, it is painted a band of rows at a time (bands of rows are the drawing painted whole).
     const juce::Rectangle<int> place { juce::roundToInt ((float) getX() * scale), juce::roundToInt ((float) getY() * scale),
                                        juce::roundToInt ((float) getWidth() * scale), juce::roundToInt ((float) getHeight() * scale) };
     const auto margin = juce::Rectangle<int>::leftTopRightBottom (std::max (0, place.getX() - 4), std::max (0, place.getY() - 4),
                                                                   place.getRight() + 4, place.getBottom() + 4);
-    SurfaceRegionImage region (margin);
+    if (nextBackdrop.region == nullptr || ! (nextBackdrop.key == key))
+        nextBackdrop = { key, std::make_unique<SurfaceRegionImage> (margin), margin.getY(), 0.0 };
+
+    const ScopedTheme theme (key.theme);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (nextBackdrop.nextRow < margin.getBottom())
     {
-        const auto context = region.createContext();
-        juce::Graphics g (*context);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.reduceClipRegion (getBounds().expanded (4));
-        parent->paint (g);
+        const auto rowsLeft = margin.getBottom() - nextBackdrop.nextRow;
+        auto rows = rowsLeft;
+        if (budgetMs > 0.0)
+        {
+            const auto left = budgetMs - (juce::Time::getMillisecondCounterHiRes() - start);
+            rows = nextBackdrop.msPerRow > 0.0 ? (int) std::floor (left / nextBackdrop.msPerRow) : std::max (1, margin.getHeight() / 16);
+            if (rows < 1 && nextBackdrop.nextRow > margin.getY())
+                break;
+            rows = juce::jlimit (1, rowsLeft, rows);
+        }
+        const auto bandStart = juce::Time::getMillisecondCounterHiRes();
+        {
+            const auto context = nextBackdrop.region->createContext();
+            juce::Graphics g (*context);
+            g.reduceClipRegion (margin.withTop (nextBackdrop.nextRow).withHeight (rows));
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (getBounds().expanded (4));
+            parent->paint (g);
+        }
+        const auto perRow = (juce::Time::getMillisecondCounterHiRes() - bandStart) / rows;
+        nextBackdrop.msPerRow = nextBackdrop.msPerRow > 0.0 ? 0.5 * (nextBackdrop.msPerRow + perRow) : perRow;
+        nextBackdrop.nextRow += rows;
+        if (budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - start >= budgetMs)
+            break;
     }
-    const auto under = region.getPixels().getClippedImage (place - margin.getPosition());
+    if (nextBackdrop.nextRow < margin.getBottom())
+        return false;
+
+    frameRenderer.forgetFrame();
+    const auto under = nextBackdrop.region->getPixels().getClippedImage (place - margin.getPosition());
     // Only a parent that covers the card's whole place leaves nothing under the card to show through.
     backdrop = isFullyOpaque (under) ? under.convertedToFormat (juce::Image::RGB) : juce::Image();
     backdropKey = key;
+    nextBackdrop = {};
+    return true;
 }
 
 juce::Rectangle<int> TarvelFlipCard::frameArea (double progress) const noexcept
@@ -439,8 +472,13 @@ void TarvelFlipCard::prepareFrame()
 
 void TarvelFlipCard::paintBandIfDue()
 {
-    if (animating && ! flipShowsTargetFace (flipProgress))
-        paintTargetSnapshot (false);
+    if (! animating || flipShowsTargetFace (flipProgress))
+        return;
+    paintTargetSnapshot (false);
+    // Enough bands before the next tick to be done by the half of the turn: one more message while behind.
+    const auto ticksLeft = std::max (1.0, std::floor ((0.5 - flipProgress) * flipDurationMs / flipTimerIntervalMs));
+    if (targetPending && targetSnapshot.estimatedMsLeft() / ticksLeft > targetSnapshotBudgetMs)
+        targetBands.triggerAsyncUpdate();
 }
 
 void TarvelFlipCard::setShowingBack (bool back)

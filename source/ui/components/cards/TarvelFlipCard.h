@@ -3,11 +3,13 @@
 #include "ui/components/cards/FaceSnapshot.h"
 #include "ui/components/cards/FlipFramePainter.h"
 #include "ui/components/cards/FlipMotion.h"
+#include "ui/components/look/SurfaceRegionImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace tarvel
@@ -71,8 +73,10 @@ public:
     // again while some are left).
     bool isComposingFrame() const noexcept { return frameRenderer.isComposing(); }
     // Paints the band a tick of the first half asked for, if it is still due. Each band is a message of its
-    // own, apart from the tick that composes the frame: neither holds the message thread long.
+    // own, apart from the tick that composes the frame: neither holds the message thread long. A band
+    // posts another while the bands are behind what the ticks left before the half need.
     void paintDueBand() { targetBands.handleUpdateNowIfNeeded(); }
+    bool isBandDue() const noexcept { return targetBands.isUpdatePending(); }
     // True while the card holds a picture of the face it shows that is still the face as it is (nothing
     // on the face asked to be repainted since): the next turn starts from it instead of painting it again.
     bool hasPictureOfShownFace() const noexcept { return keptSnapshot.isValid(); }
@@ -140,6 +144,8 @@ private:
     void releasePictureOfShownFace();
     void schedulePicture(); // the pointer is on the shown face
     void takeBackdrop (float scale);
+    // Paints the backdrop for about budgetMs (all of it when 0); true once it is held.
+    bool paintBackdropFor (float scale, double budgetMs);
     float displayScale() const;
     const juce::Image& snapshotShownAt (double progress) const noexcept;
     void prepareFrame();
@@ -172,6 +178,14 @@ private:
     juce::Rectangle<int> snapshotBounds; // the card's size when the snapshots were taken
     juce::Image backdrop;
     BackdropKey backdropKey;
+    struct BackdropInBands
+    {
+        BackdropKey key;
+        std::unique_ptr<SurfaceRegionImage> region;
+        int nextRow = 0;
+        double msPerRow = 0.0;
+    };
+    BackdropInBands nextBackdrop; // painted in idle time, a band at a time
     FaceSnapshot targetSnapshot; // the face turned to, painted in bands
     bool targetPending = false;
     juce::Image keptSnapshot;    // the shown face as the last turn's snapshot of it has it

@@ -541,6 +541,19 @@ TEST (Editor, PointerOnAFaceMakesItsTurnReady)
     tarvel::test::pumpMessages (1500);
     ASSERT_TRUE (card.hasPictureOfShownFace());
     EXPECT_EQ (card.getBackdrop().getWidth(), card.getWidth());
+    {
+        // Painted a band at a time, what lies under the card is what a turn's start paints whole.
+        EditorFixture other;
+        auto& second = other.open();
+        second.setSize (1540, 980);
+        tarvel::test::paintComponent (second);
+        auto& whole = *second.getSculptCard();
+        whole.flip();
+        ASSERT_TRUE (whole.getBackdrop().isValid());
+        EXPECT_TRUE (tarvel::test::imageDifference (whole.getBackdrop(), card.getBackdrop()).isEmpty())
+            << tarvel::test::imageDifference (whole.getBackdrop(), card.getBackdrop());
+        whole.setShowingBack (false);
+    }
 
     auto& preDelay = editor.getMainKnob (3); // on the SPACE face
     preDelay.slider.setValue (preDelay.slider.getValue() * 0.5 + 1.0);
