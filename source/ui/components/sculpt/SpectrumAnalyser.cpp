@@ -2,6 +2,8 @@
 
 #include "engine/sculpt/AnalyserFifo.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -49,6 +51,14 @@ void SpectrumAnalyser::prepare (double newSampleRate)
         const double angle = -2.0 * std::numbers::pi * (double) k / (double) n;
         twiddles[k] = { std::cos (angle), std::sin (angle) };
     }
+    stageCos.assign (n, 0.0);
+    stageSin.assign (n, 0.0);
+    for (std::size_t half = 1; half < n; half <<= 1)
+        for (std::size_t i = 0; i < half; ++i)
+        {
+            stageCos[half + i] = twiddles[i * (n / (2 * half))].real();
+            stageSin[half + i] = twiddles[i * (n / (2 * half))].imag();
+        }
 }
 
 void SpectrumAnalyser::reset() noexcept
@@ -171,40 +181,39 @@ void SpectrumAnalyser::runFft() noexcept
         if (i < bitReverse[i])
             std::swap (data[i], data[bitReverse[i]]);
 
-    // Worked on as interleaved doubles (std::complex<double> is laid out as two of them): the
-    // products written out, since std::complex multiplication checks for NaN on every call.
+    // Worked on as pairs of doubles (std::complex<double> is laid out as two of them), a complex value
+    // to a register: the same products and sums as the written-out butterfly, in the same order, so the
+    // same results, without std::complex's checks for NaN on every multiplication.
     auto* x = reinterpret_cast<double*> (data);
-    const auto* w = reinterpret_cast<const double*> (twiddles.data());
 
     // The first stage's twiddle is 1.
     for (std::size_t b = 0; b < 2 * n; b += 4)
     {
-        const double ar = x[b], ai = x[b + 1], br = x[b + 2], bi = x[b + 3];
-        x[b] = ar + br;
-        x[b + 1] = ai + bi;
-        x[b + 2] = ar - br;
-        x[b + 3] = ai - bi;
+        const __m128d a = _mm_loadu_pd (x + b), c = _mm_loadu_pd (x + b + 2);
+        _mm_storeu_pd (x + b, _mm_add_pd (a, c));
+        _mm_storeu_pd (x + b + 2, _mm_sub_pd (a, c));
     }
 
-    for (std::size_t size = 4; size <= n; size <<= 1)
+    // t = w b = (wr br - wi bi, wr bi + wi br): the products (wr br, wr bi) and (wi bi, wi br), the
+    // first of the second negated.
+    const __m128d negateLow = _mm_set_pd (0.0, -0.0);
+    for (std::size_t half = 2; half < n; half <<= 1)
     {
-        const std::size_t halfSize = size / 2;
-        const std::size_t stride = n / size;
-        for (std::size_t block = 0; block < n; block += size)
+        const double* cosines = stageCos.data() + half;
+        const double* sines = stageSin.data() + half;
+        for (std::size_t block = 0; block < n; block += 2 * half)
         {
             double* a = x + 2 * block;
-            double* b = a + 2 * halfSize;
-            for (std::size_t i = 0; i < halfSize; ++i)
+            double* b = a + 2 * half;
+            for (std::size_t i = 0; i < half; ++i)
             {
-                const double wr = w[2 * i * stride], wi = w[2 * i * stride + 1];
-                const double br = b[2 * i], bi = b[2 * i + 1];
-                const double tr = wr * br - wi * bi;
-                const double ti = wr * bi + wi * br;
-                const double ar = a[2 * i], ai = a[2 * i + 1];
-                b[2 * i] = ar - tr;
-                b[2 * i + 1] = ai - ti;
-                a[2 * i] = ar + tr;
-                a[2 * i + 1] = ai + ti;
+                const __m128d bv = _mm_loadu_pd (b + 2 * i);
+                const __m128d byW = _mm_mul_pd (_mm_set1_pd (cosines[i]), bv);
+                const __m128d crossed = _mm_mul_pd (_mm_set1_pd (sines[i]), _mm_shuffle_pd (bv, bv, 1));
+                const __m128d t = _mm_add_pd (byW, _mm_xor_pd (crossed, negateLow));
+                const __m128d av = _mm_loadu_pd (a + 2 * i);
+                _mm_storeu_pd (b + 2 * i, _mm_sub_pd (av, t));
+                _mm_storeu_pd (a + 2 * i, _mm_add_pd (av, t));
             }
         }
     }

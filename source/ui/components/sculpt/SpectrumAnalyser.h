@@ -55,5 +55,8 @@ private:
     std::vector<double> window;
     std::vector<double> bins;
     std::vector<std::size_t> bitReverse;
+    // The twiddles of each stage in the order its butterflies take them, real and imaginary parts
+    // apart: those of the stage of half size h (w = twiddles[i N / 2h], i < h) from index h on.
+    std::vector<double> stageCos, stageSin;
 };
 } // namespace tarvel
