@@ -37,7 +37,7 @@ bool isFullyOpaque (const juce::Image& image)
 }
 
 // Each tick of the turn's first half paints about this much of the snapshot of the face it turns to.
-constexpr double targetSnapshotBudgetMs = 5.0;
+constexpr double targetSnapshotBudgetMs = 4.0;
 // A tick (or the message after it) composes about this long of a frame.
 constexpr double frameBudgetMs = 5.0;
 constexpr double targetSnapshotMostMsPerTick = 7.0;
@@ -410,7 +410,7 @@ bool TarvelFlipCard::startFlip()
     takeBackdrop (snapshotScale);
     setOpaque (backdrop.isValid());
     flipStartMs = clock();
-    prepareFrame();
+    frameRest.triggerAsyncUpdate(); // the first frame is composed by a message of its own
     frontFace.setVisible (false);
     backFace.setVisible (false);
     startTimer (flipTimerIntervalMs);
