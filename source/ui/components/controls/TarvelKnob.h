@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/components/look/PaintCopyHost.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -23,7 +26,16 @@ struct KnobCaptionFit
     }
 };
 
-class TarvelKnob : public juce::Component
+// The knob's slider, which leaves its paint to the knob while the knob copies both.
+class KnobSlider : public juce::Slider
+{
+public:
+    void paint (juce::Graphics& g) override;
+
+    bool paintedByKnob = false;
+};
+
+class TarvelKnob : public juce::Component, public CopyablePaint
 {
 public:
     TarvelKnob();
@@ -33,7 +45,7 @@ public:
     void setOnLockClicked (std::function<void()> callback) { onLockClicked = std::move (callback); }
     void applyLookAndFeel (juce::LookAndFeel* newLookAndFeel);
 
-    juce::Slider slider;
+    KnobSlider slider;
     bool locked = false;
     bool squeezeLabel = false;
     std::function<juce::String (double)> valueToText;
@@ -50,6 +62,9 @@ public:
     bool isDragging() const noexcept { return dragging; }
     // The value text as it shows while the knob is hovered.
     juce::String getValueText() const;
+    // What the knob's pixels depend on besides its place and the window's look: its value, caption,
+    // lock and fit. While hovered or dragged it shows its value text and paints itself.
+    std::optional<std::uint64_t> copyState() const override;
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseEnter (const juce::MouseEvent& e) override;

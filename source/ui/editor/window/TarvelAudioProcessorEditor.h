@@ -5,6 +5,7 @@
 #include "ui/components/cards/TarvelContextHelpWindow.h"
 #include "ui/components/cards/TarvelHarmonicsCard.h"
 #include "ui/components/controls/TarvelKnob.h"
+#include "ui/components/look/PaintCopyHost.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/cards/TarvelSculptCard.h"
 #include "ui/components/sculpt/TarvelSculptView.h"
@@ -19,12 +20,14 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The plug-in's window: header, the five flip cards with their knobs, the shimmer panel and the Sculpt
 // view, all wired to the processor. Message thread only.
 class TarvelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public juce::ChangeListener,
-                                   public juce::Timer
+                                   public juce::Timer,
+                                   public tarvel::PaintCopyHost
 {
 public:
     explicit TarvelAudioProcessorEditor (TarvelAudioProcessor&);
@@ -38,6 +41,8 @@ public:
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
+    // Knobs at rest on a card's face are copied with the face.
+    bool hasCopied (const juce::Component& component) const override;
 
     bool isShimmerEngine() const;
     void updateEngineVisibility (bool restoreSize);
@@ -91,6 +96,9 @@ private:
     bool copyHeaderPanel (juce::Graphics& g);
     void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, const tarvel::SectionLayout& layout);
     void paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind);
+    // Makes the copy of a child of a card's shown face ready, where it can be copied with the face (id faceId).
+    bool prepareCopyOverFace (juce::Component& component, const tarvel::TarvelFlipCard& card, const juce::Component& face,
+                              int faceId);
     void paintFaceVectors (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind,
                            juce::Point<int> origin);
     bool freezeAvailable() const;
@@ -139,6 +147,10 @@ private:
     tarvel::WindowBackdrop::Key windowKey;
     bool paintingWindow = false;
     bool windowCopied = false;
+    // The components this paint of the window copied with the faces below them, and whether a component's
+    // copy is being drawn.
+    std::vector<const juce::Component*> copiedComponents;
+    bool drawingComponentCopy = false;
     static constexpr int headerPanelCopy = 100; // the header's panel among the copies (the faces count from 0)
 
     // The title size and narrowing of each section kind's row, as the last layout placed the face headers.

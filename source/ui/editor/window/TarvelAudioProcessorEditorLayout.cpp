@@ -175,6 +175,7 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
     tarvel::currentTheme = lookAndFeel.getTheme();
     paintingWindow = true;
     windowCopied = false;
+    copiedComponents.clear();
     windowKey = { getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor(), tarvel::isLightTheme(),
                   isShimmerEngine() };
     footerLinkArea = footerLinkBounds();
@@ -213,6 +214,70 @@ void TarvelAudioProcessorEditor::paintOverChildren (juce::Graphics&)
 {
     paintingWindow = false;
     windowCopied = false;
+    copiedComponents.clear();
+}
+
+namespace
+{
+// Whether the component's paint in its parent is its own paint (a watch of its repaints changes nothing).
+bool paintsItself (const juce::Component& c)
+{
+    const auto* cached = c.getCachedComponentImage();
+    return cached == nullptr || dynamic_cast<const tarvel::RepaintWatch*> (cached) != nullptr;
+}
+} // namespace
+
+bool TarvelAudioProcessorEditor::hasCopied (const juce::Component& component) const
+{
+    return paintingWindow && ! drawingComponentCopy
+        && std::find (copiedComponents.begin(), copiedComponents.end(), &component) != copiedComponents.end();
+}
+
+bool TarvelAudioProcessorEditor::prepareCopyOverFace (juce::Component& component, const tarvel::TarvelFlipCard& card,
+                                                      const juce::Component& face, int faceId)
+{
+    const auto* copyable = dynamic_cast<const tarvel::CopyablePaint*> (&component);
+    const auto state = copyable != nullptr ? copyable->copyState() : std::nullopt;
+    if (! state.has_value() || ! component.isVisible() || component.isTransformed() || ! paintsItself (component)
+        || ! face.getLocalBounds().contains (component.getBounds()))
+        return false;
+
+    // Copied with the face, before the face's other children paint: none of those painted before it may
+    // reach into it, and nothing opaque above it may cut its clip.
+    const auto bounds = component.getBounds();
+    for (const auto* sibling : face.getChildren())
+    {
+        if (sibling == &component)
+            break;
+        if (sibling->isVisible() && sibling->getBounds().intersects (bounds))
+            return false;
+    }
+    const auto coveredAbove = [] (const juce::Component& c, juce::Rectangle<int> area)
+    {
+        const auto& siblings = c.getParentComponent()->getChildren();
+        for (auto i = siblings.indexOf (const_cast<juce::Component*> (&c)) + 1; i > 0 && i < siblings.size(); ++i)
+            if (const auto* s = siblings.getUnchecked (i); s->isOpaque() && s->isVisible() && ! s->isTransformed()
+                                                           && s->getBounds().intersects (area))
+                return true;
+        return false;
+    };
+    const auto inCard = bounds + face.getPosition();
+    const auto inWindow = inCard + card.getPosition();
+    if (coveredAbove (component, bounds) || coveredAbove (face, inCard) || coveredAbove (card, inWindow))
+        return false;
+
+    return backdrop.prepareOverlay (windowKey, faceId, &component, inWindow, *state,
+                                    [this, &component, &face, &card] (juce::Graphics& cg)
+                                    {
+                                        // The steps a paint of the window takes down to the component.
+                                        const juce::ScopedValueSetter<bool> drawing (drawingComponentCopy, true);
+                                        for (const auto* c : std::initializer_list<const juce::Component*> { &card, &face, &component })
+                                        {
+                                            cg.reduceClipRegion (c->getBounds());
+                                            cg.setOrigin (c->getPosition());
+                                        }
+                                        component.paintEntireComponent (cg, false);
+                                    });
 }
 
 void TarvelAudioProcessorEditor::paintWindowVectors (juce::Graphics& g, bool skipCovered)
@@ -348,9 +413,31 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
                                                                           + sculptView->getPosition().toFloat(), 4))
                 g.excludeClipRegion (covered.getIntersection (clip));
         }
-        if (g.isClipEmpty()
-            || backdrop.drawFace (g, windowKey, 2 * (int) kind + (back ? 1 : 0), card->getBounds(), paintVectors))
+        const int id = 2 * (int) kind + (back ? 1 : 0);
+        if (g.isClipEmpty())
             return;
+        if (backdrop.prepareFace (g, windowKey, id, card->getBounds(), paintVectors))
+        {
+            // The face's copy with the copies of its knobs at rest, each pixel copied once.
+            const auto& shownFace = back ? card->backFace : card->frontFace;
+            const auto origin = card->getPosition() + shownFace.getPosition();
+            const auto firstCopied = copiedComponents.size();
+            if (! card->isTakingSnapshots() && paintsItself (shownFace) && paintsItself (*card) && ! shownFace.isTransformed()
+                && ! card->isTransformed() && shownFace.getAlpha() == 1.0f && card->getAlpha() == 1.0f)
+                for (auto* child : shownFace.getChildren())
+                    if (g.clipRegionIntersects (child->getBounds()) && prepareCopyOverFace (*child, *card, shownFace, id))
+                        copiedComponents.push_back (child);
+            {
+                const juce::Graphics::ScopedSaveState saveFace (g);
+                for (auto i = firstCopied; i < copiedComponents.size(); ++i)
+                    g.excludeClipRegion (copiedComponents[i]->getBounds());
+                if (! g.isClipEmpty())
+                    backdrop.copyFace (g, id, origin);
+            }
+            for (auto i = firstCopied; i < copiedComponents.size(); ++i)
+                backdrop.copyOverlay (g, copiedComponents[i], origin);
+            return;
+        }
     }
     paintVectors (g);
 }

@@ -47,12 +47,29 @@ public:
     // a context of the card's position and clip), into the clip of g (the face's own paint). False unless
     // the window's pixels for key are held.
     bool drawFace (juce::Graphics& g, const Key& key, int id, juce::Rectangle<int> bounds, const Painter& paintFace);
+    // drawFace in two steps: the face's pixels made ready (false where drawFace would copy nothing), then
+    // copied into the clip of g, whose origin lies at `origin` in the window.
+    bool prepareFace (juce::Graphics& g, const Key& key, int id, juce::Rectangle<int> bounds, const Painter& paintFace);
+    void copyFace (juce::Graphics& g, int id, juce::Point<int> origin) const;
+
+    // What `owner` paints at `bounds` in the window, straight over face `faceId` (made ready in this
+    // paint), for the owner's state `state`: drawn over the face's pixels there by paintOver (on a context
+    // of the window's scale at the window's origin), again whenever the state, the place or the face's
+    // pixels change. False where the face's pixels do not cover the bounds.
+    bool prepareOverlay (const Key& key, int faceId, const void* owner, juce::Rectangle<int> bounds, std::uint64_t state,
+                         const Painter& paintOver);
+    // Copies the owner's pixels, made ready by prepareOverlay, into the clip of g, whose origin lies at
+    // `origin` in the window.
+    void copyOverlay (juce::Graphics& g, const void* owner, juce::Point<int> origin) const;
 
     void clear();
     // Off, nothing is copied (what the copies are compared with); what is held stays.
     void setEnabled (bool shouldCopy) { enabled = shouldCopy; }
     bool isEnabled() const noexcept { return enabled; }
     int faceCount() const noexcept { return (int) faces.size(); }
+    // How many components' copies are held, and how many times one was drawn.
+    int overlayCount() const noexcept { return (int) overlays.size(); }
+    int getOverlayDrawCount() const noexcept { return overlayDraws; }
     // How many times the window's pixels were drawn.
     int getWindowDrawCount() const noexcept { return windowDraws; }
 
@@ -67,15 +84,29 @@ private:
         juce::Rectangle<int> bounds;   // in the window's coordinates
         juce::Rectangle<int> region;   // device pixels of the window
         juce::Image pixels;            // RGB
+        std::uint64_t generation = 0;  // which drawing of the layer these pixels are
+    };
+
+    struct Overlay
+    {
+        const void* owner = nullptr;
+        int faceId = -1;
+        std::uint64_t faceGeneration = 0;
+        std::uint64_t state = 0;
+        Layer layer;
     };
 
     static void copyOnto (juce::Graphics& g, const Layer& layer, juce::Point<int> origin);
+    const Layer* faceLayer (int id) const;
 
     Layer window;
     Key pendingKey;
     bool pending = false;
     std::vector<Layer> faces;
+    std::vector<Overlay> overlays;
+    std::uint64_t generations = 0;
     int windowDraws = 0;
+    int overlayDraws = 0;
     bool enabled = true;
 };
 } // namespace tarvel

@@ -87,6 +87,13 @@ size_t panelCopies (float scale, size_t panels)
     return scale == 1.0f || scale == 2.0f ? panels : 0;
 }
 
+// The images of the knobs at rest on copied faces: a copy of each where copies land one to one, else
+// each knob's two layers.
+size_t knobImages (float scale, size_t knobs)
+{
+    return scale == 1.0f || scale == 2.0f ? knobs : 2 * knobs;
+}
+
 juce::Rectangle<int> inEditor (juce::Component& editor, juce::Component& c, juce::Rectangle<int> area)
 {
     return editor.getLocalArea (&c, area);
@@ -147,10 +154,10 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
                                        { image.getWidth() / 2, image.getHeight() - 2 }, { image.getWidth() / 2, 1 } })
                 EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 255) << corner.toString();
 
-            // Two layers for each of the 13 knobs on show, the logo and the wordmark, the window, the header's
-            // panel and the four cards' faces.
+            // The 13 knobs on show, the logo and the wordmark, the window, the header's panel and the four
+            // cards' faces.
             const auto draws = recordImageDraws (editor, scale);
-            EXPECT_EQ (draws.size(), 2u * 13u + 2u + panelCopies (scale, 2 + 4));
+            EXPECT_EQ (draws.size(), knobImages (scale, 13) + 2u + panelCopies (scale, 2 + 4));
             expectDrawnPixelForPixel (draws);
 
             if (scale != 2.0f)
@@ -199,7 +206,7 @@ TEST (EditorScale, ShimmerRowAndBackFacesAtFractionalScales)
             // Five harmonics, three texture, three granular and two movement knobs; logo and wordmark; the
             // five cards' faces, the header's panel and the window with its shimmer strip.
             const auto draws = recordImageDraws (editor, scale);
-            EXPECT_EQ (draws.size(), 2u * 13u + 2u + panelCopies (scale, 7));
+            EXPECT_EQ (draws.size(), knobImages (scale, 13) + 2u + panelCopies (scale, 7));
             expectDrawnPixelForPixel (draws);
         }
     }

@@ -46,6 +46,7 @@ juce::Image expectCopiesPaintTheVectors (TarvelAudioProcessorEditor& editor, flo
     }
     EXPECT_EQ (backdrop.getWindowDrawCount() - draws, 1) << what;
     EXPECT_GT (backdrop.faceCount(), 0) << what;
+    EXPECT_GT (backdrop.overlayCount(), 0) << what; // the knobs at rest
     return copied;
 }
 
@@ -88,6 +89,61 @@ TEST (WindowBackdrop, CopiesArePixelForPixelTheVectorWindow)
             for (const float scale : { 1.0f, 2.0f })
                 expectCopiesPaintTheVectors (editor, scale, "back faces " + nameOf (shimmer, 1540, 980, scale));
     }
+}
+
+// Each knob at rest is copied with its face, redrawn whenever what it shows changes: at every value, locked
+// or not, hovered (its value text shown, painted as vectors over its face), the copies paint the vector window.
+TEST (WindowBackdrop, KnobCopiesFollowEveryChange)
+{
+    EditorFixture f;
+    f.processor->setEngine ("shimmer");
+    f.processor->dispatchPendingMessages();
+    auto& editor = f.open();
+    editor.setSize (1540, 980);
+    auto& backdrop = editor.getBackdrop();
+    std::vector<tarvel::TarvelKnob*> knobs;
+    for (int row = 0; row < tarvel::numMainKnobs; ++row)
+        knobs.push_back (&editor.getMainKnob (row));
+    for (int i = 0; i < 5; ++i)
+        knobs.push_back (&editor.getShimmerKnob (i));
+
+    for (int theme = 0; theme < 2; ++theme, editor.toggleTheme())
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            for (int paint = 0; paint < 3; ++paint)
+                tarvel::test::paintComponent (editor, scale);
+            const int draws = backdrop.getOverlayDrawCount();
+            tarvel::test::paintComponent (editor, scale);
+            EXPECT_EQ (backdrop.getOverlayDrawCount(), draws) << "a paint with nothing changed draws no knob again";
+
+            for (const double proportion : { 0.0, 0.0004, 0.37, 0.5, 0.81, 1.0 })
+            {
+                int changed = 0;
+                for (auto* knob : knobs)
+                {
+                    const auto value = knob->slider.getValue();
+                    knob->slider.setValue (knob->slider.proportionOfLengthToValue (proportion), juce::dontSendNotification);
+                    changed += knob->slider.getValue() != value ? 1 : 0;
+                }
+                const auto what = "value " + juce::String (proportion) + " " + nameOf (true, 1540, 980, scale);
+                const int before = backdrop.getOverlayDrawCount();
+                const auto copied = tarvel::test::paintComponent (editor, scale);
+                EXPECT_EQ (backdrop.getOverlayDrawCount() - before, changed) << what << ": each knob moved is drawn again";
+                expectSame (vectorWindow (editor, scale), copied, what);
+            }
+
+            auto& knob = editor.getMainKnob (4);
+            knob.locked = ! knob.locked;
+            knob.repaint();
+            expectSame (vectorWindow (editor, scale), tarvel::test::paintComponent (editor, scale), "a knob's lock toggled");
+            knob.locked = ! knob.locked;
+
+            knob.mouseEnter (tarvel::test::makeMouseEvent (knob, knob.getLocalBounds().getCentre().toFloat()));
+            ASSERT_TRUE (knob.isHovered());
+            expectSame (vectorWindow (editor, scale), tarvel::test::paintComponent (editor, scale), "a knob hovered");
+            knob.mouseExit (tarvel::test::makeMouseEvent (knob, knob.getLocalBounds().getCentre().toFloat()));
+            expectSame (vectorWindow (editor, scale), tarvel::test::paintComponent (editor, scale), "the pointer gone again");
+        }
 }
 
 // A repaint of any part of the window, over the window painted before, gives what the vectors give there:

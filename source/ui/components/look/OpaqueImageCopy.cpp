@@ -1,0 +1,119 @@
+#include "ui/components/look/OpaqueImageCopy.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <typeinfo>
+
+namespace tarvel
+{
+namespace
+{
+using Renderer = juce::LowLevelGraphicsSoftwareRenderer;
+using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using RectangleListClip = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
+
+// The renderer's current state: its stack is a protected member, reached through a pointer to it
+// taken in a class derived from the renderer (never made).
+struct StateAccess : Renderer
+{
+    static SavedState& of (Renderer& renderer) { return *(renderer.*(&StateAccess::stack)); }
+};
+
+// One row of RGB pixels as opaque ARGB: each pixel's three bytes (blue, green, red) read as the low
+// bytes of a word, which is the ARGB pixel's layout, with the alpha byte set.
+void copyRow (const std::uint8_t* src, std::uint8_t* dst, int width) noexcept
+{
+    constexpr std::uint64_t alpha = 0xff000000ff000000ull, low = 0xffffffull;
+    int x = 0;
+    // Four pixels at a time from two overlapping 8-byte reads (which end inside the row's next pixels).
+    for (; x + 5 <= width; x += 4)
+    {
+        std::uint64_t a, b;
+        std::memcpy (&a, src + 3 * x, sizeof (a));
+        std::memcpy (&b, src + 3 * x + 6, sizeof (b));
+        const std::uint64_t first = (a & low) | ((a >> 24 & low) << 32) | alpha;
+        const std::uint64_t second = (b & low) | ((b >> 24 & low) << 32) | alpha;
+        std::memcpy (dst + 4 * x, &first, sizeof (first));
+        std::memcpy (dst + 4 * x + 8, &second, sizeof (second));
+    }
+    for (; x < width; ++x) // the last pixels, whose wider reads would reach past the image's data
+    {
+        const std::uint32_t word = 0xff000000u | ((std::uint32_t) src[3 * x + 2] << 16) | ((std::uint32_t) src[3 * x + 1] << 8)
+                                 | src[3 * x];
+        std::memcpy (dst + 4 * x, &word, sizeof (word));
+    }
+}
+
+// Whether the pixel formats lie in memory as copyRow takes them (as on little-endian machines but Apple's).
+bool rowsCopyAsWords()
+{
+    static const bool matches = []
+    {
+        // A row long enough for both ways of copyRow.
+        constexpr int width = 7;
+        juce::PixelRGB row[width];
+        juce::PixelARGB expected[width];
+        for (int i = 0; i < width; ++i)
+        {
+            row[i].setARGB (255, (juce::uint8) (0x12 + 40 * i), (juce::uint8) (0x34 + 30 * i), (juce::uint8) (0x56 + 20 * i));
+            expected[i].set (row[i]);
+        }
+        std::uint8_t copied[4 * width];
+        copyRow (reinterpret_cast<const std::uint8_t*> (row), copied, width);
+        return sizeof (row) == 3 * width && sizeof (expected) == 4 * width && std::memcmp (copied, expected, sizeof (copied)) == 0;
+    }();
+    return matches;
+}
+
+// The copy where the renderer would blit: the rules of its own image blit (an offset within a tolerance
+// of whole pixels, rounded as it rounds) over the rectangles of its clip.
+bool copyOntoRenderer (Renderer& renderer, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    auto& state = StateAccess::of (renderer);
+    if (state.clip == nullptr)
+        return true; // nothing to draw into
+    const auto* rectangles = dynamic_cast<const RectangleListClip*> (state.clip.get());
+    if (rectangles == nullptr || state.fillType.colour.getAlpha() != 255 || ! state.image.isValid()
+        || state.image.getFormat() != juce::Image::ARGB)
+        return false;
+
+    const auto t = state.transform.getTransformWith (transform);
+    if (! SavedState::isOnlyTranslationAllowingError (t, 0.002f))
+        return false;
+    int tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
+    if (! (state.interpolationQuality == juce::Graphics::lowResamplingQuality || ((tx | ty) & 224) == 0))
+        return false;
+    tx = (tx + 128) >> 8;
+    ty = (ty + 128) >> 8;
+
+    const auto area = juce::Rectangle<int> (tx, ty, image.getWidth(), image.getHeight()).getIntersection (state.image.getBounds());
+    if (area.isEmpty())
+        return true;
+    const juce::Image::BitmapData src (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dst (state.image, juce::Image::BitmapData::readWrite);
+    if (src.pixelStride != 3 || dst.pixelStride != 4)
+        return false;
+    for (const auto& r : rectangles->clip)
+    {
+        const auto part = r.getIntersection (area);
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            copyRow (src.getPixelPointer (part.getX() - tx, y - ty), dst.getPixelPointer (part.getX(), y), part.getWidth());
+    }
+    return true;
+}
+} // namespace
+
+void drawOpaqueImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    // The framework's renderer itself, not one that draws images its own way.
+    auto& context = g.getInternalContext();
+    if (typeid (context) == typeid (Renderer) && image.getFormat() == juce::Image::RGB && rowsCopyAsWords()
+        && copyOntoRenderer (static_cast<Renderer&> (context), image, transform))
+        return;
+    g.drawImageTransformed (image, transform);
+}
+} // namespace tarvel

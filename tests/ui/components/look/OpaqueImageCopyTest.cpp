@@ -1,0 +1,101 @@
+#include "ui/components/look/OpaqueImageCopy.h"
+
+#include "support/UiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+juce::Image noise (juce::Image::PixelFormat format, int width, int height, int seed)
+{
+    juce::Image image (format, width, height, false, juce::SoftwareImageType());
+    juce::Random random (seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+    return image;
+}
+
+struct CopyCase
+{
+    const char* what;
+    std::function<void (juce::Graphics&)> before;   // the context as the paint sets it up
+    juce::AffineTransform transform;                // where the image goes
+    juce::Image::PixelFormat destination = juce::Image::ARGB;
+    std::function<void (juce::Graphics&)> after = {};
+};
+
+// The copy is the framework's own drawing of the image at low quality and full opacity, pixel for pixel,
+// whatever the clip, the offset, the scale or the destination: where rows are copied straight into the
+// destination and where the framework draws.
+TEST (OpaqueImageCopy, IsTheFrameworksDrawingOfTheImage)
+{
+    const auto source = noise (juce::Image::RGB, 157, 93, 1);
+    const auto none = [] (juce::Graphics&) {};
+    juce::Path disc;
+    disc.addEllipse (10.0f, 5.0f, 120.0f, 80.0f);
+    const std::vector<CopyCase> cases {
+        { "at the origin", none, {} },
+        { "at a whole offset", none, juce::AffineTransform::translation (23.0f, 11.0f) },
+        { "partly outside the destination", none, juce::AffineTransform::translation (-40.0f, 150.0f) },
+        { "a fraction off whole pixels, rounded", none, juce::AffineTransform::translation (20.3f, 7.6f) },
+        { "onto a shifted origin", [] (juce::Graphics& g) { g.setOrigin ({ 31, 17 }); }, juce::AffineTransform::translation (-5.0f, 2.0f) },
+        { "at scale 2, one image pixel per device pixel",
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (2.0f)); },
+          juce::AffineTransform::scale (0.5f).translated (12.5f, 6.0f) },
+        { "clipped to a rectangle", [] (juce::Graphics& g) { g.reduceClipRegion (30, 20, 60, 41); },
+          juce::AffineTransform::translation (9.0f, 3.0f) },
+        { "clipped around holes",
+          [] (juce::Graphics& g)
+          {
+              g.excludeClipRegion ({ 40, 30, 20, 20 });
+              g.excludeClipRegion ({ 0, 0, 300, 9 });
+              g.excludeClipRegion ({ 100, 50, 7, 90 });
+          },
+          juce::AffineTransform::translation (4.0f, 1.0f) },
+        { "clipped to a shape", [disc] (juce::Graphics& g) { g.reduceClipRegion (disc); }, juce::AffineTransform::translation (5.0f, 2.0f) },
+        { "inside a transparency layer", [] (juce::Graphics& g) { g.beginTransparencyLayer (0.5f); },
+          juce::AffineTransform::translation (15.0f, 8.0f), juce::Image::ARGB,
+          [] (juce::Graphics& g) { g.endTransparencyLayer(); } },
+        { "scaled (resampled)", none, juce::AffineTransform::scale (1.5f) },
+        { "onto RGB pixels", none, juce::AffineTransform::translation (3.0f, 4.0f), juce::Image::RGB },
+        { "after a lower opacity was set", [] (juce::Graphics& g) { g.setOpacity (0.3f); }, juce::AffineTransform::translation (1.0f, 1.0f) },
+    };
+
+    for (const auto& c : cases)
+            for (const bool subsection : { false, true })
+            {
+                const auto drawn = subsection ? source.getClippedImage ({ 11, 7, 120, 70 }) : source;
+                const auto destination = noise (c.destination, 211, 173, 2);
+                const auto paint = [&] (bool framework)
+                {
+                    auto out = destination.createCopy();
+                    {
+                        juce::Graphics g (out);
+                        c.before (g);
+                        if (framework)
+                        {
+                            const juce::Graphics::ScopedSaveState saved (g);
+                            g.setOpacity (1.0f);
+                            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+                            g.drawImageTransformed (drawn, c.transform);
+                        }
+                        else
+                        {
+                            tarvel::drawOpaqueImage (g, drawn, c.transform);
+                        }
+                        if (c.after)
+                            c.after (g);
+                    }
+                    return out;
+                };
+                const auto expected = paint (true);
+                const auto difference = tarvel::test::imageDifference (expected, paint (false));
+                EXPECT_TRUE (difference.isEmpty()) << c.what << (subsection ? ", from part of an image" : "") << ": " << difference;
+                EXPECT_FALSE (tarvel::test::imageDifference (destination, expected).isEmpty()) << c.what << ": nothing drawn";
+            }
+}
+} // namespace
