@@ -60,6 +60,7 @@ void PresetMarkStore::rebuildIndex() const
 {
     factoryIndex.clear();
     userIndex.clear();
+    indexHasDuplicates = false;
     const auto factoryText = presetKindText (PresetKind::Factory), userText = presetKindText (PresetKind::User);
     for (int i = 0; i < tree.getNumChildren(); ++i)
     {
@@ -67,10 +68,34 @@ void PresetMarkStore::rebuildIndex() const
         // FavoritesIDs and RatingsIDs spell kind and name the same.
         const auto kind = child.getProperty (FavoritesIDs::kind).toString();
         auto* index = kind == factoryText ? &factoryIndex : kind == userText ? &userIndex : nullptr;
-        if (index != nullptr)
-            index->emplace (child.getProperty (FavoritesIDs::name).toString(), i); // the first entry stays
+        if (index != nullptr && ! index->emplace (child.getProperty (FavoritesIDs::name).toString(), i).second)
+            indexHasDuplicates = true; // the first entry stays
     }
     indexStale = false;
+}
+
+bool PresetMarkStore::dropFromIndex (const juce::ValueTree& removed, int position)
+{
+    // Without two entries of one name, the removed entry was the first of its name and none takes its
+    // place: it leaves the index, and the entries after it move up one.
+    if (indexHasDuplicates)
+        return false;
+    const auto kind = removed.getProperty (FavoritesIDs::kind).toString();
+    auto* index = kind == presetKindText (PresetKind::Factory) ? &factoryIndex
+                : kind == presetKindText (PresetKind::User)    ? &userIndex
+                                                               : nullptr;
+    if (index != nullptr)
+    {
+        const auto found = index->find (removed.getProperty (FavoritesIDs::name).toString());
+        if (found == index->end() || found->second != position)
+            return false;
+        index->erase (found);
+    }
+    for (auto* each : { &factoryIndex, &userIndex })
+        for (auto& entry : *each)
+            if (entry.second > position)
+                --entry.second;
+    return true;
 }
 
 void PresetMarkStore::entryTextChanged (const juce::ValueTree& node)
@@ -96,9 +121,12 @@ void PresetMarkStore::valueTreePropertyChanged (juce::ValueTree& changed, const 
         indexStale = true;
 }
 
-void PresetMarkStore::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int index)
+void PresetMarkStore::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index)
 {
+    const bool indexWasCurrent = ! indexStale;
     entriesChanged();
+    if (parent == tree && indexWasCurrent && dropFromIndex (child, index))
+        indexStale = false;
     if (parent != tree)
         entryTextChanged (parent);
     else if (entryTextsKnown && juce::isPositiveAndBelow (index, (int) entryTexts.size()))
@@ -132,10 +160,11 @@ void PresetMarkStore::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
         return;
     }
     const auto kind = child.getProperty (FavoritesIDs::kind).toString();
-    if (kind == presetKindText (PresetKind::Factory))
-        factoryIndex.emplace (child.getProperty (FavoritesIDs::name).toString(), position);
-    else if (kind == presetKindText (PresetKind::User))
-        userIndex.emplace (child.getProperty (FavoritesIDs::name).toString(), position);
+    auto* index = kind == presetKindText (PresetKind::Factory) ? &factoryIndex
+                : kind == presetKindText (PresetKind::User)    ? &userIndex
+                                                               : nullptr;
+    if (index != nullptr && ! index->emplace (child.getProperty (FavoritesIDs::name).toString(), position).second)
+        indexHasDuplicates = true;
 }
 
 void PresetMarkStore::loadFile()

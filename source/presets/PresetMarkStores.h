@@ -112,6 +112,9 @@ private:
 
     mutable TextMap<int> factoryIndex, userIndex;
     mutable bool indexStale = true;
+    mutable bool indexHasDuplicates = false; // some name has two entries of its kind
+    // Takes a removed entry out of a current index; false when the index must be made again.
+    bool dropFromIndex (const juce::ValueTree& removed, int position);
 
     // The written text of each entry, in child order, kept between writes: a change makes again only
     // the text of the entry it touched (an empty text is one to make again). Thousands of entries are

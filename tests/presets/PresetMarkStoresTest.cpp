@@ -228,6 +228,51 @@ TEST_F (PresetMarkStoresTest, LookupsFollowEveryChangeOfTheEntries)
     EXPECT_EQ (ratings.getRating (PresetKind::User, "first"), 3);
 }
 
+// Removals keep the lookup current without reading every entry again: the entries after a removed one
+// move up, and where a name has two entries the second takes the place of the first.
+TEST_F (PresetMarkStoresTest, LookupsFollowRemovalsOfEntriesInAnyPlace)
+{
+    ratingsFile.replaceWithText (R"(<TarvelPresetRatings>
+  <Rating kind="user" name="a" value="2"/>
+  <Rating kind="factory" name="a" value="3"/>
+  <Rating kind="other" name="b" value="3"/>
+  <Rating kind="user" name="c" value="4"/>
+  <Rating kind="factory" name="d" value="1"/>
+  <Rating kind="user" name="e" value="5"/>
+</TarvelPresetRatings>)");
+    tarvel::RatingsStore ratings (temp.get());
+
+    // Each step: a rating set (0 removes it), then every lookup checked against the entries.
+    struct Step
+    {
+        PresetKind kind;
+        const char* name;
+        int stars;
+    };
+    const Step steps[] = { { PresetKind::User, "c", 0 },    { PresetKind::User, "a", 0 },    { PresetKind::User, "e", 0 },
+                           { PresetKind::User, "f", 2 },    { PresetKind::Factory, "a", 0 }, { PresetKind::User, "g", 3 },
+                           { PresetKind::Factory, "d", 0 }, { PresetKind::User, "f", 0 },    { PresetKind::User, "a", 1 },
+                           { PresetKind::User, "g", 0 } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.name) + " " + juce::String (step.stars));
+        ratings.getRating (PresetKind::User, "a"); // the lookup is current before the change
+        ratings.setRating (step.kind, step.name, step.stars);
+        expectIndexAgreesWithTree (ratings);
+        EXPECT_EQ (ratings.getRating (step.kind, step.name), step.stars);
+    }
+
+    // An entry of the same name appended from outside the store: removing the first finds the second.
+    auto tree = ratings.getTree();
+    tree.appendChild (juce::ValueTree ("Rating").setProperty ("kind", "user", nullptr).setProperty ("name", "a", nullptr)
+                          .setProperty ("value", 4, nullptr), nullptr);
+    expectIndexAgreesWithTree (ratings);
+    ratings.setRating (PresetKind::User, "a", 0);
+    expectIndexAgreesWithTree (ratings);
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 4);
+    EXPECT_EQ (ratings.getTree().getNumChildren(), 2); // "other" b and the second a
+}
+
 // A store reloads what another program (or another instance) wrote, even when the file keeps its
 // length and date; a file it mirrors unchanged comes back as it was.
 TEST_F (PresetMarkStoresTest, ALoadSeesEveryChangeOfTheFile)

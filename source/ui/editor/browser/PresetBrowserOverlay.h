@@ -33,6 +33,40 @@ inline bool sameTexts (const juce::StringArray& a, const juce::StringArray& b) n
     return true;
 }
 
+// Adds to differing the texts of two lists that are not paired with an equal text of the other as the
+// lists are walked side by side (any other text is in both lists or in neither); false once more
+// than limit texts were added.
+inline bool collectTextsThatDiffer (const juce::StringArray& a, const juce::StringArray& b, juce::StringArray& differing, int limit)
+{
+    const auto same = [] (const juce::String& x, const juce::String& y)
+    { return x.getCharPointer().getAddress() == y.getCharPointer().getAddress() || x == y; };
+    for (int i = 0, j = 0; i < a.size() || j < b.size();)
+    {
+        const bool inA = i < a.size(), inB = j < b.size();
+        if (inA && inB && same (a.getReference (i), b.getReference (j)))
+        {
+            ++i;
+            ++j;
+        }
+        else if (inA && (! inB || (i + 1 < a.size() && same (a.getReference (i + 1), b.getReference (j)))))
+        {
+            differing.add (a.getReference (i++)); // gone from b
+        }
+        else if (inB && (! inA || (j + 1 < b.size() && same (a.getReference (i), b.getReference (j + 1)))))
+        {
+            differing.add (b.getReference (j++)); // new in b
+        }
+        else
+        {
+            differing.add (a.getReference (i++));
+            differing.add (b.getReference (j++));
+        }
+        if (differing.size() > limit)
+            return false;
+    }
+    return true;
+}
+
 // Copies the source unless the target holds the same already; true when it copied.
 inline bool assignIfChanged (juce::StringArray& target, const juce::StringArray& source)
 {

@@ -6,6 +6,8 @@
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
 
+#include <vector>
+
 namespace tarvel
 {
 namespace
@@ -122,12 +124,22 @@ void TarvelPresetBrowser::setPresetData (const PresetBrowserData& newData)
     data.factoryPresetIndex = newData.factoryPresetIndex;
     data.userPresetName = newData.userPresetName;
     data.engineId = newData.engineId.isNotEmpty() ? newData.engineId : juce::String ("basilica");
-    // Lists that came back the same are not copied again; while names, engines and favourites stay, the
-    // rows keep their set (and order), and only their stars can differ.
+    // Lists that came back the same are not copied again. While names and engines stay, the rows keep
+    // their set and order (but in FAVORITES), and only their stars and hearts can differ: a heart
+    // changes a name or two of a favourites list, and only rows of those names are looked at again.
     bool listsChanged = assignIfChanged (data.userPresetNames, newData.userPresetNames);
     listsChanged = assignIfChanged (data.userPresetEngines, newData.userPresetEngines) || listsChanged;
-    listsChanged = assignIfChanged (data.favoriteFactoryPresetNames, newData.favoriteFactoryPresetNames) || listsChanged;
-    listsChanged = assignIfChanged (data.favoriteUserPresetNames, newData.favoriteUserPresetNames) || listsChanged;
+    for (const auto kind : { PresetKind::Factory, PresetKind::User })
+    {
+        const bool factory = kind == PresetKind::Factory;
+        auto& held = factory ? data.favoriteFactoryPresetNames : data.favoriteUserPresetNames;
+        const auto& given = factory ? newData.favoriteFactoryPresetNames : newData.favoriteUserPresetNames;
+        if (sameTexts (held, given))
+            continue;
+        if (! collectTextsThatDiffer (held, given, changedFavourites[factory ? 0 : 1], 8))
+            listsChanged = true;
+        held = given;
+    }
     assignIfChanged (data.factoryPresetRatings, newData.factoryPresetRatings);
     assignIfChanged (data.userPresetRatings, newData.userPresetRatings);
     if (listsChanged)
@@ -139,9 +151,31 @@ bool TarvelPresetBrowser::rowsHoldTheirSet (const RowFilter& filter) const
     // Made from the same lists by the same filter, and in the same order: by the list's, or by a stored
     // shuffle (which places each row where its id lies, whatever its stars). Top rated without
     // shuffle sorts by the stars themselves.
+    const bool favouritesChanged = ! changedFavourites[0].isEmpty() || ! changedFavourites[1].isEmpty();
     return rowsBuilt && filter.section == builtFilter.section && filter.sectionEngineId == builtFilter.sectionEngineId
         && filter.query == builtFilter.query && filter.topRated == builtFilter.topRated
-        && shuffle.isOn() == builtShuffled && ! shuffle.isReshuffleRequested() && (shuffle.isOn() || ! filter.topRated);
+        && shuffle.isOn() == builtShuffled && ! shuffle.isReshuffleRequested() && (shuffle.isOn() || ! filter.topRated)
+        && ! (favouritesChanged && filter.section == BrowserSection::Favorites);
+}
+
+void TarvelPresetBrowser::refreshRowFavourites()
+{
+    for (const auto kind : { PresetKind::Factory, PresetKind::User })
+    {
+        const bool factory = kind == PresetKind::Factory;
+        const auto& names = changedFavourites[factory ? 0 : 1];
+        if (names.isEmpty())
+            continue;
+        const auto& favourites = factory ? data.favoriteFactoryPresetNames : data.favoriteUserPresetNames;
+        std::vector<bool> marked;
+        for (const auto& name : names)
+            marked.push_back (favourites.contains (name));
+        for (auto& row : rows)
+            if (row.kind == kind)
+                for (int i = 0; i < names.size(); ++i)
+                    if (row.name == names.getReference (i))
+                        row.isFavorite = marked[(size_t) i];
+    }
 }
 
 void TarvelPresetBrowser::rebuildRows()
@@ -151,6 +185,7 @@ void TarvelPresetBrowser::rebuildRows()
     if (rowsHoldTheirSet (filter))
     {
         refreshRowRatings (rows, data);
+        refreshRowFavourites();
     }
     else
     {
@@ -161,6 +196,8 @@ void TarvelPresetBrowser::rebuildRows()
         builtShuffled = shuffle.isOn();
         rowsBuilt = true;
     }
+    for (auto& names : changedFavourites)
+        names.clearQuick();
 
     currentRow = findCurrentPresetRow (rows, data);
     selectedRow = currentRow >= 0 ? currentRow : (rows.isEmpty() ? -1 : 0);

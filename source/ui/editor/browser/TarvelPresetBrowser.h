@@ -91,6 +91,7 @@ public:
 
 private:
     bool rowsHoldTheirSet (const RowFilter& filter) const;
+    void refreshRowFavourites();
     bool handleKey (const juce::KeyPress& key);
     void scrollRowIntoView (int row);
     void requestClose();
@@ -128,6 +129,8 @@ private:
     bool rowsBuilt = false;
     RowFilter builtFilter;
     bool builtShuffled = false;
+    juce::StringArray changedFavourites[2]; // factory, user: names whose heart may differ from the rows'
+
     int selectedRow = -1;
     int currentRow = -1;
     float scrollOffset = 0.0f;
