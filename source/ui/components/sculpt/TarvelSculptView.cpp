@@ -1117,49 +1117,6 @@ void TarvelSculptView::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
 }
 
 //==============================================================================
-void TarvelSculptView::paintGrid (juce::Graphics& g, const SculptGraphScale& scale)
-{
-    // Inside its corners the graph's background is opaque, so what the grid draws there does not hang on
-    // what lies under the view: an image of it, drawn at the same physical pixels, copies the same pixels.
-    // That holds at a whole display scale only (the view then starts on a whole pixel).
-    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    constexpr float corner = 4.0f;
-    const auto inner = scale.graph.reduced (corner, 1.0f);
-    const auto area = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (inner.getX()), (int) std::ceil (inner.getY()),
-                                                                (int) std::floor (inner.getRight()),
-                                                                (int) std::floor (inner.getBottom()));
-    if (! gridLayerEnabled || physical < 1.0f || physical != std::round (physical) || area.isEmpty() || physical > 4.0f)
-    {
-        paintSculptGrid (g, scale);
-        return;
-    }
-
-    const GridLayerKey key { area, scale.graph, scale.sampleRate, physical, isLightTheme() };
-    if (gridLayer.isNull() || ! (key == gridLayerKey))
-    {
-        const int factor = juce::roundToInt (physical);
-        gridLayer = juce::Image (juce::Image::ARGB, area.getWidth() * factor, area.getHeight() * factor, true);
-        juce::Graphics layer (gridLayer);
-        layer.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (physical));
-        paintSculptGrid (layer, scale);
-        gridLayerKey = key;
-        ++gridLayerBuilds;
-    }
-
-    {
-        const juce::Graphics::ScopedSaveState save (g);
-        g.excludeClipRegion (area);
-        if (! g.isClipEmpty())
-            paintSculptGrid (g, scale);
-    }
-    if (g.clipRegionIntersects (area))
-    {
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (gridLayer, juce::AffineTransform::scale (1.0f / physical)
-                                               .translated ((float) area.getX(), (float) area.getY()));
-    }
-}
-
 void TarvelSculptView::paint (juce::Graphics& g)
 {
     if (curveDirty)
@@ -1167,7 +1124,7 @@ void TarvelSculptView::paint (juce::Graphics& g)
 
     const auto scale = graphScale();
     paintSculptHeader (g, layout.titleBounds, layout.stripeBounds, sculptLocked, getHeight());
-    paintGrid (g, scale);
+    paintSculptGrid (g, scale);
 
     if (fftEnabled)
     {

@@ -103,10 +103,6 @@ public:
     int getStaticCurveBuildCount() const noexcept { return staticCurveBuilds; }
     // What the last analyser tick repainted (empty when the spectrum drawn stayed the same).
     const juce::RectangleList<int>& getSpectrumRepaint() const noexcept { return spectrumRepaint; }
-    // Paint copies the graph's grid inside its rounded corners from an image at physical pixels, kept
-    // for the size, display scale, theme and axes it was drawn for; false draws it afresh every paint.
-    void setGridLayerEnabled (bool enabled) noexcept { gridLayerEnabled = enabled; }
-    int getGridLayerBuildCount() const noexcept { return gridLayerBuilds; }
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -177,8 +173,6 @@ private:
     void rebuildDynamicCurve();
     void rebuildCurves();
     void repaintGraph();
-    // The grid, from the kept image where it may be used (the same pixels), else drawn.
-    void paintGrid (juce::Graphics& g, const SculptGraphScale& scale);
     void resetAnalyser();
     void buildSpectrumPath();
     // Builds the spectrum path after a change of the analyser's display and repaints the parts of
@@ -259,24 +253,6 @@ private:
     std::vector<int> shownSpectrum, nextSpectrum;
     juce::RectangleList<int> spectrumRepaint;
     std::vector<double> curveFrequencies, curveLevels;
-    // The grid's image, of the graph's area inside its corners, and what it was drawn for.
-    struct GridLayerKey
-    {
-        juce::Rectangle<int> area;
-        juce::Rectangle<float> graph;
-        double sampleRate = 0.0;
-        float physicalScale = 0.0f;
-        bool light = false;
-        bool operator== (const GridLayerKey& o) const noexcept
-        {
-            return area == o.area && graph == o.graph && sampleRate == o.sampleRate && physicalScale == o.physicalScale
-                   && light == o.light;
-        }
-    };
-    bool gridLayerEnabled = true;
-    juce::Image gridLayer;
-    GridLayerKey gridLayerKey;
-    int gridLayerBuilds = 0;
 
     RowLookAndFeel rowLookAndFeel;
     // The view's menus are windows of their own: they close, choosing nothing, once the view or a parent

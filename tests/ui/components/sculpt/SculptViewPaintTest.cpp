@@ -342,57 +342,6 @@ TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePa
             }
 }
 
-// The grid copied from the image paint keeps of it is the grid drawn, pixel for pixel, at display
-// scales 1 and 2 in both themes; the image is drawn again, not copied stale, after a change of theme,
-// size or rate, and kept while nothing it shows changes.
-TEST (SculptViewPaint, GridCopiedFromItsImageIsTheGridDrawn)
-{
-    const auto small = spaceSection (660, 420, true), large = spaceSection (1540, 980, false);
-    for (const int theme : { 0, 1 })
-        for (const float scale : { 1.0f, 2.0f })
-        {
-            tarvel::test::ThemeScope scope (theme);
-            SCOPED_TRACE (themeName() + " @" + juce::String (scale));
-            PaintRig rig (small);
-            rig.play (6);
-            const auto drawnAndCopied = [&] (const juce::String& when)
-            {
-                rig.view->setGridLayerEnabled (false);
-                const auto drawn = tarvel::test::paintComponent (rig.backdrop, scale);
-                rig.view->setGridLayerEnabled (true);
-                const auto copied = tarvel::test::paintComponent (rig.backdrop, scale);
-                EXPECT_TRUE (tarvel::test::imageDifference (drawn, copied).isEmpty())
-                    << when << ": " << tarvel::test::imageDifference (drawn, copied);
-                return copied;
-            };
-
-            drawnAndCopied ("first paint");
-            const int builds = rig.view->getGridLayerBuildCount();
-            EXPECT_GE (builds, 1);
-            drawnAndCopied ("unchanged");
-            EXPECT_EQ (rig.view->getGridLayerBuildCount(), builds);
-
-            {
-                tarvel::test::ThemeScope other (1 - theme);
-                rig.lookAndFeel.applyTheme();
-                drawnAndCopied ("other theme");
-            }
-            rig.lookAndFeel.applyTheme();
-            tarvel::test::ThemeScope back (theme);
-            rig.lookAndFeel.applyTheme();
-
-            rig.processor.prepareToPlay (32000.0, 480);
-            rig.play (2);
-            drawnAndCopied ("another rate");
-
-            rig.backdrop.setSize (large.getWidth(), large.getHeight());
-            rig.view->setSize (large.getWidth(), large.getHeight());
-            const auto copied = drawnAndCopied ("larger");
-            tarvel::test::saveSnapshot (copied, "SculptView_" + themeName() + "_gridCopied"
-                                                    + (scale == 1.0f ? juce::String() : "_scale2"));
-        }
-}
-
 // The graph's background drawn as two bands of whole pixels and the rounded shape around them is the
 // rounded shape drawn alone, pixel for pixel: at display scales 1 to 2 (the scales between draw the
 // shape alone), on graphs that start and end between pixels, whole or under a clip of a few columns

@@ -204,10 +204,9 @@ TEST (EditorScale, ShimmerRowAndBackFacesAtFractionalScales)
                                         juce::String ("EditorScale_shimmer_backfaces_") + (light ? "light" : "dark")
                                             + "_880x560@" + juce::String (scale) + "x");
             // Five harmonics, three texture, three granular and two movement knobs; logo and wordmark; the
-            // five cards' faces, the header's panel and the window with its shimmer strip; at a whole
-            // scale, the Sculpt graph's grid.
+            // five cards' faces, the header's panel and the window with its shimmer strip.
             const auto draws = recordImageDraws (editor, scale);
-            EXPECT_EQ (draws.size(), knobImages (scale, 13) + 2u + panelCopies (scale, 7) + (scale == 2.0f ? 1u : 0u));
+            EXPECT_EQ (draws.size(), knobImages (scale, 13) + 2u + panelCopies (scale, 7));
             expectDrawnPixelForPixel (draws);
         }
     }
