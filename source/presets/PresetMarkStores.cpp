@@ -61,17 +61,24 @@ void PresetMarkStore::rebuildIndex() const
     factoryIndex.clear();
     userIndex.clear();
     indexHasDuplicates = false;
-    const auto factoryText = presetKindText (PresetKind::Factory), userText = presetKindText (PresetKind::User);
     for (int i = 0; i < tree.getNumChildren(); ++i)
-    {
-        const auto child = tree.getChild (i);
-        // FavoritesIDs and RatingsIDs spell kind and name the same.
-        const auto kind = child.getProperty (FavoritesIDs::kind).toString();
-        auto* index = kind == factoryText ? &factoryIndex : kind == userText ? &userIndex : nullptr;
-        if (index != nullptr && ! index->emplace (child.getProperty (FavoritesIDs::name).toString(), i).second)
-            indexHasDuplicates = true; // the first entry stays
-    }
+        addToIndex (tree.getChild (i), i);
     indexStale = false;
+}
+
+TextMap<int>* PresetMarkStore::indexOfKind (const juce::ValueTree& entry) const
+{
+    // FavoritesIDs and RatingsIDs spell kind and name the same.
+    static const juce::String factoryText = presetKindText (PresetKind::Factory), userText = presetKindText (PresetKind::User);
+    const auto kind = entry.getProperty (FavoritesIDs::kind).toString();
+    return kind == factoryText ? &factoryIndex : kind == userText ? &userIndex : nullptr;
+}
+
+void PresetMarkStore::addToIndex (const juce::ValueTree& entry, int position) const
+{
+    auto* index = indexOfKind (entry);
+    if (index != nullptr && ! index->emplace (entry.getProperty (FavoritesIDs::name).toString(), position).second)
+        indexHasDuplicates = true; // the first entry stays
 }
 
 bool PresetMarkStore::dropFromIndex (const juce::ValueTree& removed, int position)
@@ -80,11 +87,7 @@ bool PresetMarkStore::dropFromIndex (const juce::ValueTree& removed, int positio
     // place: it leaves the index, and the entries after it move up one.
     if (indexHasDuplicates)
         return false;
-    const auto kind = removed.getProperty (FavoritesIDs::kind).toString();
-    auto* index = kind == presetKindText (PresetKind::Factory) ? &factoryIndex
-                : kind == presetKindText (PresetKind::User)    ? &userIndex
-                                                               : nullptr;
-    if (index != nullptr)
+    if (auto* index = indexOfKind (removed))
     {
         const auto found = index->find (removed.getProperty (FavoritesIDs::name).toString());
         if (found == index->end() || found->second != position)
@@ -153,18 +156,12 @@ void PresetMarkStore::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
     // An entry appended to the store joins the index; anything else is looked at again.
     if (indexStale)
         return;
-    const int position = last;
     if (! appended)
     {
         indexStale = true;
         return;
     }
-    const auto kind = child.getProperty (FavoritesIDs::kind).toString();
-    auto* index = kind == presetKindText (PresetKind::Factory) ? &factoryIndex
-                : kind == presetKindText (PresetKind::User)    ? &userIndex
-                                                               : nullptr;
-    if (index != nullptr && ! index->emplace (child.getProperty (FavoritesIDs::name).toString(), position).second)
-        indexHasDuplicates = true;
+    addToIndex (child, last);
 }
 
 void PresetMarkStore::loadFile()

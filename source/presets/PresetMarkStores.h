@@ -115,6 +115,8 @@ private:
     mutable bool indexHasDuplicates = false; // some name has two entries of its kind
     // Takes a removed entry out of a current index; false when the index must be made again.
     bool dropFromIndex (const juce::ValueTree& removed, int position);
+    TextMap<int>* indexOfKind (const juce::ValueTree& entry) const; // nullptr for an unknown kind
+    void addToIndex (const juce::ValueTree& entry, int position) const;
 
     // The written text of each entry, in child order, kept between writes: a change makes again only
     // the text of the entry it touched (an empty text is one to make again). Thousands of entries are
