@@ -420,9 +420,9 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
         {
             // The face's copy with the copies of its knobs at rest, each pixel copied once.
             const auto& shownFace = back ? card->backFace : card->frontFace;
-            const auto origin = card->getPosition() + shownFace.getPosition();
+            const auto faceOrigin = card->getPosition() + shownFace.getPosition();
             const auto firstCopied = copiedComponents.size();
-            if (! card->isTakingSnapshots() && paintsItself (shownFace) && paintsItself (*card) && ! shownFace.isTransformed()
+            if (paintsItself (shownFace) && paintsItself (*card) && ! shownFace.isTransformed()
                 && ! card->isTransformed() && shownFace.getAlpha() == 1.0f && card->getAlpha() == 1.0f)
                 for (auto* child : shownFace.getChildren())
                     if (g.clipRegionIntersects (child->getBounds()) && prepareCopyOverFace (*child, *card, shownFace, id))
@@ -432,10 +432,10 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
                 for (auto i = firstCopied; i < copiedComponents.size(); ++i)
                     g.excludeClipRegion (copiedComponents[i]->getBounds());
                 if (! g.isClipEmpty())
-                    backdrop.copyFace (g, id, origin);
+                    backdrop.copyFace (g, id, faceOrigin);
             }
             for (auto i = firstCopied; i < copiedComponents.size(); ++i)
-                backdrop.copyOverlay (g, copiedComponents[i], origin);
+                backdrop.copyOverlay (g, copiedComponents[i], faceOrigin);
             return;
         }
     }
