@@ -1,5 +1,6 @@
 #include "ui/components/cards/FlipFramePainter.h"
 
+#include "ui/components/look/OpaqueImageCopy.h"
 #include "ui/components/look/TarvelTheme.h"
 
 #include <algorithm>
@@ -103,14 +104,33 @@ void storeRgb (std::uint8_t* p, std::uint32_t rgb) noexcept
     p[2] = (std::uint8_t) (rgb >> 16);
 }
 
-// A strip pixel over an opaque backdrop pixel, per colour channel as the framework blends an image over
-// an opaque one: strip + backdrop x (256 - strip alpha) / 256, saturated.
-void composeRowScalar (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const StripColumns& columns)
+// Stores an opaque pixel (blue, green and red in the low three bytes) as an RGB pixel of three bytes or
+// as an ARGB one.
+template <int outBytes>
+void storeOpaque (std::uint8_t* p, std::uint32_t rgb) noexcept
 {
-    for (size_t j = 0; j < columns.left.size(); ++j, under += 3, dest += 3)
+    if constexpr (outBytes == 3)
     {
-        const auto* pair = source + columns.left[j];
-        const auto* w = columns.taps[j].weights;
+        storeRgb (p, rgb);
+    }
+    else
+    {
+        const std::uint32_t word = rgb | 0xff000000u;
+        std::memcpy (p, &word, 4);
+    }
+}
+
+// Strip pixels over opaque backdrop pixels, per colour channel as the framework blends an image over an
+// opaque one: strip + backdrop x (256 - strip alpha) / 256, saturated. `left` and `taps` are those of the
+// first column composed.
+template <int outBytes>
+void composeColumnsScalar (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const int* left,
+                           const ColumnTaps* taps, int count)
+{
+    for (int j = 0; j < count; ++j, under += 3, dest += outBytes)
+    {
+        const auto* pair = source + left[j];
+        const auto* w = taps[j].weights;
         const auto alpha = ((((pair[0] >> 24) & 0xffu) * w[3] + ((pair[1] >> 24) & 0xffu) * w[7]) >> 8) & 0xffu;
         const auto keep = 256u - alpha;
         const auto below = loadRgb (under);
@@ -121,64 +141,82 @@ void composeRowScalar (const std::uint32_t* source, const std::uint8_t* under, s
             const auto strip = ((((pair[0] >> shift) & 0xffu) * w[channel] + ((pair[1] >> shift) & 0xffu) * w[4 + channel]) >> 8) & 0xffu;
             out |= std::min (strip + ((((below >> shift) & 0xffu) * keep) >> 8), 255u) << shift;
         }
-        storeRgb (dest, out);
+        storeOpaque<outBytes> (dest, out);
     }
 }
 
 #if TARVEL_FLIP_SSE2
-// The strip's value of one column (four 16-bit channels in the low half of the result, as the scalar
-// blend computes them) from its pair of snapshot pixels.
-inline __m128i stripPixelSse2 (const std::uint32_t* pair, const ColumnTaps& taps, __m128i zero) noexcept
+// The products of a column's two snapshot pixels with its weights: the left pixel's four 16-bit channels,
+// then the right one's.
+inline __m128i pairProducts (const std::uint32_t* pair, const ColumnTaps& taps, __m128i zero) noexcept
 {
-    const auto product = _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_loadl_epi64 ((const __m128i*) pair), zero),
-                                          _mm_load_si128 ((const __m128i*) taps.weights));
-    return _mm_add_epi16 (product, _mm_srli_si128 (product, 8));
+    return _mm_mullo_epi16 (_mm_unpacklo_epi8 (_mm_loadl_epi64 ((const __m128i*) pair), zero),
+                            _mm_load_si128 ((const __m128i*) taps.weights));
 }
 
-void composeRowSse2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const StripColumns& columns)
+// Two columns' strip values side by side (four 16-bit channels each) from their pairs' products.
+inline __m128i twoStripPixels (__m128i first, __m128i second) noexcept
+{
+    return _mm_srli_epi16 (_mm_add_epi16 (_mm_unpacklo_epi64 (first, second), _mm_unpackhi_epi64 (first, second)), 8);
+}
+
+// Two backdrop pixels of three bytes as 16-bit channels, read as eight bytes (the fourth channel of each
+// holds a byte of the next pixel: the alpha of a frame pixel comes from the strip alone).
+inline __m128i twoBackdropPixels (const std::uint8_t* under, __m128i zero) noexcept
+{
+    const auto bytes = _mm_loadl_epi64 ((const __m128i*) under);
+    return _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (bytes, _mm_srli_epi64 (bytes, 24)), zero);
+}
+
+inline __m128i overBackdrop (__m128i strip, __m128i below, __m128i full) noexcept
+{
+    const auto keep = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (strip, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                                 _MM_SHUFFLE (3, 3, 3, 3)));
+    return _mm_add_epi16 (strip, _mm_srli_epi16 (_mm_mullo_epi16 (below, keep), 8));
+}
+
+template <int outBytes>
+void composeColumnsSse2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const int* left,
+                         const ColumnTaps* taps, int count)
 {
     const auto zero = _mm_setzero_si128();
     const auto full = _mm_set1_epi16 (256);
-    const auto opaque = _mm_set1_epi16 (255);
-    const auto count = columns.left.size();
-    const auto* left = columns.left.data();
-    const auto* taps = columns.taps.data();
-    size_t j = 0;
-    // Two columns at a time, their 16-bit pixels side by side in one register. The backdrop's two pixels
-    // are read as eight bytes: the loop stops short of the row's last two pixels, so that the bytes read
-    // past them lie inside the image.
-    for (; j + 4 <= count; j += 2, under += 6, dest += 6)
+    const auto ones = _mm_set1_epi8 (-1);
+    const auto alphaBytes = _mm_set1_epi32 ((int) 0xff000000u);
+    const auto firstOfPair = _mm_set_epi32 (0, 0x00ffffff, 0, 0x00ffffff);
+    const auto secondOfPair = _mm_set_epi32 (0x00ffffff, 0, 0x00ffffff, 0);
+    int j = 0;
+    // Four columns at a time. Two backdrop pixels are read as eight bytes, and two RGB pixels written as
+    // eight (the last two bytes are the next pixel's, written after): the loop stops short of the last
+    // column, so that these bytes lie inside the columns composed.
+    for (; j + 5 <= count; j += 4, under += 12, dest += 4 * outBytes)
     {
-        const auto strip = _mm_srli_epi16 (_mm_unpacklo_epi64 (stripPixelSse2 (source + left[j], taps[j], zero),
-                                                               stripPixelSse2 (source + left[j + 1], taps[j + 1], zero)),
-                                           8);
-        // Where both are opaque, nothing of the backdrop shows: (below x 1) >> 8 is 0.
-        const auto alphas = _mm_movemask_epi8 (_mm_cmpeq_epi16 (strip, opaque)) & 0xc0c0;
-        auto sum = strip;
-        if (alphas != 0xc0c0)
+        auto first = twoStripPixels (pairProducts (source + left[j], taps[j], zero), pairProducts (source + left[j + 1], taps[j + 1], zero));
+        auto second = twoStripPixels (pairProducts (source + left[j + 2], taps[j + 2], zero),
+                                      pairProducts (source + left[j + 3], taps[j + 3], zero));
+        auto packed = _mm_packus_epi16 (first, second);
+        // Where all four are opaque, nothing of the backdrop shows: (below x 1) >> 8 is 0.
+        if ((_mm_movemask_epi8 (_mm_cmpeq_epi8 (packed, ones)) & 0x8888) != 0x8888)
+            packed = _mm_packus_epi16 (overBackdrop (first, twoBackdropPixels (under, zero), full),
+                                       overBackdrop (second, twoBackdropPixels (under + 6, zero), full));
+        if constexpr (outBytes == 4)
         {
-            const auto keep = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (strip, _MM_SHUFFLE (3, 3, 3, 3)),
-                                                                         _MM_SHUFFLE (3, 3, 3, 3)));
-            // Bytes 0-3 and 3-6: each pixel's three bytes in a lane of its own (the fourth is not used).
-            const auto bytes = _mm_loadl_epi64 ((const __m128i*) under);
-            const auto below = _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (bytes, _mm_srli_epi64 (bytes, 24)), zero);
-            sum = _mm_add_epi16 (strip, _mm_srli_epi16 (_mm_mullo_epi16 (below, keep), 8));
+            _mm_storeu_si128 ((__m128i*) dest, _mm_or_si128 (packed, alphaBytes));
         }
-        const auto packed = _mm_packus_epi16 (sum, zero);
-        const auto first = (std::uint32_t) _mm_cvtsi128_si32 (packed);
-        const auto second = (std::uint32_t) _mm_cvtsi128_si32 (_mm_srli_si128 (packed, 4));
-        const std::uint32_t word = (first & 0xffffffu) | (second << 24);
-        const auto last = (std::uint16_t) (second >> 8);
-        std::memcpy (dest, &word, 4);
-        std::memcpy (dest + 4, &last, 2);
+        else
+        {
+            // Each pair's six bytes at the start of its half.
+            const auto rgb = _mm_or_si128 (_mm_and_si128 (packed, firstOfPair), _mm_srli_epi64 (_mm_and_si128 (packed, secondOfPair), 8));
+            _mm_storel_epi64 ((__m128i*) dest, rgb);
+            _mm_storel_epi64 ((__m128i*) (dest + 6), _mm_srli_si128 (rgb, 8));
+        }
     }
-    for (; j < count; ++j, under += 3, dest += 3)
+    for (; j < count; ++j, under += 3, dest += outBytes)
     {
-        const auto strip = _mm_srli_epi16 (stripPixelSse2 (source + left[j], taps[j], zero), 8);
-        const auto keep = _mm_sub_epi16 (full, _mm_shufflelo_epi16 (strip, _MM_SHUFFLE (3, 3, 3, 3)));
+        const auto product = pairProducts (source + left[j], taps[j], zero);
+        const auto strip = _mm_srli_epi16 (_mm_add_epi16 (product, _mm_srli_si128 (product, 8)), 8);
         const auto below = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) loadRgb (under)), zero);
-        const auto sum = _mm_add_epi16 (strip, _mm_srli_epi16 (_mm_mullo_epi16 (below, keep), 8));
-        storeRgb (dest, (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (sum, zero)));
+        storeOpaque<outBytes> (dest, (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (overBackdrop (strip, below, full), zero)));
     }
 }
 
@@ -195,6 +233,74 @@ void blendRowSse2 (const std::uint32_t* source, std::uint32_t* dest, const Strip
     }
 }
 #endif
+} // namespace
+
+namespace
+{
+// The rows of a frame over its backdrop, between two device columns: inside the strip's columns the
+// squeezed snapshot blended over the backdrop, beside them the backdrop alone.
+class FrameRows
+{
+public:
+    FrameRows (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame, int from, int to)
+        : under (backdrop.convertedToFormat (juce::Image::RGB)), below (under, juce::Image::BitmapData::readOnly),
+          stripStart (from), stripEnd (from)
+    {
+        const bool drawsStrip = snapshot.isValid() && snapshot.getWidth() >= 2 && snapshot.getHeight() == backdrop.getHeight()
+                             && ! frame.edgeOn && frame.squeezedWidth > 0.0f && deviceScale > 0.0f;
+        if (! drawsStrip)
+            return;
+        stripStart = juce::jlimit (from, to, (int) std::floor (frame.left * deviceScale));
+        stripEnd = juce::jlimit (stripStart, to, (int) std::ceil ((frame.left + frame.squeezedWidth) * deviceScale));
+        columns = columnsFor (snapshot.getWidth(), deviceScale, frame, stripStart, stripEnd - stripStart);
+        source = snapshot.convertedToFormat (juce::Image::ARGB); // shares the pixels when already ARGB
+        in.emplace (source, juce::Image::BitmapData::readOnly);
+    }
+
+    // Columns [from, to) of row y (inside the columns given at construction) into pixels of outBytes bytes,
+    // from `dest` on: opaque RGB, or ARGB with the alpha set.
+    template <int outBytes>
+    void compose (int y, int from, int to, std::uint8_t* dest, bool vectorised) const
+    {
+        const auto* underRow = below.getLinePointer (y);
+        const auto copy = [&] (int a, int b)
+        {
+            if (b <= a)
+                return;
+            if constexpr (outBytes == 3)
+                std::memcpy (dest + (a - from) * 3, underRow + a * 3, (size_t) (b - a) * 3);
+            else
+                copyOpaqueRow (underRow + a * 3, reinterpret_cast<juce::PixelARGB*> (dest + (a - from) * 4), b - a);
+        };
+        const auto start = juce::jlimit (from, to, stripStart), end = juce::jlimit (start, to, stripEnd);
+        copy (from, start);
+        copy (end, to);
+        if (end <= start)
+            return;
+
+        const auto* row = reinterpret_cast<const std::uint32_t*> (in->getLinePointer (y));
+        const auto first = (size_t) (start - stripStart);
+        const auto* left = columns.left.data() + first;
+        const auto* taps = columns.taps.data() + first;
+#if TARVEL_FLIP_SSE2
+        if (vectorised)
+        {
+            composeColumnsSse2<outBytes> (row, underRow + start * 3, dest + (start - from) * outBytes, left, taps, end - start);
+            return;
+        }
+#else
+        juce::ignoreUnused (vectorised);
+#endif
+        composeColumnsScalar<outBytes> (row, underRow + start * 3, dest + (start - from) * outBytes, left, taps, end - start);
+    }
+
+private:
+    juce::Image under, source;
+    juce::Image::BitmapData below;
+    std::optional<juce::Image::BitmapData> in;
+    int stripStart, stripEnd;
+    StripColumns columns;
+};
 } // namespace
 
 void drawFlipFrame (juce::Graphics& g, const juce::Image& snapshot, float cardWidth, float cardHeight, double progress)
@@ -268,53 +374,18 @@ void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop,
                        juce::Rectangle<int> area, juce::Image& out, bool vectorised)
 {
     area = area.getIntersection (backdrop.getBounds()).getIntersection (out.getBounds());
-    if (area.isEmpty() || out.getFormat() != juce::Image::RGB)
+    if (area.isEmpty() || (out.getFormat() != juce::Image::RGB && out.getFormat() != juce::Image::ARGB))
         return;
 
-    // The strip's columns inside the area; the rest of the area is the backdrop alone.
-    int stripStart = area.getX(), stripEnd = area.getX();
-    StripColumns columns;
-    const bool drawsStrip = snapshot.isValid() && snapshot.getWidth() >= 2 && snapshot.getHeight() == backdrop.getHeight()
-                         && ! frame.edgeOn && frame.squeezedWidth > 0.0f && deviceScale > 0.0f;
-    if (drawsStrip)
-    {
-        stripStart = juce::jlimit (area.getX(), area.getRight(), (int) std::floor (frame.left * deviceScale));
-        stripEnd = juce::jlimit (stripStart, area.getRight(), (int) std::ceil ((frame.left + frame.squeezedWidth) * deviceScale));
-        columns = columnsFor (snapshot.getWidth(), deviceScale, frame, stripStart, stripEnd - stripStart);
-    }
-
-    const auto source = drawsStrip ? snapshot.convertedToFormat (juce::Image::ARGB) : juce::Image();
-    const auto under = backdrop.convertedToFormat (juce::Image::RGB);
-    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
+    const FrameRows rows (snapshot, backdrop, deviceScale, frame, area.getX(), area.getRight());
     const juce::Image::BitmapData target (out, juce::Image::BitmapData::writeOnly);
-    std::optional<juce::Image::BitmapData> in;
-    if (drawsStrip)
-        in.emplace (source, juce::Image::BitmapData::readOnly);
-
-    const auto copy = [&] (int y, int from, int to)
-    {
-        if (to > from)
-            std::memcpy (target.getPixelPointer (from, y), below.getPixelPointer (from, y), (size_t) (to - from) * 3);
-    };
     for (int y = area.getY(); y < area.getBottom(); ++y)
     {
-        copy (y, area.getX(), stripStart);
-        copy (y, stripEnd, area.getRight());
-        if (stripEnd <= stripStart)
-            continue;
-        const auto* row = reinterpret_cast<const std::uint32_t*> (in->getLinePointer (y));
-        const auto* underRow = below.getPixelPointer (stripStart, y);
-        auto* dest = target.getPixelPointer (stripStart, y);
-#if TARVEL_FLIP_SSE2
-        if (vectorised)
-        {
-            composeRowSse2 (row, underRow, dest, columns);
-            continue;
-        }
-#else
-        juce::ignoreUnused (vectorised);
-#endif
-        composeRowScalar (row, underRow, dest, columns);
+        auto* dest = target.getPixelPointer (area.getX(), y);
+        if (target.pixelStride == 4)
+            rows.compose<4> (y, area.getX(), area.getRight(), dest, vectorised);
+        else
+            rows.compose<3> (y, area.getX(), area.getRight(), dest, vectorised);
     }
 }
 
@@ -353,6 +424,12 @@ bool FlipFrameRenderer::holdsFrame (const juce::Image& snapshot, const juce::Ima
         && frame.backdrop == pixelsOf (backdrop) && frame.scale == deviceScale && frame.progress == progress;
 }
 
+bool FlipFrameRenderer::isFrame (const FrameKey& key) const noexcept
+{
+    return frameValid && frame.snapshot == key.snapshot && frame.backdrop == key.backdrop && frame.scale == key.scale
+        && frame.progress == key.progress && ! frame.snapshotChanged;
+}
+
 bool FlipFrameRenderer::prepare (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, int cardWidth,
                                  int cardHeight, double progress, double budgetMs)
 {
@@ -368,9 +445,7 @@ bool FlipFrameRenderer::prepare (const juce::Image& snapshot, const juce::Image&
         return true;
 
     const FrameKey key { pixelsOf (snapshot), pixelsOf (backdrop), deviceScale, progress, false };
-    const auto sameFrame = frameValid && frame.snapshot == key.snapshot && frame.backdrop == key.backdrop
-                        && frame.scale == key.scale && frame.progress == key.progress && ! frame.snapshotChanged;
-    if (! sameFrame)
+    if (! isFrame (key))
     {
         if (! frameValid || frame.backdrop != key.backdrop || frame.scale != key.scale || ! composed.isValid()
             || composed.getBounds() != deviceBounds)
@@ -387,16 +462,19 @@ bool FlipFrameRenderer::prepare (const juce::Image& snapshot, const juce::Image&
         frame = key;
     }
 
-    const auto shape = flipFrameAt (progress, (float) cardWidth);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    constexpr int rowsAtATime = 32;
-    while (nextRow < area.getBottom())
+    if (nextRow < area.getBottom())
     {
-        const auto rows = std::min (rowsAtATime, area.getBottom() - nextRow);
-        composeFlipFrame (snapshot, backdrop, deviceScale, shape, area.withTop (nextRow).withHeight (rows), composed);
-        nextRow += rows;
-        if (budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - start >= budgetMs)
-            break;
+        const FrameRows rows (snapshot, backdrop, deviceScale, flipFrameAt (progress, (float) cardWidth), area.getX(), area.getRight());
+        const juce::Image::BitmapData target (composed, juce::Image::BitmapData::writeOnly);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        constexpr int rowsAtATime = 32;
+        while (nextRow < area.getBottom())
+        {
+            for (const auto last = std::min (nextRow + rowsAtATime, area.getBottom()); nextRow < last; ++nextRow)
+                rows.compose<3> (nextRow, area.getX(), area.getRight(), target.getPixelPointer (area.getX(), nextRow), true);
+            if (budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - start >= budgetMs)
+                break;
+        }
     }
     if (! isComposing())
         covered = flipFrameArea (progress, cardWidth, cardHeight);
@@ -417,16 +495,62 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
     const auto clip = g.getClipBounds().getIntersection ({ 0, 0, (int) std::ceil (cardWidth), (int) std::ceil (cardHeight) });
     if (clip.isEmpty())
         return true;
-    const auto area = deviceAreaOf (clip, scale, deviceBounds);
-    if (! holdsFrame (snapshot, backdrop, scale, progress)
-        && ! prepare (snapshot, backdrop, scale, juce::roundToInt (cardWidth), juce::roundToInt (cardHeight), progress))
-        return false;
+    const auto inClip = deviceAreaOf (clip, scale, deviceBounds);
+    const auto cardW = juce::roundToInt (cardWidth), cardH = juce::roundToInt (cardHeight);
+    const auto shape = flipFrameAt (progress, cardWidth);
 
-    g.setOpacity (1.0f);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (composed.getClippedImage (area), juce::AffineTransform::scale (1.0f / scale)
-                                                               .translated ((float) area.getX() / scale, (float) area.getY() / scale));
-    if (flipFrameAt (progress, cardWidth).edgeOn && snapshot.isValid())
+    // Where the framework's renderer lets the frame go straight into the window's pixels, a frame held (or
+    // being composed) is copied there, and any other is composed there: nothing is composed ahead of such
+    // a paint, and no frame image is copied.
+    const auto onlyInside = [inClip] (int& x, int y, int& count, juce::PixelARGB*& destination)
+    {
+        const auto from = std::max (x, inClip.getX()), to = std::min (x + count, inClip.getRight());
+        if (y < inClip.getY() || y >= inClip.getBottom() || to <= from)
+            return false;
+        destination += from - x;
+        x = from;
+        count = to - from;
+        return true;
+    };
+    const auto toCard = juce::AffineTransform::scale (1.0f / scale);
+    if (isFrame (FrameKey { pixelsOf (snapshot), pixelsOf (backdrop), scale, progress, false }))
+    {
+        prepare (snapshot, backdrop, scale, cardW, cardH, progress); // the rows not yet composed
+        const juce::Image::BitmapData held (composed, juce::Image::BitmapData::readOnly);
+        paintsInPlace = writeOpaqueRows (g, deviceBounds.getWidth(), deviceBounds.getHeight(), toCard,
+                                         [&] (int x, int y, juce::PixelARGB* destination, int count)
+                                         {
+                                             if (onlyInside (x, y, count, destination))
+                                                 copyOpaqueRow (held.getPixelPointer (x, y), destination, count);
+                                         });
+    }
+    else
+    {
+        const FrameRows rows (snapshot, backdrop, scale, shape, 0, deviceBounds.getWidth());
+        paintsInPlace = writeOpaqueRows (g, deviceBounds.getWidth(), deviceBounds.getHeight(), toCard,
+                                         [&] (int x, int y, juce::PixelARGB* destination, int count)
+                                         {
+                                             if (onlyInside (x, y, count, destination))
+                                                 rows.compose<4> (y, x, x + count, reinterpret_cast<std::uint8_t*> (destination), true);
+                                         });
+        if (paintsInPlace)
+        {
+            // Frames go on being composed here: the image of an earlier one is not needed again.
+            composed = {};
+            frameValid = false;
+        }
+    }
+
+    if (! paintsInPlace)
+    {
+        if (! holdsFrame (snapshot, backdrop, scale, progress) && ! prepare (snapshot, backdrop, scale, cardW, cardH, progress))
+            return false;
+        g.setOpacity (1.0f);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (composed.getClippedImage (inClip), juce::AffineTransform::scale (1.0f / scale)
+                                                                   .translated ((float) inClip.getX() / scale, (float) inClip.getY() / scale));
+    }
+    if (shape.edgeOn && snapshot.isValid())
         drawEdgeOnLine (g, cardWidth, cardHeight);
     return true;
 }
@@ -448,15 +572,15 @@ void FlipFrameRenderer::draw (juce::Graphics& g, const juce::Image& snapshot, fl
     auto& context = g.getInternalContext();
     const auto scale = context.getPhysicalPixelScaleFactor();
     const auto rowsMatch = std::abs ((float) snapshot.getHeight() - cardHeight * scale) <= 1.0f;
-    const auto frame = flipFrameAt (progress, cardWidth);
+    const auto shape = flipFrameAt (progress, cardWidth);
 
-    if (! snapshot.isValid() || frame.edgeOn || context.isVectorDevice() || ! rowsMatch || snapshot.getWidth() < 2)
+    if (! snapshot.isValid() || shape.edgeOn || context.isVectorDevice() || ! rowsMatch || snapshot.getWidth() < 2)
     {
         drawFlipFrame (g, snapshot, cardWidth, cardHeight, progress);
         return;
     }
 
-    const auto strip = resampleFlipStrip (snapshot, scale, frame, buffer);
+    const auto strip = resampleFlipStrip (snapshot, scale, shape, buffer);
     if (! strip.pixels.isValid())
         return;
 

@@ -29,10 +29,10 @@ FlipStrip resampleFlipStrip (const juce::Image& snapshot, float deviceScale, con
                              juce::Image& buffer, bool vectorised = true);
 
 // A whole frame over an opaque backdrop (what lies under the card, as device pixels of the snapshot's
-// size): the device rectangle `area` of `out` (an RGB image; all three images of one size) becomes the
-// backdrop with the squeezed and shaded snapshot blended over it, as the strip drawn over the backdrop
-// would give. The frame is opaque, and an RGB image goes onto a window's pixels more cheaply than one
-// with alpha (a plain copy where the window's pixels are RGB too).
+// size): the device rectangle `area` of `out` (an RGB image, or an ARGB one whose pixels there become
+// opaque; all three images of one size) becomes the backdrop with the squeezed and shaded snapshot blended
+// over it, as the strip drawn over the backdrop would give. The frame is opaque, and an RGB image goes onto
+// a window's pixels more cheaply than one with alpha (a plain copy where the window's pixels are RGB too).
 void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame,
                        juce::Rectangle<int> area, juce::Image& out, bool vectorised = true);
 
@@ -65,6 +65,11 @@ public:
                   int cardHeight, double progress, double budgetMs = 0.0);
     // Whether the frame held is the one at `progress` of these images at this scale, composed whole.
     bool holdsFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, double progress) const noexcept;
+    // Whether the last paint over a backdrop drew the frame straight into the window's pixels (on the
+    // framework's software renderer, onto ARGB pixels clipped by rectangles at a whole-pixel offset): it
+    // composes there any frame not held, so that preparing one ahead of such a paint is work done twice.
+    // Kept across flips: it belongs to the window the card is painted in.
+    bool paintsStraightIntoWindow() const noexcept { return paintsInPlace; }
     // Whether rows of the frame last prepared are still to be composed.
     bool isComposing() const noexcept { return frameValid && nextRow < area.getBottom(); }
     // The backdrop's pixels changed, or a new one may lie where the old one was: the next frame is
@@ -100,6 +105,9 @@ private:
         bool snapshotChanged = false;
     };
 
+    // Whether the composed image holds (or is being composed into) this frame.
+    bool isFrame (const FrameKey& key) const noexcept;
+
     juce::Image buffer;   // the strip, drawn without a backdrop
     juce::Image composed; // RGB, the card's size: the frame over the backdrop
     FrameKey frame;
@@ -107,5 +115,6 @@ private:
     juce::Rectangle<int> covered; // logical: where the composed image may differ from the backdrop
     juce::Rectangle<int> area;    // device pixels of the frame being composed
     int nextRow = 0;
+    bool paintsInPlace = false;
 };
 } // namespace tarvel

@@ -462,8 +462,10 @@ const juce::Image& TarvelFlipCard::snapshotShownAt (double progress) const noexc
 void TarvelFlipCard::prepareFrame()
 {
     // Composed ahead of the paint, which then only copies it onto the window; what is left after a while
-    // is composed by a message of its own (or by the paint, should it come first).
+    // is composed by a message of its own (or by the paint, should it come first). A paint that draws the
+    // frame straight into the window's pixels composes it there instead.
     if (animating && isOpaque() && ! snapshotsStale && ! (flipShowsTargetFace (flipProgress) && targetPending)
+        && ! frameRenderer.paintsStraightIntoWindow()
         && frameRenderer.prepare (snapshotShownAt (flipProgress), backdrop, snapshotScale, getWidth(), getHeight(), flipProgress,
                                   frameBudgetMs)
         && frameRenderer.isComposing())

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 namespace tarvel
@@ -66,9 +67,10 @@ bool rowsCopyAsWords()
     return matches;
 }
 
-// The copy where the renderer would blit: the rules of its own image blit (an offset within a tolerance
-// of whole pixels, rounded as it rounds) over the rectangles of its clip.
-bool copyOntoRenderer (Renderer& renderer, const juce::Image& image, const juce::AffineTransform& transform)
+// The rows where the renderer would blit an image of this size: the rules of its own image blit (an offset
+// within a tolerance of whole pixels, rounded as it rounds) over the rectangles of its clip.
+bool writeOntoRenderer (Renderer& renderer, int width, int height, const juce::AffineTransform& transform,
+                        const OpaqueRowWriter& writeRow)
 {
     auto& state = StateAccess::of (renderer);
     if (state.clip == nullptr)
@@ -87,33 +89,64 @@ bool copyOntoRenderer (Renderer& renderer, const juce::Image& image, const juce:
     tx = (tx + 128) >> 8;
     ty = (ty + 128) >> 8;
 
-    const auto area = juce::Rectangle<int> (tx, ty, image.getWidth(), image.getHeight()).getIntersection (state.image.getBounds());
+    const auto area = juce::Rectangle<int> (tx, ty, width, height).getIntersection (state.image.getBounds());
     if (area.isEmpty())
         return true;
-    const juce::Image::BitmapData src (image, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData dst (state.image, juce::Image::BitmapData::readWrite);
-    if (src.pixelStride != 3 || dst.pixelStride != 4)
+    if (dst.pixelStride != 4)
         return false;
     for (const auto& r : rectangles->clip)
     {
         const auto part = r.getIntersection (area);
         for (int y = part.getY(); y < part.getBottom(); ++y)
-            copyRow (src.getPixelPointer (part.getX() - tx, y - ty), dst.getPixelPointer (part.getX(), y), part.getWidth());
+            writeRow (part.getX() - tx, y - ty, reinterpret_cast<juce::PixelARGB*> (dst.getPixelPointer (part.getX(), y)),
+                      part.getWidth());
     }
     return true;
 }
 } // namespace
 
-void drawOpaqueImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+bool writeOpaqueRows (juce::Graphics& g, int width, int height, const juce::AffineTransform& transform,
+                      const OpaqueRowWriter& writeRow)
 {
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     // The framework's renderer itself, not one that draws images its own way.
     auto& context = g.getInternalContext();
-    if (typeid (context) == typeid (Renderer) && image.getFormat() == juce::Image::RGB && rowsCopyAsWords()
-        && copyOntoRenderer (static_cast<Renderer&> (context), image, transform))
-        return;
+    return typeid (context) == typeid (Renderer) && rowsCopyAsWords()
+        && writeOntoRenderer (static_cast<Renderer&> (context), width, height, transform, writeRow);
+}
+
+void copyOpaqueRow (const std::uint8_t* rgb, juce::PixelARGB* destination, int count) noexcept
+{
+    copyRow (rgb, reinterpret_cast<std::uint8_t*> (destination), count);
+}
+
+void drawOpaqueImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    if (image.getFormat() == juce::Image::RGB)
+    {
+        // The image's pixels are read only once the renderer takes the copy.
+        std::optional<juce::Image::BitmapData> src;
+        bool copies = true;
+        const auto copied = writeOpaqueRows (g, image.getWidth(), image.getHeight(), transform,
+                                             [&] (int x, int y, juce::PixelARGB* destination, int count)
+                                             {
+                                                 if (! src)
+                                                 {
+                                                     src.emplace (image, juce::Image::BitmapData::readOnly);
+                                                     copies = src->pixelStride == 3;
+                                                 }
+                                                 if (copies)
+                                                     copyOpaqueRow (src->getPixelPointer (x, y), destination, count);
+                                             });
+        if (copied && copies)
+            return;
+    }
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (image, transform);
 }
 } // namespace tarvel

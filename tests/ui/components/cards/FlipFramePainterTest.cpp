@@ -1,10 +1,14 @@
 #include "support/RecordingContext.h"
+#include "support/UiHarness.h"
 #include "ui/components/cards/FlipFramePainter.h"
 #include "ui/components/ThemeScope.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -209,12 +213,21 @@ TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
         float scale;
         juce::Rectangle<int> area; // empty: the whole frame
     };
-    // Even and odd widths and areas that start and end on odd columns, inside and across the strip.
+    // Even and odd widths and areas that start and end on odd columns, inside and across the strip, some
+    // as narrow as a group of columns the vectorised blend takes at a time and a column more or less.
     for (const auto& c : { Case { 300, 90, 2.0f, {} }, Case { 301, 77, 1.0f, {} }, Case { 301, 77, 1.0f, { 7, 3, 151, 40 } },
-                           Case { 300, 90, 2.0f, { 1, 0, 3, 9 } }, Case { 300, 90, 2.0f, { 250, 10, 349, 80 } } })
+                           Case { 300, 90, 2.0f, { 1, 0, 3, 9 } }, Case { 300, 90, 2.0f, { 250, 10, 349, 80 } },
+                           Case { 300, 90, 1.0f, { 140, 0, 4, 9 } }, Case { 300, 90, 1.0f, { 140, 0, 5, 9 } },
+                           Case { 300, 90, 1.0f, { 140, 0, 9, 9 } }, Case { 300, 90, 2.0f, { 31, 5, 6, 20 } } })
     {
         SCOPED_TRACE (testing::Message() << c.width << " x " << c.height << " at " << c.scale << ", " << c.area.toString());
         const auto snapshot = faceSnapshot (c.width, c.height, c.scale);
+        {
+            // Translucent parts inside the face too, where the backdrop shows through.
+            auto pixels = snapshot;
+            pixels.clear ({ snapshot.getWidth() / 3, 0, snapshot.getWidth() / 5, snapshot.getHeight() }, juce::Colour (0x80c05020));
+            pixels.clear ({ snapshot.getWidth() * 3 / 4, 0, 9, snapshot.getHeight() / 2 }, juce::Colour (0x30ffffff));
+        }
         const auto backdrop = backdropImage (c.width, c.height, c.scale);
         const auto area = c.area.isEmpty() ? backdrop.getBounds() : c.area;
         for (const double progress : { 0.03, 0.2, 0.7 })
@@ -225,6 +238,19 @@ TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
             composeFlipFrame (snapshot, backdrop, c.scale, frame, area, a, true);
             composeFlipFrame (snapshot, backdrop, c.scale, frame, area, b, false);
             EXPECT_EQ (compare (a, b).largest, 0) << progress;
+            // Composed into ARGB pixels, the same opaque pixels; beside the area none are touched.
+            for (const bool vectorised : { true, false })
+            {
+                juce::Image argb (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+                composeFlipFrame (snapshot, backdrop, c.scale, frame, area, argb, vectorised);
+                juce::Image expected (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+                {
+                    juce::Graphics g (expected);
+                    g.reduceClipRegion (area);
+                    g.drawImageAt (a, 0, 0);
+                }
+                EXPECT_EQ (compare (argb, expected).largest, 0) << progress << (vectorised ? " vectorised" : " scalar");
+            }
             if (! c.area.isEmpty() || progress < 0.1)
                 continue;
             // Beside the squeezed card the backdrop shows, and the frame is opaque everywhere.
@@ -345,4 +371,119 @@ TEST (FlipFramePainter, StripIntoABufferOfAnotherFormatIsTheFreshStrip)
     EXPECT_EQ (strip.firstColumn, expected.firstColumn);
     ASSERT_EQ (strip.pixels.getBounds(), expected.pixels.getBounds());
     EXPECT_EQ (compare (strip.pixels, expected.pixels).largest, 0);
+}
+
+namespace
+{
+// The framework's renderer under another type: a frame drawn on it never goes straight into its pixels,
+// so it is the composed frame drawn by the framework.
+struct OtherRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+};
+
+juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height)
+{
+    juce::Image image (format, width, height, false, juce::SoftwareImageType());
+    juce::Random random (7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+    return image;
+}
+} // namespace
+
+// Where the paint writes a frame straight into the window's pixels (the held frame copied, or any other
+// composed there), the window is pixel for pixel the composed frame drawn by the framework, which still
+// draws it where that cannot be done; and nothing beside the card or outside the clip is touched.
+TEST (FlipFramePainter, FrameDrawnStraightIntoTheWindowIsTheComposedFrameDrawn)
+{
+    using Setup = std::function<void (juce::Graphics&)>;
+    struct Case
+    {
+        const char* what;
+        float scale;
+        Setup before;              // the window's paint up to the card's
+        bool straight;             // whether the frame goes straight into the pixels
+        juce::Image::PixelFormat window = juce::Image::ARGB;
+        bool layer = false;        // inside a transparency layer
+    };
+    juce::Path disc;
+    disc.addEllipse (40.0f, 10.0f, 150.0f, 110.0f);
+    const Setup none = [] (juce::Graphics&) {};
+    const std::vector<Case> cases {
+        { "whole", 1.0f, none, true },
+        { "whole at scale 2", 2.0f, none, true },
+        { "at an offset", 1.0f, [] (juce::Graphics& g) { g.setOrigin ({ 31, 17 }); }, true },
+        { "at an offset at scale 2", 2.0f, [] (juce::Graphics& g) { g.setOrigin ({ 13, 9 }); }, true },
+        { "a fraction off whole pixels", 1.0f, [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (7.4f, 3.6f)); }, true },
+        { "clipped through the strip", 1.0f, [] (juce::Graphics& g) { g.reduceClipRegion (37, 11, 101, 63); }, true },
+        { "clipped through the strip at scale 2", 2.0f, [] (juce::Graphics& g) { g.reduceClipRegion (37, 11, 101, 63); }, true },
+        { "clipped to a column", 2.0f, [] (juce::Graphics& g) { g.reduceClipRegion (119, 0, 3, 140); }, true },
+        { "clipped around holes", 1.0f,
+          [] (juce::Graphics& g)
+          {
+              g.setOrigin ({ 5, 4 });
+              g.excludeClipRegion ({ 60, 30, 21, 17 });
+              g.excludeClipRegion ({ 0, 70, 300, 3 });
+              g.excludeClipRegion ({ 150, 0, 9, 200 });
+          },
+          true },
+        { "at scale 1.5", 1.5f, none, true },
+        { "in a transparency layer", 1.0f, [] (juce::Graphics& g) { g.setOrigin ({ 3, 2 }); }, true, juce::Image::ARGB, true },
+        { "clipped to a shape (the framework draws)", 1.0f, [disc] (juce::Graphics& g) { g.reduceClipRegion (disc); }, false },
+        { "onto RGB pixels (the framework draws)", 2.0f, [] (juce::Graphics& g) { g.setOrigin ({ 11, 6 }); }, false, juce::Image::RGB },
+    };
+    const auto render = [] (bool straight, juce::Image& out, const Case& c, const auto& drawCard)
+    {
+        auto context = straight ? std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (out)
+                                : std::make_unique<OtherRenderer> (out);
+        juce::Graphics g (*context);
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        c.before (g);
+        if (c.layer)
+            g.beginTransparencyLayer (1.0f);
+        drawCard (g);
+        if (c.layer)
+            g.endTransparencyLayer();
+    };
+
+    for (const auto& c : cases)
+        for (const bool held : { false, true })
+            for (const double progress : { 0.05, 0.3, 0.5, 0.62, 0.9 })
+            {
+                SCOPED_TRACE (testing::Message() << c.what << (held ? ", held" : "") << ", progress " << progress);
+                const auto snapshot = faceSnapshot (240, 140, c.scale);
+                const auto backdrop = backdropImage (240, 140, c.scale).convertedToFormat (juce::Image::RGB);
+                const auto window = noiseImage (c.window, juce::roundToInt (300 * c.scale), juce::roundToInt (190 * c.scale));
+                FlipFrameRenderer straight, framework;
+                if (held) // composed ahead of the paint
+                    ASSERT_TRUE (straight.prepare (snapshot, backdrop, c.scale, 240, 140, progress));
+                auto expected = window.createCopy(), actual = window.createCopy();
+                render (false, expected, c, [&] (juce::Graphics& g) { framework.draw (g, snapshot, 240.0f, 140.0f, progress, backdrop); });
+                render (true, actual, c, [&] (juce::Graphics& g) { straight.draw (g, snapshot, 240.0f, 140.0f, progress, backdrop); });
+                EXPECT_EQ (straight.paintsStraightIntoWindow(), c.straight);
+                EXPECT_FALSE (framework.paintsStraightIntoWindow());
+                const auto difference = tarvel::test::imageDifference (expected, actual);
+                EXPECT_TRUE (difference.isEmpty()) << difference;
+                EXPECT_FALSE (tarvel::test::imageDifference (window, expected).isEmpty()); // something was drawn
+            }
+
+    // Without a snapshot only the backdrop is drawn, and a paint that follows one straight into the
+    // window at the same frame is the same again.
+    const auto backdrop = backdropImage (240, 140, 1.0f).convertedToFormat (juce::Image::RGB);
+    const auto window = noiseImage (juce::Image::ARGB, 300, 190);
+    auto expected = window.createCopy(), actual = window.createCopy();
+    FlipFrameRenderer straight, framework;
+    render (false, expected, cases[2], [&] (juce::Graphics& g) { framework.draw (g, {}, 240.0f, 140.0f, 0.3, backdrop); });
+    render (true, actual, cases[2], [&] (juce::Graphics& g) { straight.draw (g, {}, 240.0f, 140.0f, 0.3, backdrop); });
+    EXPECT_TRUE (tarvel::test::imageDifference (expected, actual).isEmpty());
+    const auto snapshot = faceSnapshot (240, 140, 1.0f);
+    for (int paint = 0; paint < 2; ++paint)
+    {
+        render (false, expected, cases[2], [&] (juce::Graphics& g) { framework.draw (g, snapshot, 240.0f, 140.0f, 0.4, backdrop); });
+        render (true, actual, cases[2], [&] (juce::Graphics& g) { straight.draw (g, snapshot, 240.0f, 140.0f, 0.4, backdrop); });
+        EXPECT_TRUE (tarvel::test::imageDifference (expected, actual).isEmpty()) << paint;
+    }
+    tarvel::test::saveSnapshot (actual, "flip-frame-straight-into-window");
 }
