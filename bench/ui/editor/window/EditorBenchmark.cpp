@@ -153,7 +153,7 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
     }
 
     double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFlipTick = 0.0, longestBand = 0.0, longestFrame = 0.0;
-    double firstStart = 0.0, laterStart = 0.0, longestTurnFrame = 0.0;
+    double firstStart = 0.0, laterStart = 0.0, longestTurnFrame = 0.0, firstFlip = 0.0, longestHoldStep = 0.0, firstHold = 0.0;
     int flips = 0;
     for (auto _ : state)
     {
@@ -166,10 +166,22 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
         });
         longestStart = std::max (longestStart, longest);
         // The first flip after the window's first paint (as after a resize or a theme change), then the others.
-        if (flips++ == 0)
+        const auto first = flips++ == 0;
+        if (first)
             firstStart = longest;
         else
             laterStart = std::max (laterStart, longest);
+        // A turn held back while what it starts from is painted: the hold's messages, one after the other.
+        double hold = 0.0;
+        for (int message = 0; message < 1000 && card.isPreparingTurn(); ++message)
+        {
+            const auto step = timed ([&] { card.prepareDueTurnStep(); });
+            hold += step;
+            longestHoldStep = std::max (longestHoldStep, step);
+            longest = std::max (longest, step);
+        }
+        if (first)
+            firstHold = hold;
         for (int frame = 0; card.animating || frame < 2; ++frame)
         {
             if (frame == 1)
@@ -212,6 +224,8 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
                 longestTurnFrame = std::max (longestTurnFrame, drawn);
             longest = std::max ({ longest, ticked, drawn });
         }
+        if (first)
+            firstFlip = longest;
         state.SetIterationTime (longest / 1000.0);
     }
     state.counters["start_ms"] = longestStart;
@@ -223,6 +237,9 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
     state.counters["band_ms"] = longestBand;
     state.counters["frame_ms"] = longestFrame;
     state.counters["turn_frame_ms"] = longestTurnFrame; // the paints while the card turns (not the face after it)
+    state.counters["first_flip_ms"] = firstFlip;        // the first flip's longest task
+    state.counters["hold_step_ms"] = longestHoldStep;   // the longest message of a turn held back
+    state.counters["first_hold_ms"] = firstHold;        // the first flip's hold, its messages run back to back
     state.counters["snapshots_per_flip"] = (double) card.getSnapshotCount() / (double) state.iterations();
 }
 static void BM_EditorFlipChangeMessage (benchmark::State& state)

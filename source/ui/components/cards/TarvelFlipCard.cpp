@@ -41,6 +41,8 @@ constexpr double targetSnapshotBudgetMs = 4.0;
 // A tick (or the message after it) composes about this long of a frame.
 constexpr double frameBudgetMs = 5.0;
 constexpr double targetSnapshotMostMsPerTick = 7.0;
+// Each message of a held turn paints for about this long.
+constexpr double holdStepBudgetMs = 4.0;
 } // namespace
 
 TarvelFlipCard::Face::Face (TarvelFlipCard& owner, int index, const juce::String& defaultTooltip)
@@ -111,6 +113,7 @@ TarvelFlipCard::~TarvelFlipCard()
     pictureTimer.stopTimer();
     targetBands.cancelPendingUpdate();
     frameRest.cancelPendingUpdate();
+    turnPreparation.cancelPendingUpdate();
     // Their controls leave the faces (and repaint them) after the card's own members are gone.
     frontFace.setCachedComponentImage (nullptr);
     backFace.setCachedComponentImage (nullptr);
@@ -118,7 +121,7 @@ TarvelFlipCard::~TarvelFlipCard()
 
 void TarvelFlipCard::faceRepainted (int faceIndex)
 {
-    if (showingFaces)
+    if (showingFaces || (preparingTurn && clock() - holdStartMs > holdRestartsForMs))
         return;
     lastFaceRepaintMs = clock();
     if (faceIndex == keptFace)
@@ -133,15 +136,14 @@ void TarvelFlipCard::faceRepainted (int faceIndex)
 void TarvelFlipCard::schedulePicture()
 {
     lastPointerMs = clock();
-    if (! animating && ! keptSnapshot.isValid() && ! pictureTimer.isTimerRunning())
+    if (! animating && ! preparingTurn && ! keptSnapshot.isValid() && ! pictureTimer.isTimerRunning())
         pictureTimer.startTimer (pictureTickMs);
 }
 
 void TarvelFlipCard::preparePictureOfShownFace()
 {
     auto& shown = showingBack ? backFace : frontFace;
-    const auto shownIndex = showingBack ? 1 : 0;
-    if (animating || keptSnapshot.isValid() || getWidth() < 1 || getHeight() < 1)
+    if (animating || preparingTurn || keptSnapshot.isValid() || getWidth() < 1 || getHeight() < 1)
     {
         pictureTimer.stopTimer();
         return;
@@ -153,38 +155,65 @@ void TarvelFlipCard::preparePictureOfShownFace()
             pictureTimer.stopTimer();
         return;
     }
+    if (prepareTurnFor (targetSnapshotBudgetMs))
+        pictureTimer.stopTimer();
+}
 
-    // The backdrop first (once for each place, size, scale and theme), then the face a band at a time.
+bool TarvelFlipCard::holdsPictureOfShownFace (float scale) const noexcept
+{
+    return keptSnapshot.isValid() && keptFace == (showingBack ? 1 : 0) && keptBounds == getLocalBounds()
+        && sameScale (keptScale, scale);
+}
+
+bool TarvelFlipCard::turnIsReady() const
+{
     const auto scale = displayScale();
-    const juce::Rectangle<int> size (juce::roundToInt (scale * (float) getWidth()), juce::roundToInt (scale * (float) getHeight()));
+    const auto* parent = getParentComponent();
+    return holdsPictureOfShownFace (scale)
+        && (parent == nullptr
+            || backdropKey == BackdropKey { getBounds(), parent->getLocalBounds().getBottomRight(), scale, themeOf (*this) });
+}
+
+bool TarvelFlipCard::prepareTurnFor (double budgetMs)
+{
+    // The backdrop first (once for each place, size, scale and theme), then the face a band at a time, each
+    // begun in a call of its own: neither paints its first band on what the other left of the budget.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto scale = displayScale();
     {
         // What lies under the card as its parent paints it while the card turns (a parent may leave out
         // what a shown face covers), a band at a time.
         const juce::ScopedValueSetter<bool> turning (animating, true);
-        if (! paintBackdropFor (scale, targetSnapshotBudgetMs))
-            return;
+        if (! paintBackdropFor (scale, budgetMs) || juce::Time::getMillisecondCounterHiRes() - start >= 0.5 * budgetMs)
+            return false;
     }
+    if (holdsPictureOfShownFace (scale))
+        return true;
+
+    auto& shown = showingBack ? backFace : frontFace;
+    const auto shownIndex = showingBack ? 1 : 0;
+    const juce::Rectangle<int> size (juce::roundToInt (scale * (float) getWidth()), juce::roundToInt (scale * (float) getHeight()));
     if (nextPictureFace != shownIndex || nextPicture.getImage().getBounds() != size)
     {
         nextPicture = FaceSnapshot (shown, scale);
         nextPictureFace = shownIndex;
-        return;
+        if (juce::Time::getMillisecondCounterHiRes() - start >= 0.5 * budgetMs)
+            return false;
     }
     {
         const ScopedTheme theme (themeOf (*this));
         const juce::ScopedValueSetter<bool> taking (takingSnapshots, true);
-        nextPicture.paintFor (targetSnapshotBudgetMs);
+        nextPicture.paintFor (budgetMs - (juce::Time::getMillisecondCounterHiRes() - start));
     }
-    if (nextPicture.isComplete())
-    {
-        keptSnapshot = nextPicture.getImage();
-        keptFace = shownIndex;
-        keptScale = scale;
-        keptBounds = getLocalBounds();
-        nextPicture = {};
-        nextPictureFace = -1;
-        pictureTimer.stopTimer();
-    }
+    if (! nextPicture.isComplete())
+        return false;
+    keptSnapshot = nextPicture.getImage();
+    keptFace = shownIndex;
+    keptScale = scale;
+    keptBounds = getLocalBounds();
+    nextPicture = {};
+    nextPictureFace = -1;
+    return true;
 }
 
 void TarvelFlipCard::releasePictureOfShownFace()
@@ -399,9 +428,44 @@ void TarvelFlipCard::showFaceFor (bool back)
 
 bool TarvelFlipCard::startFlip()
 {
-    if (animating || getWidth() < 1 || getHeight() < 1)
+    if (animating || preparingTurn || getWidth() < 1 || getHeight() < 1)
         return false;
 
+    // The turn starts from a picture of the face shown, over what lies under the card. Where they are not
+    // ready (the first turn after a change of size, scale or theme), they are painted for a moment here, and
+    // the rest in short messages of their own while the face stays shown; the turn starts once they are done.
+    pictureTimer.stopTimer();
+    if (! turnIsReady())
+    {
+        preparingTurn = true;
+        holdStartMs = clock();
+        turnPreparation.triggerAsyncUpdate();
+        return true;
+    }
+    beginTurn();
+    return true;
+}
+
+void TarvelFlipCard::prepareTurnStep()
+{
+    if (! preparingTurn)
+        return;
+    if (getWidth() < 1 || getHeight() < 1)
+    {
+        preparingTurn = false; // an empty card does not turn
+        return;
+    }
+    if (! prepareTurnFor (holdStepBudgetMs))
+    {
+        turnPreparation.triggerAsyncUpdate();
+        return;
+    }
+    preparingTurn = false;
+    beginTurn();
+}
+
+void TarvelFlipCard::beginTurn()
+{
     beginSnapshots();
     animating = true;
     flipProgress = 0.0;
@@ -418,7 +482,6 @@ bool TarvelFlipCard::startFlip()
 
     if (onFaceChanged)
         onFaceChanged (! showingBack);
-    return true;
 }
 
 void TarvelFlipCard::timerCallback()
@@ -485,10 +548,12 @@ void TarvelFlipCard::paintBandIfDue()
 
 void TarvelFlipCard::setShowingBack (bool back)
 {
-    if (! animating && back == showingBack)
+    if (! animating && ! preparingTurn && back == showingBack)
         return;
 
     stopTimer();
+    preparingTurn = false; // a held turn is cancelled too
+    turnPreparation.cancelPendingUpdate();
     if (back != showingBack)
         releasePictureOfShownFace(); // a hidden face is not watched
     showingBack = back;

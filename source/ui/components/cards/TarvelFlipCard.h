@@ -87,6 +87,16 @@ public:
     static constexpr int pictureTickMs = 40;     // the timer's interval while a picture is due
     static constexpr double quietMsBeforePicture = 150.0;
     static constexpr double pointerWaitMs = 2000.0; // how long after the pointer's last move on the face
+    // True while a double-clicked card holds its turn back, its face still shown, until what the turn starts
+    // from is painted (the first turn after the card's size, display scale or theme changed): the face's picture
+    // and what lies under the card, a few milliseconds at a time in messages of their own.
+    bool isPreparingTurn() const noexcept { return preparingTurn; }
+    // Runs the hold's next message now if one is due.
+    void prepareDueTurnStep() { turnPreparation.handleUpdateNowIfNeeded(); }
+    bool isTurnStepDue() const noexcept { return turnPreparation.isUpdatePending(); }
+    // While a hold is younger than this, a repaint of the face begins its picture again; later ones leave the
+    // picture to be finished as begun, so that a face that keeps changing (a live analyser) holds no longer.
+    static constexpr double holdRestartsForMs = 100.0;
     // True while snapshotFaces paints the faces (into images of their own, not into the window).
     bool isTakingSnapshots() const noexcept { return takingSnapshots; }
     // How many times snapshotFaces ran since the card was made.
@@ -129,7 +139,7 @@ protected:
     static void addToFace (Face& face, juce::Component* child);
 
     // Starts a flip (snapshots, hidden faces, timer, face-change report) unless one runs or the
-    // card is empty; returns whether it started.
+    // card is empty, at once or after a hold (isPreparingTurn); returns whether it started.
     bool startFlip();
 
     // Where the face controls sit: a double-click there does not flip.
@@ -137,6 +147,13 @@ protected:
 
 private:
     void showFaceFor (bool back);
+    void beginTurn();
+    void prepareTurnStep();
+    // Paints what a turn starts from for about budgetMs: what lies under the card, then the shown face's
+    // picture; true once both are held.
+    bool prepareTurnFor (double budgetMs);
+    bool holdsPictureOfShownFace (float scale) const noexcept;
+    bool turnIsReady() const;
     void releaseSnapshots();
     void beginSnapshots();
     void paintTargetSnapshot (bool whole);
@@ -206,6 +223,9 @@ private:
     PictureTimer pictureTimer { *this };
     Messages targetBands { *this, &TarvelFlipCard::paintBandIfDue };
     Messages frameRest { *this, &TarvelFlipCard::prepareFrame };
+    Messages turnPreparation { *this, &TarvelFlipCard::prepareTurnStep };
+    bool preparingTurn = false;
+    double holdStartMs = 0.0;
     bool snapshotsStale = false;
     bool takingSnapshots = false;
     int snapshotCount = 0;

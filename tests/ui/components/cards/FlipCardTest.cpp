@@ -1,4 +1,5 @@
 #include "ui/components/ComponentTestSupport.h"
+#include "ui/components/cards/FlipTestSupport.h"
 
 #include "support/ManualClock.h"
 #include "support/RecordingContext.h"
@@ -83,7 +84,14 @@ struct CharacterCardFixture
 
     TarvelFlipCard::Face& shownFace() { return card->showingBack ? card->backFace : card->frontFace; }
 
+    // A double-click, then the messages of a turn it held back, as the message loop runs them next.
     void doubleClick (juce::Point<float> at, juce::ModifierKeys mods = leftButton, bool dragged = false)
+    {
+        doubleClickOnly (at, mods, dragged);
+        tarvel::test::runHeldTurn (*card);
+    }
+
+    void doubleClickOnly (juce::Point<float> at, juce::ModifierKeys mods = leftButton, bool dragged = false)
     {
         shownFace().mouseDoubleClick (makeMouseEvent (shownFace(), at, mods, 2, dragged));
     }
@@ -327,6 +335,7 @@ TEST (FlipCard, SculptCardGivesItsViewTheWholeBackAndFlipsOnRequest)
     card.setSize (860, 251);
     EXPECT_EQ (sculptView.getBounds(), juce::Rectangle<int> (0, 0, 860, 251));
     card.flip();
+    tarvel::test::runHeldTurn (card);
     EXPECT_TRUE (card.animating);
     time.advance (300.0);
     card.timerCallback();
@@ -351,6 +360,7 @@ TEST (FlipCard, HarmonicsCardTakesTheRectanglesItsOwnerWrites)
     card.frontFace.mouseDoubleClick (makeMouseEvent (card.frontFace, { 100.0f, 90.0f }, leftButton, 2));
     EXPECT_FALSE (card.animating); // on child 1
     card.frontFace.mouseDoubleClick (makeMouseEvent (card.frontFace, { 100.0f, 150.0f }, leftButton, 2));
+    tarvel::test::runHeldTurn (card);
     EXPECT_TRUE (card.animating); // below the controls
 }
 
@@ -486,6 +496,7 @@ TEST (FlipCard, PaintsEachCardBothFacesAndMidFlipInEachTheme)
                 card->backFace.mouseDoubleClick (makeMouseEvent (card->backFace, { 3.0f, (float) bounds.getHeight() - 4.0f }, leftButton, 2));
                 if (kind.kind == tarvel::SectionKind::Space) // the Sculpt view covers its face: the card turns on request
                     static_cast<TarvelSculptCard&> (*card).flip();
+                tarvel::test::runHeldTurn (*card);
                 ASSERT_TRUE (card->animating) << kind.name;
                 for (const double ms : { 90.0, 150.0, 210.0 })
                 {
@@ -649,5 +660,93 @@ TEST (FlipCard, TurnsOverItsParentsDrawingWithoutRepaintingIt)
         f.doubleClick ({ 6.0f, 100.0f });
         EXPECT_EQ (parent.paints, paints);
         f.advanceTo (300.0);
+    }
+}
+
+// The first turn holds back, its face still shown and nothing reported, until what it starts from is
+// painted in messages of the card's own; the turn then runs its 300 ms from its own start. A second
+// double-click meanwhile changes nothing; a click on the header acts as on any shown face. The next
+// turn finds its start ready and does not hold.
+TEST (FlipCard, FirstTurnHoldsBackUntilItsStartIsPainted)
+{
+    Backdrop parent;
+    parent.setSize (400, 260);
+    CharacterCardFixture f;
+    parent.addAndMakeVisible (*f.card);
+    f.card->setTopLeftPosition (30, 20);
+    tarvel::test::paintComponent (parent);
+
+    f.doubleClickOnly ({ 6.0f, 100.0f });
+    EXPECT_TRUE (f.card->isPreparingTurn());
+    EXPECT_TRUE (f.card->isTurnStepDue());
+    EXPECT_FALSE (f.card->animating);
+    EXPECT_FALSE (f.card->isTimerRunning());
+    EXPECT_TRUE (f.card->frontFace.isVisible());
+    EXPECT_TRUE (f.faceChanges.empty());
+
+    f.doubleClickOnly ({ 6.0f, 100.0f });
+    tarvel::test::click (f.card->frontFace, { 150.0f, 12.0f });
+    EXPECT_EQ (f.headerClicks, std::vector<bool> { false });
+
+    f.time.advance (40.0);
+    EXPECT_GE (tarvel::test::runHeldTurn (*f.card), 1);
+    ASSERT_TRUE (f.card->animating);
+    EXPECT_FALSE (f.card->isPreparingTurn());
+    EXPECT_DOUBLE_EQ (f.card->flipStartMs, 50'040.0);
+    EXPECT_EQ (f.faceChanges, std::vector<bool> { true });
+    EXPECT_TRUE (f.card->getBackdrop().isValid());
+    EXPECT_EQ (f.card->frontSnapshot.getBounds(), f.card->getLocalBounds());
+    f.advanceTo (299.0);
+    EXPECT_TRUE (f.card->animating);
+    f.advanceTo (300.0);
+    EXPECT_TRUE (f.card->showingBack);
+
+    // Back to the front: the picture of the back face is the one the turn ended with.
+    f.doubleClickOnly ({ 6.0f, 100.0f });
+    EXPECT_FALSE (f.card->isPreparingTurn());
+    EXPECT_TRUE (f.card->animating);
+    f.advanceTo (300.0);
+    EXPECT_FALSE (f.card->showingBack);
+}
+
+// A face shown at once, a card with no size, or a card that goes away ends a hold: no turn follows, and
+// a message of the hold left in the queue finds nothing to do.
+TEST (FlipCard, HoldEndsWhenAFaceIsShownTheCardEmptiesOrGoesAway)
+{
+    {
+        CharacterCardFixture f;
+        f.doubleClickOnly ({ 6.0f, 100.0f });
+        ASSERT_TRUE (f.card->isPreparingTurn());
+        f.card->setShowingBack (false); // the face already shown: the hold is let go all the same
+        EXPECT_FALSE (f.card->isPreparingTurn());
+        EXPECT_FALSE (f.card->isTurnStepDue());
+        EXPECT_FALSE (f.card->showingBack);
+        EXPECT_TRUE (f.card->frontFace.isVisible());
+
+        f.doubleClickOnly ({ 6.0f, 100.0f });
+        f.card->setShowingBack (true);
+        EXPECT_FALSE (f.card->isPreparingTurn());
+        EXPECT_TRUE (f.card->showingBack);
+        EXPECT_TRUE (f.card->backFace.isVisible());
+        tarvel::test::pumpMessages (20);
+        EXPECT_FALSE (f.card->animating);
+        EXPECT_TRUE (f.faceChanges.empty());
+    }
+    {
+        CharacterCardFixture f;
+        f.doubleClickOnly ({ 6.0f, 100.0f });
+        f.card->setSize (0, 202);
+        tarvel::test::runHeldTurn (*f.card);
+        EXPECT_FALSE (f.card->isPreparingTurn());
+        EXPECT_FALSE (f.card->animating);
+        EXPECT_TRUE (f.faceChanges.empty());
+    }
+    {
+        CharacterCardFixture f;
+        f.doubleClickOnly ({ 6.0f, 100.0f });
+        ASSERT_TRUE (f.card->isTurnStepDue());
+        f.card.reset();
+        tarvel::test::pumpMessages (20);
+        EXPECT_TRUE (f.faceChanges.empty());
     }
 }

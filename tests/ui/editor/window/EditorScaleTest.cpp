@@ -1,4 +1,5 @@
 #include "ui/editor/EditorFixture.h"
+#include "ui/components/cards/FlipTestSupport.h"
 
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/browser/TarvelPresetBrowser.h"
@@ -225,6 +226,7 @@ TEST (EditorScale, TurningCardIsDrawnFromSnapshotsOfTheDisplayDensity)
     card.setClock ([&now] { return now; });
     tarvel::test::paintComponent (editor, 2.0f);
     card.flip();
+    tarvel::test::runHeldTurn (card);
     ASSERT_TRUE (card.animating);
     now += 60.0;
     card.timerCallback();

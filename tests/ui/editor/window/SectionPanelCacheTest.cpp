@@ -1,4 +1,5 @@
 #include "ui/editor/EditorFixture.h"
+#include "ui/components/cards/FlipTestSupport.h"
 
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
@@ -140,6 +141,7 @@ TEST (SectionPanelCache, PanelBelowATurningCardIsItsFacePanel)
             editor.setSize (w, h);
             tarvel::test::paintComponent (editor, scale);
             card.flip();
+            tarvel::test::runHeldTurn (card);
             now += 60.0;
             card.timerCallback();
             ASSERT_TRUE (card.animating);

@@ -1,4 +1,5 @@
 #include "ui/editor/EditorFixture.h"
+#include "ui/components/cards/FlipTestSupport.h"
 
 #include "state/ParameterIDs.h"
 #include "ui/components/cards/FaceSnapshot.h"
@@ -426,6 +427,7 @@ TEST (Editor, FlipBegunByADoubleClickRunsToItsEnd)
             auto& face = back ? card.frontFace : card.backFace;
             const juce::Point<float> background (4.0f, (float) card.getHeight() - 6.0f);
             face.mouseDoubleClick (tarvel::test::makeMouseEvent (face, background, juce::ModifierKeys::leftButtonModifier, 2));
+            tarvel::test::runHeldTurn (card);
             ASSERT_TRUE (card.animating);
             const int snapshots = card.getSnapshotCount();
             EXPECT_EQ (f.processor->getUiFlags()[flip.flag], back);
@@ -496,6 +498,7 @@ TEST (Editor, TurnStartsFromThePictureOfTheShownFaceWhileNothingOnItChanged)
         card.showingBack ? card.flip()
                          : card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
                                card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+        tarvel::test::runHeldTurn (card);
         EXPECT_TRUE (card.animating);
         EXPECT_TRUE (card.isPaintingTargetSnapshot()); // the face turned to comes later
         for (int frame = 0; card.animating; ++frame)
@@ -542,14 +545,18 @@ TEST (Editor, PointerOnAFaceMakesItsTurnReady)
     ASSERT_TRUE (card.hasPictureOfShownFace());
     EXPECT_EQ (card.getBackdrop().getWidth(), card.getWidth());
     {
-        // Painted a band at a time, what lies under the card is what a turn's start paints whole.
+        // Painted a band at a time, what lies under the card is what a turn paints whole when the display's
+        // scale changes under it (its hold painted it in bands at the other scale).
         EditorFixture other;
         auto& second = other.open();
         second.setSize (1540, 980);
-        tarvel::test::paintComponent (second);
+        tarvel::test::paintComponent (second, 2.0f);
         auto& whole = *second.getSculptCard();
         whole.flip();
-        ASSERT_TRUE (whole.getBackdrop().isValid());
+        tarvel::test::runHeldTurn (whole);
+        ASSERT_TRUE (whole.animating);
+        tarvel::test::paintComponent (second);
+        ASSERT_EQ (whole.getBackdrop().getWidth(), whole.getWidth());
         EXPECT_TRUE (tarvel::test::imageDifference (whole.getBackdrop(), card.getBackdrop()).isEmpty())
             << tarvel::test::imageDifference (whole.getBackdrop(), card.getBackdrop());
         whole.setShowingBack (false);
@@ -563,10 +570,69 @@ TEST (Editor, PointerOnAFaceMakesItsTurnReady)
     ASSERT_TRUE (card.hasPictureOfShownFace());
 
     card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (card.frontFace, background, juce::ModifierKeys::leftButtonModifier, 2));
-    ASSERT_TRUE (card.animating);
+    ASSERT_TRUE (card.animating); // the turn's start was ready: no hold
     EXPECT_FALSE (card.hasPictureOfShownFace()); // it became the turn's snapshot
     EXPECT_TRUE (card.frontSnapshot.isValid());
     card.setShowingBack (false);
+}
+
+// The first turn of the largest card holds back while its start is painted. A resize or a change of theme
+// meanwhile has it painted again for the window as it is then, and the turn ends on the other face; the
+// window closed mid-hold leaves nothing behind that runs.
+TEST (Editor, HeldTurnFollowsAResizeAndAThemeAndOutlivesNoWindow)
+{
+    for (const bool theme : { false, true })
+    {
+        SCOPED_TRACE (theme ? "theme" : "size");
+        EditorFixture f;
+        auto& editor = f.open();
+        editor.setSize (1540, 980);
+        auto& card = *editor.getSculptCard();
+        double now = 1000.0;
+        card.setClock ([&now] { return now; });
+        tarvel::test::paintComponent (editor);
+        card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
+            card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+        ASSERT_TRUE (card.isPreparingTurn());
+        card.prepareDueTurnStep();
+        ASSERT_TRUE (card.isPreparingTurn()); // a face this large takes several messages
+        if (theme)
+            editor.toggleTheme();
+        else
+            editor.setSize (880, 560);
+        EXPECT_GE (tarvel::test::runHeldTurn (card), 1);
+        ASSERT_TRUE (card.animating);
+        EXPECT_EQ (card.frontSnapshot.getBounds(), card.getLocalBounds());
+        EXPECT_EQ (card.getBackdrop().getBounds(), card.getLocalBounds());
+        {
+            // The turn starts from the face as it is now: what the card's snapshots of its faces show now.
+            const auto held = card.frontSnapshot;
+            card.snapshotFaces();
+            EXPECT_TRUE (tarvel::test::imageDifference (card.frontSnapshot, held).isEmpty())
+                << tarvel::test::imageDifference (card.frontSnapshot, held);
+        }
+        for (int frame = 0; card.animating && frame < 40; ++frame)
+        {
+            now += tarvel::flipTimerIntervalMs;
+            card.timerCallback();
+            card.paintDueBand();
+        }
+        EXPECT_FALSE (card.animating);
+        EXPECT_TRUE (card.showingBack);
+        if (theme)
+            editor.toggleTheme();
+    }
+
+    EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (1540, 980);
+    tarvel::test::paintComponent (editor);
+    auto& card = *editor.getSculptCard();
+    card.flip();
+    ASSERT_TRUE (card.isTurnStepDue());
+    f.editor.reset(); // closed mid-hold
+    tarvel::test::pumpMessages (50);
+    EXPECT_FALSE (f.processor->getUiFlags()[tarvel::SpaceShowsSculpt]);
 }
 
 // A turning card draws over a picture of what the window paints under it: the card's place in the window
@@ -586,6 +652,7 @@ TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
                 tarvel::test::paintComponent (editor, scale);
                 card->frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
                     card->frontFace, { 4.0f, (float) card->getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+                tarvel::test::runHeldTurn (*card);
                 ASSERT_TRUE (card->animating);
                 ASSERT_TRUE (card->isOpaque());
                 now += 80.0;
@@ -644,6 +711,8 @@ TEST (Editor, TurningCardsInTheWindowInEachTheme)
             auto& character = *editor.getCharacterCard();
             character.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
                 character.frontFace, { 4.0f, (float) character.getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+            tarvel::test::runHeldTurn (*editor.getSculptCard());
+            tarvel::test::runHeldTurn (character);
             ASSERT_TRUE (character.animating);
             for (const double ms : { 90.0, 210.0 })
             {
@@ -678,6 +747,9 @@ TEST (Editor, FlipRunsToItsEndInAWindow)
     auto& card = *editor.getCharacterCard();
     card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f },
                                                                    juce::ModifierKeys::leftButtonModifier, 2));
+    // The first turn holds back while its start is painted, in messages the loop runs among its others.
+    for (int ms = 0; ms < 2000 && ! card.animating; ms += 5)
+        tarvel::test::pumpMessages (5);
     ASSERT_TRUE (card.animating);
     const int snapshots = card.getSnapshotCount();
     tarvel::test::pumpMessages (150);

@@ -1,4 +1,5 @@
 #include "ui/editor/EditorFixture.h"
+#include "ui/components/cards/FlipTestSupport.h"
 
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/window/WindowBackdrop.h"
@@ -219,6 +220,7 @@ TEST (WindowBackdrop, DrawsTheCopiesOncePerSizeAndNotWhileACardTurns)
     double now = 1000.0;
     card.setClock ([&now] { return now; });
     card.flip();
+    tarvel::test::runHeldTurn (card);
     now += 120.0;
     card.timerCallback();
     ASSERT_TRUE (card.animating);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/components/cards/TarvelFlipCard.h"
+
+namespace tarvel::test
+{
+// A double-click may hold a card's turn back while what the turn starts from is painted, in messages of
+// the card's own: runs them one after the other, as the message loop would, until the hold is over (the
+// turn started or was cancelled). Returns how many there were.
+inline int runHeldTurn (TarvelFlipCard& card)
+{
+    int messages = 0;
+    for (; messages < 100000 && card.isPreparingTurn() && card.isTurnStepDue(); ++messages)
+        card.prepareDueTurnStep();
+    return messages;
+}
+} // namespace tarvel::test
