@@ -35,10 +35,19 @@ struct alignas (16) ColumnTaps
     std::uint16_t weights[8];
 };
 
+// The same weights of four columns in a row as the vectorised composition takes them: for the left pixels
+// of the four pairs, then for the right ones, the weights of the even bytes (blue, red: the colour's twice)
+// and of the odd bytes (green, alpha: the colour's, then the alpha's) as two 16-bit halves of a word.
+struct alignas (16) ColumnGroup
+{
+    std::uint32_t even0[4], odd0[4], even1[4], odd1[4];
+};
+
 struct StripColumns
 {
     std::vector<int> left; // the left pixel of each column's pair; the right one follows it
     std::vector<ColumnTaps> taps;
+    std::vector<ColumnGroup> groups; // columns 4g to 4g + 3 (a group past the last column is not used)
 };
 
 StripColumns columnsFor (int snapshotWidth, float deviceScale, const FlipFrame& frame, int firstColumn, int count)
@@ -46,6 +55,7 @@ StripColumns columnsFor (int snapshotWidth, float deviceScale, const FlipFrame& 
     StripColumns columns;
     columns.left.resize ((size_t) count);
     columns.taps.resize ((size_t) count);
+    columns.groups.resize ((size_t) (count + 3) / 4);
     const auto imagePixelsPerLogical = (double) snapshotWidth / (double) frame.squeezedWidth;
 
     for (int j = 0; j < count; ++j)
@@ -70,6 +80,14 @@ StripColumns columnsFor (int snapshotWidth, float deviceScale, const FlipFrame& 
             t.weights[k * 4 + 3] = (std::uint16_t) a;
         }
         columns.left[(size_t) j] = pair;
+
+        auto& group = columns.groups[(size_t) j / 4];
+        const auto lane = (size_t) j % 4;
+        const auto halves = [] (std::uint16_t low, std::uint16_t high) { return (std::uint32_t) low | ((std::uint32_t) high << 16); };
+        group.even0[lane] = halves (t.weights[0], t.weights[0]);
+        group.odd0[lane] = halves (t.weights[0], t.weights[3]);
+        group.even1[lane] = halves (t.weights[4], t.weights[4]);
+        group.odd1[lane] = halves (t.weights[4], t.weights[7]);
     }
     return columns;
 }
@@ -154,70 +172,112 @@ inline __m128i pairProducts (const std::uint32_t* pair, const ColumnTaps& taps, 
                             _mm_load_si128 ((const __m128i*) taps.weights));
 }
 
-// Two columns' strip values side by side (four 16-bit channels each) from their pairs' products.
-inline __m128i twoStripPixels (__m128i first, __m128i second) noexcept
-{
-    return _mm_srli_epi16 (_mm_add_epi16 (_mm_unpacklo_epi64 (first, second), _mm_unpackhi_epi64 (first, second)), 8);
-}
-
-// Two backdrop pixels of three bytes as 16-bit channels, read as eight bytes (the fourth channel of each
-// holds a byte of the next pixel: the alpha of a frame pixel comes from the strip alone).
-inline __m128i twoBackdropPixels (const std::uint8_t* under, __m128i zero) noexcept
-{
-    const auto bytes = _mm_loadl_epi64 ((const __m128i*) under);
-    return _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (bytes, _mm_srli_epi64 (bytes, 24)), zero);
-}
-
-inline __m128i overBackdrop (__m128i strip, __m128i below, __m128i full) noexcept
-{
-    const auto keep = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (strip, _MM_SHUFFLE (3, 3, 3, 3)),
-                                                                 _MM_SHUFFLE (3, 3, 3, 3)));
-    return _mm_add_epi16 (strip, _mm_srli_epi16 (_mm_mullo_epi16 (below, keep), 8));
-}
-
-template <int outBytes>
-void composeColumnsSse2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const int* left,
-                         const ColumnTaps* taps, int count)
+// One column over its backdrop pixel, into the low four bytes of the result.
+inline std::uint32_t composeColumnSse2 (const std::uint32_t* pair, const ColumnTaps& taps, const std::uint8_t* under) noexcept
 {
     const auto zero = _mm_setzero_si128();
-    const auto full = _mm_set1_epi16 (256);
-    const auto ones = _mm_set1_epi8 (-1);
-    const auto alphaBytes = _mm_set1_epi32 ((int) 0xff000000u);
-    const auto firstOfPair = _mm_set_epi32 (0, 0x00ffffff, 0, 0x00ffffff);
-    const auto secondOfPair = _mm_set_epi32 (0x00ffffff, 0, 0x00ffffff, 0);
+    const auto product = pairProducts (pair, taps, zero);
+    const auto strip = _mm_srli_epi16 (_mm_add_epi16 (product, _mm_srli_si128 (product, 8)), 8);
+    const auto keep = _mm_sub_epi16 (_mm_set1_epi16 (256), _mm_shufflelo_epi16 (strip, _MM_SHUFFLE (3, 3, 3, 3)));
+    const auto below = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) loadRgb (under)), zero);
+    const auto sum = _mm_add_epi16 (strip, _mm_srli_epi16 (_mm_mullo_epi16 (below, keep), 8));
+    return (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (sum, zero));
+}
+
+// Four columns' strip pixels as ARGB bytes. The four left pixels of the pairs lie in one register and the
+// four right ones in another; the even bytes (blue, red) and the odd ones (green, alpha) of each are
+// weighted apart as 16-bit lanes, which leaves each sum where its byte belongs. `even` keeps the even
+// channels' values and `odd` the odd channels' sums (times 256), for the blend over the backdrop.
+inline __m128i fourStripPixels (const std::uint32_t* source, const int* left, const ColumnGroup& group, __m128i& even,
+                                __m128i& odd) noexcept
+{
+    const auto lowBytes = _mm_set1_epi16 (0x00ff);
+    const auto firstTwo = _mm_unpacklo_epi32 (_mm_loadl_epi64 ((const __m128i*) (source + left[0])),
+                                              _mm_loadl_epi64 ((const __m128i*) (source + left[1])));
+    const auto lastTwo = _mm_unpacklo_epi32 (_mm_loadl_epi64 ((const __m128i*) (source + left[2])),
+                                             _mm_loadl_epi64 ((const __m128i*) (source + left[3])));
+    const auto lefts = _mm_unpacklo_epi64 (firstTwo, lastTwo), rights = _mm_unpackhi_epi64 (firstTwo, lastTwo);
+    even = _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (_mm_and_si128 (lefts, lowBytes), _mm_load_si128 ((const __m128i*) group.even0)),
+                                          _mm_mullo_epi16 (_mm_and_si128 (rights, lowBytes), _mm_load_si128 ((const __m128i*) group.even1))),
+                           8);
+    odd = _mm_add_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (lefts, 8), _mm_load_si128 ((const __m128i*) group.odd0)),
+                         _mm_mullo_epi16 (_mm_srli_epi16 (rights, 8), _mm_load_si128 ((const __m128i*) group.odd1)));
+    return _mm_or_si128 (even, _mm_andnot_si128 (lowBytes, odd));
+}
+
+// Four strip pixels over their backdrop pixels (twelve bytes, read as two eight-byte runs from the first and
+// third pixel: the fourth byte of each word read is the next pixel's), alpha set.
+inline __m128i fourOverBackdrop (__m128i strip, __m128i even, __m128i odd, const std::uint8_t* under) noexcept
+{
+    const auto lowBytes = _mm_set1_epi16 (0x00ff);
+    const auto first = _mm_loadl_epi64 ((const __m128i*) under), second = _mm_loadl_epi64 ((const __m128i*) (under + 6));
+    const auto below = _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (first, _mm_srli_epi64 (first, 24)),
+                                           _mm_unpacklo_epi32 (second, _mm_srli_epi64 (second, 24)));
+    const auto keep = _mm_sub_epi32 (_mm_set1_epi32 (256), _mm_srli_epi32 (strip, 24));
+    const auto keeps = _mm_or_si128 (keep, _mm_slli_epi32 (keep, 16));
+    const auto most = _mm_set1_epi16 (255);
+    const auto evenSum = _mm_min_epi16 (_mm_add_epi16 (even, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (below, lowBytes), keeps), 8)), most);
+    const auto oddSum = _mm_min_epi16 (_mm_add_epi16 (_mm_srli_epi16 (odd, 8), _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (below, 8), keeps), 8)),
+                                       most);
+    return _mm_or_si128 (_mm_or_si128 (evenSum, _mm_slli_epi16 (oddSum, 8)), _mm_set1_epi32 ((int) 0xff000000u));
+}
+
+// Four ARGB pixels, opaque, into the destination: as they are, or as RGB pixels written as two runs of
+// eight bytes (the last two of the second are the next pixel's, written after).
+template <int outBytes>
+inline void storeFour (std::uint8_t* dest, __m128i pixels) noexcept
+{
+    if constexpr (outBytes == 4)
+    {
+        _mm_storeu_si128 ((__m128i*) dest, pixels);
+    }
+    else
+    {
+        const auto rgb = _mm_or_si128 (_mm_and_si128 (pixels, _mm_set_epi32 (0, 0x00ffffff, 0, 0x00ffffff)),
+                                       _mm_srli_epi64 (_mm_and_si128 (pixels, _mm_set_epi32 (0x00ffffff, 0, 0x00ffffff, 0)), 8));
+        _mm_storel_epi64 ((__m128i*) dest, rgb);
+        _mm_storel_epi64 ((__m128i*) (dest + 6), _mm_srli_si128 (rgb, 8));
+    }
+}
+
+// Columns [first, first + count) of the strip. Whole groups of four columns go together; where all of them
+// are opaque, nothing of the backdrop shows ((below x 1) >> 8 is 0). The loops over groups stop short of the
+// last column, so that the bytes read and written past a group lie inside the columns composed.
+template <int outBytes>
+void composeColumnsSse2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const StripColumns& columns,
+                         int first, int count)
+{
+    const auto* left = columns.left.data() + first;
+    const auto* taps = columns.taps.data() + first;
+    const auto single = [&] (int j) { storeOpaque<outBytes> (dest + j * outBytes, composeColumnSse2 (source + left[j], taps[j], under + j * 3)); };
+    const auto opaque = [] (__m128i pixels) { return (_mm_movemask_epi8 (_mm_cmpeq_epi8 (pixels, _mm_set1_epi8 (-1))) & 0x8888) == 0x8888; };
     int j = 0;
-    // Four columns at a time. Two backdrop pixels are read as eight bytes, and two RGB pixels written as
-    // eight (the last two bytes are the next pixel's, written after): the loop stops short of the last
-    // column, so that these bytes lie inside the columns composed.
-    for (; j + 5 <= count; j += 4, under += 12, dest += 4 * outBytes)
+    for (; j < count && ((first + j) & 3) != 0; ++j)
+        single (j);
+    const auto* group = columns.groups.data() + (first + j) / 4;
+    for (; j + 9 <= count; j += 8, group += 2)
     {
-        auto first = twoStripPixels (pairProducts (source + left[j], taps[j], zero), pairProducts (source + left[j + 1], taps[j + 1], zero));
-        auto second = twoStripPixels (pairProducts (source + left[j + 2], taps[j + 2], zero),
-                                      pairProducts (source + left[j + 3], taps[j + 3], zero));
-        auto packed = _mm_packus_epi16 (first, second);
-        // Where all four are opaque, nothing of the backdrop shows: (below x 1) >> 8 is 0.
-        if ((_mm_movemask_epi8 (_mm_cmpeq_epi8 (packed, ones)) & 0x8888) != 0x8888)
-            packed = _mm_packus_epi16 (overBackdrop (first, twoBackdropPixels (under, zero), full),
-                                       overBackdrop (second, twoBackdropPixels (under + 6, zero), full));
-        if constexpr (outBytes == 4)
+        __m128i even0, odd0, even1, odd1;
+        auto pixels0 = fourStripPixels (source, left + j, group[0], even0, odd0);
+        auto pixels1 = fourStripPixels (source, left + j + 4, group[1], even1, odd1);
+        if (! opaque (_mm_and_si128 (pixels0, pixels1)))
         {
-            _mm_storeu_si128 ((__m128i*) dest, _mm_or_si128 (packed, alphaBytes));
+            pixels0 = fourOverBackdrop (pixels0, even0, odd0, under + j * 3);
+            pixels1 = fourOverBackdrop (pixels1, even1, odd1, under + j * 3 + 12);
         }
-        else
-        {
-            // Each pair's six bytes at the start of its half.
-            const auto rgb = _mm_or_si128 (_mm_and_si128 (packed, firstOfPair), _mm_srli_epi64 (_mm_and_si128 (packed, secondOfPair), 8));
-            _mm_storel_epi64 ((__m128i*) dest, rgb);
-            _mm_storel_epi64 ((__m128i*) (dest + 6), _mm_srli_si128 (rgb, 8));
-        }
+        storeFour<outBytes> (dest + j * outBytes, pixels0);
+        storeFour<outBytes> (dest + (j + 4) * outBytes, pixels1);
     }
-    for (; j < count; ++j, under += 3, dest += outBytes)
+    for (; j + 5 <= count; j += 4, ++group)
     {
-        const auto product = pairProducts (source + left[j], taps[j], zero);
-        const auto strip = _mm_srli_epi16 (_mm_add_epi16 (product, _mm_srli_si128 (product, 8)), 8);
-        const auto below = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) loadRgb (under)), zero);
-        storeOpaque<outBytes> (dest, (std::uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (overBackdrop (strip, below, full), zero)));
+        __m128i even, odd;
+        auto pixels = fourStripPixels (source, left + j, *group, even, odd);
+        if (! opaque (pixels))
+            pixels = fourOverBackdrop (pixels, even, odd, under + j * 3);
+        storeFour<outBytes> (dest + j * outBytes, pixels);
     }
+    for (; j < count; ++j)
+        single (j);
 }
 
 void blendRowSse2 (const std::uint32_t* source, std::uint32_t* dest, const StripColumns& columns)
@@ -285,7 +345,7 @@ public:
 #if TARVEL_FLIP_SSE2
         if (vectorised)
         {
-            composeColumnsSse2<outBytes> (row, underRow + start * 3, dest + (start - from) * outBytes, left, taps, end - start);
+            composeColumnsSse2<outBytes> (row, underRow + start * 3, dest + (start - from) * outBytes, columns, (int) first, end - start);
             return;
         }
 #else
