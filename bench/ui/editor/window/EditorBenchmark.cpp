@@ -311,18 +311,39 @@ bool mayMeasureAWindow (benchmark::State& state)
 
 // The process's CPU use over 10 s with the window open on the desktop and left alone (analyser off),
 // as a percentage of one core (all of the process's threads). Needs a display (xvfb-run).
+// Argument 0: the editor. The others are the framework's own cost, to set the editor's figures against:
+// 1: a plain window of the same size stands in for the editor (which exists but is not shown);
+// 2: the plain window alone, without a processor or an editor;
+// 3: no window at all (the framework's message loop and timer thread only);
+// 4: the plain window alone with two timers that do nothing, at the editor's refresh interval (33 ms)
+//    and the analyser's (40 ms): what the framework spends to wake for them.
 static void BM_EditorIdleCpu (benchmark::State& state)
 {
     if (! mayMeasureAWindow (state))
         return;
-    // With argument 1 a plain window of the same size stands in for the editor (which exists but is
-    // not shown): the framework's own cost of an idle window, to set the editor's figure against.
-    OpenEditor open (880, 560);
+    const auto mode = state.range (0);
+    std::unique_ptr<OpenEditor> open;
+    if (mode <= 1)
+        open = std::make_unique<OpenEditor> (880, 560);
+    else
+        startGui();
+    struct Idle : juce::Timer
+    {
+        void timerCallback() override {}
+    } refreshTick, analyserTick;
     juce::Component plain;
     plain.setSize (880, 560);
-    juce::Component& shown = state.range (0) == 0 ? (juce::Component&) *open.editor : plain;
-    shown.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    shown.setVisible (true);
+    juce::Component* shown = mode == 0 ? (juce::Component*) open->editor.get() : mode == 3 ? nullptr : &plain;
+    if (shown != nullptr)
+    {
+        shown->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        shown->setVisible (true);
+    }
+    if (mode == 4)
+    {
+        refreshTick.startTimer (33);
+        analyserTick.startTimer (40);
+    }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // first paint and settling
 
     for (auto _ : state)
@@ -330,10 +351,11 @@ static void BM_EditorIdleCpu (benchmark::State& state)
         const auto [cpu, wall] = runMessageLoopFor10Seconds();
         state.counters["cpu_percent"] = 100.0 * cpu / wall;
     }
-    shown.removeFromDesktop();
+    if (shown != nullptr)
+        shown->removeFromDesktop();
 }
 // Run one argument per process: --benchmark_filter=EditorIdleCpu/0/
-BENCHMARK (BM_EditorIdleCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (BM_EditorIdleCpu)->DenseRange (0, 4)->Iterations (1)->Unit (benchmark::kSecond);
 
 namespace
 {
