@@ -1,6 +1,7 @@
 #include "ui/editor/window/TarvelAudioProcessorEditor.h"
 
 #include "state/ParameterIDs.h"
+#include "engine/core/EngineDefinition.h"
 #include "processor/TarvelStatusView.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/window/EditorSize.h"
@@ -178,14 +179,24 @@ TarvelAudioProcessorEditor::~TarvelAudioProcessorEditor()
     setCachedComponentImage (nullptr);
 }
 
+const TarvelAudioProcessorEditor::EngineTraits& TarvelAudioProcessorEditor::engineTraits() const
+{
+    if (const int index = processorRef.getCurrentEngineIndex(); index != shownEngine.index)
+    {
+        const juce::String id (tarvel::engineTable[(size_t) index].id);
+        shownEngine = { index, id == "shimmer", ! id.equalsIgnoreCase ("phantom") };
+    }
+    return shownEngine;
+}
+
 bool TarvelAudioProcessorEditor::isShimmerEngine() const
 {
-    return processorRef.getCurrentEngineId() == "shimmer";
+    return engineTraits().shimmer;
 }
 
 bool TarvelAudioProcessorEditor::freezeAvailable() const
 {
-    return ! processorRef.getCurrentEngineId().equalsIgnoreCase ("phantom");
+    return engineTraits().freezes;
 }
 
 void TarvelAudioProcessorEditor::showFreezeState()

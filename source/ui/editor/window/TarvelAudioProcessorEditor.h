@@ -72,6 +72,8 @@ public:
     juce::ComponentBoundsConstrainer& getSizeConstrainer() noexcept { return constrainer; }
     tarvel::SectionPanelCache& getPanelCache() noexcept { return panelCache; }
     tarvel::WindowBackdrop& getBackdrop() noexcept { return backdrop; }
+    // How many times a card's face was drawn as vectors, into the window or into its copy.
+    int getFaceVectorDrawCount() const noexcept { return faceVectorDraws; }
 
 private:
     using AttachmentHolder = std::unique_ptr<juce::SliderParameterAttachment>;
@@ -151,6 +153,7 @@ private:
     // copy is being drawn.
     std::vector<const juce::Component*> copiedComponents;
     bool drawingComponentCopy = false;
+    int faceVectorDraws = 0;
     static constexpr int headerPanelCopy = 100; // the header's panel among the copies (the faces count from 0)
 
     // The title size and narrowing of each section kind's row, as the last layout placed the face headers.
@@ -163,7 +166,18 @@ private:
     int ticksSinceMinimisedCheck = 0;
 
     juce::Rectangle<int> footerLinkArea;
+    // The link text's width in the font of the last footer height asked for (0: none yet): each paint
+    // stores the link's area, which changes only with the size.
+    mutable int linkFontHeight = 0, linkTextWidth = 0;
     bool linkCursorShown = false;
+    // What the current engine's id says, read once for each engine index (each paint and tick asks).
+    struct EngineTraits
+    {
+        int index = -1;
+        bool shimmer = false, freezes = true;
+    };
+    const EngineTraits& engineTraits() const;
+    mutable EngineTraits shownEngine;
     std::function<void (const juce::URL&)> webAddressOpener { [] (const juce::URL& url) { url.launchInDefaultBrowser(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelAudioProcessorEditor)

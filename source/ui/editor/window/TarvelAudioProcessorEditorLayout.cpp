@@ -445,6 +445,7 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
 void TarvelAudioProcessorEditor::paintFaceVectors (juce::Graphics& g, juce::Rectangle<float> face, bool back, SectionKind kind,
                                                    juce::Point<int> origin)
 {
+    ++faceVectorDraws;
     const bool space = kind == SectionKind::Space;
     panelCache.draw (g, { face, space ? 10.0f : 8.0f, space, false, kind != SectionKind::Shimmer }, origin);
     if (space && back)

@@ -285,8 +285,13 @@ juce::Rectangle<int> TarvelAudioProcessorEditor::footerLinkBounds() const
 
     const int f = std::max (12, juce::roundToInt ((float) H * 0.03f));
     const int m = std::max (10, juce::roundToInt ((float) W * 0.01f));
-    const auto font = tarvel::makeCaptionFont ((float) juce::roundToInt (juce::jlimit (9.0f, 12.0f, (float) f * 0.46f)));
-    const int tw = tarvel::textWidth (font, tarvel::makerWebDomain);
+    const int fontHeight = juce::roundToInt (juce::jlimit (9.0f, 12.0f, (float) f * 0.46f));
+    if (fontHeight != linkFontHeight)
+    {
+        linkTextWidth = tarvel::textWidth (tarvel::makeCaptionFont ((float) fontHeight), tarvel::makerWebDomain);
+        linkFontHeight = fontHeight;
+    }
+    const int tw = linkTextWidth;
 
     const int x = std::max (m, W - m - std::max (1, tw) - 4);
     const int y = H - f + f / 6;

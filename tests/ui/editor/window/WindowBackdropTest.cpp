@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -192,6 +193,71 @@ TEST (WindowBackdrop, RepaintOfAPartIsTheVectorRepaint)
             for (const auto& part : parts)
                 expectSame (sculpt ? repainted (part, false) : whole, repainted (part, true),
                             (sculpt ? "SCULPT, part " : "SPACE, part ") + part.toString() + " @" + juce::String (scale));
+        }
+    }
+}
+
+// An analyser frame repaints a few columns of the graph, each over the heights its spectrum moved, and
+// the window paints that region as the framework's window does: cleared, then the window and its
+// children painted into it. On SCULPT the copies give every pixel the vector window gives there, at the
+// inner edges of the columns too, and the frame draws no face as vectors and makes no copy again.
+TEST (WindowBackdrop, AnalyserFrameIsTheVectorFrame)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    auto& card = *editor.getSculptCard();
+    card.setShowingBack (true);
+    auto& backdrop = editor.getBackdrop();
+    for (const auto& [w, h] : { std::pair { 880, 560 }, std::pair { 1540, 980 } })
+    {
+        editor.setSize (w, h);
+        const auto& view = *editor.getSculptView();
+        const auto graph = view.getLayout().graphBounds + view.getPosition().toFloat() + card.getPosition().toFloat();
+        // Four columns reaching past the graph by the stroke's margin, of other heights each, meeting
+        // without overlapping: the region's right edge runs through the graph at the lower columns.
+        const auto reach = graph.expanded (5.0f).getSmallestIntegerContainer();
+        const int columnWidth = reach.getWidth() / 4;
+        juce::RectangleList<int> frame;
+        const float spans[4][2] { { 0.0f, 1.0f }, { 0.3f, 0.6f }, { 0.5f, 0.9f }, { 0.1f, 0.45f } };
+        for (int c = 0; c < 4; ++c)
+        {
+            const int x = reach.getX() + c * columnWidth;
+            const int y0 = reach.getY() + juce::roundToInt (spans[c][0] * (float) reach.getHeight());
+            const int y1 = reach.getY() + juce::roundToInt (spans[c][1] * (float) reach.getHeight());
+            frame.addWithoutMerging ({ x, y0, c == 3 ? reach.getRight() - x : columnWidth, y1 - y0 });
+        }
+        for (int theme = 0; theme < 2; ++theme, editor.toggleTheme())
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            for (int paint = 0; paint < 2; ++paint)
+                tarvel::test::paintComponent (editor, scale);
+            const auto whole = tarvel::test::paintComponent (editor, scale);
+            const auto repainted = [&] (bool copies)
+            {
+                auto window = whole.createCopy();
+                for (const auto& r : frame)
+                    window.clear ((r.toFloat() * scale).getSmallestIntegerContainer());
+                editor.getBackdrop().setEnabled (copies);
+                {
+                    juce::Graphics g (window);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.reduceClipRegion (frame);
+                    editor.paintEntireComponent (g, true);
+                }
+                editor.getBackdrop().setEnabled (true);
+                return window;
+            };
+            const auto vectors = repainted (false);
+            const int windowDraws = backdrop.getWindowDrawCount(), overlayDraws = backdrop.getOverlayDrawCount();
+            const int faceDraws = editor.getFaceVectorDrawCount();
+            const auto copied = repainted (true);
+            const auto what = nameOf (false, w, h, scale);
+            expectSame (vectors, copied, "analyser frame " + what);
+            tarvel::test::saveSnapshot (copied, juce::String ("WindowBackdrop_AnalyserFrame_") + (tarvel::isLightTheme() ? "light_" : "dark_")
+                                                    + juce::String (w) + "x" + juce::String (h) + "_x" + juce::String ((int) scale));
+            EXPECT_EQ (editor.getFaceVectorDrawCount(), faceDraws) << what << ": no face drawn as vectors";
+            EXPECT_EQ (backdrop.getWindowDrawCount(), windowDraws) << what;
+            EXPECT_EQ (backdrop.getOverlayDrawCount(), overlayDraws) << what;
         }
     }
 }
