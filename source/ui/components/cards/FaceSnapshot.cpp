@@ -46,15 +46,15 @@ void FaceSnapshot::paintRows (int toRow)
 bool FaceSnapshot::paintFor (double budgetMs)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    // The first band is a sixteenth of the picture; later ones are sized by what the earlier ones cost.
-    paintRows (rowsDone + std::max (1, image.getHeight() / 16));
-    while (! isComplete())
+    // The picture's first band is a thirty-second of it; the others are sized by what the bands before
+    // cost, at least a row each time.
+    for (bool first = true; ! isComplete(); first = false)
     {
         const auto left = budgetMs - (juce::Time::getMillisecondCounterHiRes() - start);
-        const auto rows = msPerRow > 0.0 ? (int) std::floor (left / msPerRow) : rowsLeft();
-        if (rows < 1)
+        auto rows = msPerRow > 0.0 ? (int) std::floor (left / msPerRow) : std::max (1, image.getHeight() / 32);
+        if (rows < 1 && ! first)
             break;
-        paintRows (rowsDone + rows);
+        paintRows (rowsDone + std::max (1, rows));
     }
     return isComplete();
 }

@@ -21,17 +21,24 @@ bool sameScale (float a, float b) noexcept
     return std::abs (a - b) < 1.0e-3f;
 }
 
-bool isFullyOpaque (const juce::Image& image)
+// Copies rows [top, bottom) of ARGB pixels into the same rows of an RGB image of their size while every
+// pixel is opaque (the same pixels as the framework's conversion gives); false at the first that is not.
+bool copyOpaqueRows (const juce::Image& argb, juce::Image& rgb, int top, int bottom)
 {
-    if (image.getFormat() != juce::Image::ARGB)
-        return image.getFormat() == juce::Image::RGB;
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < pixels.height; ++y)
+    if (! argb.isValid() || ! rgb.isValid())
+        return false;
+    const juce::Image::BitmapData src (argb, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dst (rgb, juce::Image::BitmapData::writeOnly);
+    for (int y = std::max (0, top); y < std::min (bottom, src.height); ++y)
     {
-        const auto* pixel = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
-        for (int x = 0; x < pixels.width; ++x)
-            if (pixel[x].getAlpha() != 255)
+        const auto* from = reinterpret_cast<const juce::PixelARGB*> (src.getLinePointer (y));
+        auto* to = dst.getLinePointer (y);
+        for (int x = 0; x < src.width; ++x, to += dst.pixelStride)
+        {
+            if (from[x].getAlpha() != 255)
                 return false;
+            reinterpret_cast<juce::PixelRGB*> (to)->set (from[x]);
+        }
     }
     return true;
 }
@@ -348,7 +355,8 @@ bool TarvelFlipCard::paintBackdropFor (float scale, double budgetMs)
     const auto margin = juce::Rectangle<int>::leftTopRightBottom (std::max (0, place.getX() - 4), std::max (0, place.getY() - 4),
                                                                   place.getRight() + 4, place.getBottom() + 4);
     if (nextBackdrop.region == nullptr || ! (nextBackdrop.key == key))
-        nextBackdrop = { key, std::make_unique<SurfaceRegionImage> (margin), margin.getY(), 0.0 };
+        nextBackdrop = { key, std::make_unique<SurfaceRegionImage> (margin), margin.getY(), 0.0,
+                         juce::Image (juce::Image::RGB, place.getWidth(), place.getHeight(), false), true };
 
     const ScopedTheme theme (key.theme);
     const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -373,6 +381,11 @@ bool TarvelFlipCard::paintBackdropFor (float scale, double budgetMs)
             g.reduceClipRegion (getBounds().expanded (4));
             parent->paint (g);
         }
+        // The rows of the card's place in the band, kept as RGB while every pixel under the card is opaque.
+        if (nextBackdrop.opaque)
+            nextBackdrop.opaque = copyOpaqueRows (nextBackdrop.region->getPixels().getClippedImage (place - margin.getPosition()),
+                                                  nextBackdrop.rgb, nextBackdrop.nextRow - place.getY(),
+                                                  nextBackdrop.nextRow + rows - place.getY());
         const auto perRow = (juce::Time::getMillisecondCounterHiRes() - bandStart) / rows;
         nextBackdrop.msPerRow = nextBackdrop.msPerRow > 0.0 ? 0.5 * (nextBackdrop.msPerRow + perRow) : perRow;
         nextBackdrop.nextRow += rows;
@@ -383,9 +396,8 @@ bool TarvelFlipCard::paintBackdropFor (float scale, double budgetMs)
         return false;
 
     frameRenderer.forgetFrame();
-    const auto under = nextBackdrop.region->getPixels().getClippedImage (place - margin.getPosition());
     // Only a parent that covers the card's whole place leaves nothing under the card to show through.
-    backdrop = isFullyOpaque (under) ? under.convertedToFormat (juce::Image::RGB) : juce::Image();
+    backdrop = nextBackdrop.opaque ? nextBackdrop.rgb : juce::Image();
     backdropKey = key;
     nextBackdrop = {};
     return true;

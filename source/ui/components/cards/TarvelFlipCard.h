@@ -201,6 +201,8 @@ private:
         std::unique_ptr<SurfaceRegionImage> region;
         int nextRow = 0;
         double msPerRow = 0.0;
+        juce::Image rgb;     // the rows painted under the card, while they are all opaque
+        bool opaque = true;
     };
     BackdropInBands nextBackdrop; // painted in idle time, a band at a time
     FaceSnapshot targetSnapshot; // the face turned to, painted in bands

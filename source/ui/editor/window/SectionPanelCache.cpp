@@ -30,7 +30,7 @@ juce::RectangleList<int> insideOf (const SectionPanel& panel)
 }
 } // namespace
 
-const SectionPanelCache::Entry& SectionPanelCache::entryFor (const SectionPanel& panel, juce::Point<int> origin, float scale)
+SectionPanelCache::Entry& SectionPanelCache::entryFor (const SectionPanel& panel, juce::Point<int> origin, float scale)
 {
     const bool light = isLightTheme();
     for (auto& entry : entries)
@@ -49,21 +49,39 @@ const SectionPanelCache::Entry& SectionPanelCache::entryFor (const SectionPanel&
     // The whole panel and a margin: the renderer treats the pixels along the edge of its clip apart, so
     // the clip lies well outside the part that is copied.
     const auto area = ((panel.bounds + origin.toFloat()) * scale).getSmallestIntegerContainer().expanded (juce::roundToInt (2 * scale));
-    Entry entry { panel, origin, scale, light, area.getIntersection ({ 0, 0, 1 << 20, 1 << 20 }), {}, ++useCounter };
-
-    SurfaceRegionImage surface (entry.region);
-    {
-        const auto context = surface.createContext();
-        juce::Graphics g (*context);
-        // The transform a paint of the surface sets up, in the same steps: its scale, then the origin.
-        if (scale != 1.0f)
-            g.addTransform (juce::AffineTransform::scale (scale));
-        g.setOrigin (origin);
-        drawSectionPanelBody (g, panel.bounds, panel.cornerSize, panel.primary, panel.flatStrip);
-    }
-    entry.pixels = surface.getPixels();
+    Entry entry { panel, origin, scale, light, area.getIntersection ({ 0, 0, 1 << 20, 1 << 20 }), {}, {}, ++useCounter };
+    entry.surface = std::make_unique<SurfaceRegionImage> (entry.region);
     entries.push_back (std::move (entry));
     return entries.back();
+}
+
+void SectionPanelCache::drawRows (Entry& entry, int top, int bottom)
+{
+    top = std::max (top, entry.region.getY());
+    bottom = std::min (bottom, entry.region.getBottom());
+    for (int y = top; y < bottom;)
+    {
+        if (entry.drawnRows.contains (y))
+        {
+            ++y;
+            continue;
+        }
+        auto end = y + 1;
+        while (end < bottom && ! entry.drawnRows.contains (end))
+            ++end;
+        {
+            const auto context = entry.surface->createContext();
+            juce::Graphics g (*context);
+            g.reduceClipRegion (entry.region.withTop (y).withBottom (end));
+            // The transform a paint of the surface sets up, in the same steps: its scale, then the origin.
+            if (entry.scale != 1.0f)
+                g.addTransform (juce::AffineTransform::scale (entry.scale));
+            g.setOrigin (entry.origin);
+            drawSectionPanelBody (g, entry.panel.bounds, entry.panel.cornerSize, entry.panel.primary, entry.panel.flatStrip);
+        }
+        entry.drawnRows.addRange ({ y, end });
+        y = end;
+    }
 }
 
 void SectionPanelCache::draw (juce::Graphics& g, const SectionPanel& panel, juce::Point<int> origin)
@@ -91,10 +109,13 @@ void SectionPanelCache::draw (juce::Graphics& g, const SectionPanel& panel, juce
         const juce::Graphics::ScopedSaveState saved (g);
         if (g.reduceClipRegion (inside))
         {
-            const auto& entry = entryFor (panel, origin, scale);
+            auto& entry = entryFor (panel, origin, scale);
+            // Only the rows this paint copies need to be drawn.
+            const auto rows = ((g.getClipBounds() + origin).toFloat() * scale).getSmallestIntegerContainer();
+            drawRows (entry, rows.getY() - 1, rows.getBottom() + 1);
             g.setOpacity (1.0f);
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImageTransformed (entry.pixels,
+            g.drawImageTransformed (entry.surface->getPixels(),
                                     juce::AffineTransform::scale (1.0f / scale)
                                         .translated ((float) entry.region.getX() / scale - (float) origin.x,
                                                      (float) entry.region.getY() / scale - (float) origin.y));

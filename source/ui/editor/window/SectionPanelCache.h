@@ -3,10 +3,13 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tarvel
 {
+class SurfaceRegionImage;
+
 // The arguments of drawSectionPanel.
 struct SectionPanel
 {
@@ -24,6 +27,8 @@ struct SectionPanel
 // the pixels inside its rim, where it covers whatever lies below, drawn at physical pixels with the very
 // coordinates a paint of the surface gives them, so that the copy is the vector drawing pixel for pixel;
 // the rim's edge and the screws, which blend with what lies below, are drawn as vectors around and over it.
+// A panel's pixels are drawn as the paints that copy them need them, a band of whole rows at a time (a
+// face painted in bands draws a band of its panel each time): bands of rows are the drawing made whole.
 class SectionPanelCache
 {
 public:
@@ -48,11 +53,14 @@ private:
         float scale = 1.0f;
         bool light = false;
         juce::Rectangle<int> region; // device pixels of the surface
-        juce::Image pixels;
+        std::unique_ptr<SurfaceRegionImage> surface;
+        juce::SparseSet<int> drawnRows; // device rows of the region drawn so far
         std::uint64_t lastUse = 0;
     };
 
-    const Entry& entryFor (const SectionPanel& panel, juce::Point<int> origin, float scale);
+    Entry& entryFor (const SectionPanel& panel, juce::Point<int> origin, float scale);
+    // Draws the rows of the entry between top and bottom (device rows) that are not drawn yet.
+    static void drawRows (Entry& entry, int top, int bottom);
 
     std::vector<Entry> entries;
     std::uint64_t useCounter = 0;

@@ -81,11 +81,13 @@ TEST (FaceSnapshot, PaintedInPartsLeavesTheRestClear)
     Painted component;
     component.setSize (200, 160);
     FaceSnapshot banded (component, 1.0f);
-    banded.paintFor (0.0);
+    banded.paintFor (0.0); // the first band only: a thirty-second of the picture
     EXPECT_FALSE (banded.isComplete());
-    EXPECT_EQ (banded.rowsLeft(), 160 - 10);
-    EXPECT_GT (banded.getImage().getPixelAt (100, 5).getAlpha(), 0);
+    EXPECT_EQ (banded.rowsLeft(), 160 - 5);
+    EXPECT_GT (banded.getImage().getPixelAt (100, 2).getAlpha(), 0);
     EXPECT_EQ (banded.getImage().getPixelAt (100, 100).getAlpha(), 0);
+    banded.paintFor (0.0); // a later call without time left still paints a row
+    EXPECT_EQ (banded.rowsLeft(), 160 - 6);
     banded.finish();
     EXPECT_TRUE (banded.isComplete());
     EXPECT_GT (banded.getImage().getPixelAt (100, 100).getAlpha(), 0);

@@ -125,6 +125,39 @@ TEST (SectionPanelCache, CopiesArePixelForPixelTheVectorPanels)
     }
 }
 
+// Painted in bands of rows, as a face's picture is, each band draws only the rows of a panel it copies: the
+// window painted so from an empty cache, its bands in any order, is the window drawn as vectors.
+TEST (SectionPanelCache, PanelsDrawnABandAtATimeAreTheVectorPanels)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (1540, 980);
+    editor.getBackdrop().setEnabled (false);
+    auto& cache = editor.getPanelCache();
+    for (const float scale : { 1.0f, 2.0f })
+        for (const bool upwards : { false, true })
+        {
+            SCOPED_TRACE (juce::String (scale) + (upwards ? " upwards" : " downwards"));
+            cache.setEnabled (false);
+            const auto vectors = tarvel::test::paintComponent (editor, scale);
+            cache.setEnabled (true);
+            cache.clear();
+            juce::Image banded (juce::Image::ARGB, vectors.getWidth(), vectors.getHeight(), true);
+            constexpr int band = 37;
+            const int bands = (banded.getHeight() + band - 1) / band;
+            for (int i = 0; i < bands; ++i)
+            {
+                const int top = (upwards ? bands - 1 - i : i) * band;
+                juce::Graphics g (banded);
+                g.reduceClipRegion (0, top, banded.getWidth(), band);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                editor.paintEntireComponent (g, false);
+            }
+            EXPECT_GT (cache.size(), 0);
+            EXPECT_TRUE (tarvel::test::imageDifference (vectors, banded).isEmpty()) << tarvel::test::imageDifference (vectors, banded);
+        }
+}
+
 // While a card turns, the window paints the panel it covers: around the turning card, the inside of that
 // panel is pixel for pixel the card's face panel drawn on its own.
 TEST (SectionPanelCache, PanelBelowATurningCardIsItsFacePanel)
