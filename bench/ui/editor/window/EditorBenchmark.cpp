@@ -5,6 +5,7 @@
 #include "ui/components/sculpt/SculptUiBits.h"
 
 #include "support/TempFolder.h"
+#include "support/X11PendingPaints.h"
 #include "support/X11Setup.h"
 
 #include <benchmark/benchmark.h>
@@ -518,13 +519,16 @@ static void BM_EditorAnalyserFrame (benchmark::State& state)
             open.processor->processBlock (buffer, midi);
         }
     };
-    // The view's ticks come from here alone; between frames the loop takes the display's answers (a
-    // window paints again only once the display has taken its last picture).
+    // The view's ticks come from here alone; between frames the loop takes the display's answers until
+    // the display has taken the last picture (a window paints again only then: a frame timed before it
+    // would leave its paint to a later tick of the window, untimed).
     view.stopTimer();
     const auto betweenFrames = [&]
     {
         play40ms();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        for (int wait = 0; wait < 200 && tarvel::test::pendingWindowPaints (peer->getNativeHandle()) > 0; ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     };
     for (int i = 0; i < 25; ++i)
     {
@@ -533,14 +537,26 @@ static void BM_EditorAnalyserFrame (benchmark::State& state)
         peer->performAnyPendingRepaintsNow();
     }
 
+    double tickMs = 0.0, paintMs = 0.0;
+    int painted = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         betweenFrames();
         state.ResumeTiming();
+        const auto t0 = juce::Time::getMillisecondCounterHiRes();
         static_cast<juce::Timer&> (view).timerCallback();
+        const auto t1 = juce::Time::getMillisecondCounterHiRes();
         peer->performAnyPendingRepaintsNow();
+        const auto t2 = juce::Time::getMillisecondCounterHiRes();
+        tickMs += t1 - t0;
+        paintMs += t2 - t1;
+        painted += tarvel::test::pendingWindowPaints (peer->getNativeHandle()) > 0 ? 1 : 0; // sent a picture
     }
+    // The view's tick and the window's paint apart, and the share of the timed frames that painted.
+    state.counters["tick_us"] = 1000.0 * tickMs / (double) state.iterations();
+    state.counters["paint_us"] = 1000.0 * paintMs / (double) state.iterations();
+    state.counters["painted_share"] = (double) painted / (double) state.iterations();
     open.editor->removeFromDesktop();
 }
 BENCHMARK (BM_EditorAnalyserFrame)->Unit (benchmark::kMicrosecond)
