@@ -92,6 +92,9 @@ static void BM_FlipCardFrame (benchmark::State& state)
         window.paintEntireComponent (g, true);
     }
     card.flip();
+    // A first turn holds back while what it starts from is painted, in messages of the card's own.
+    for (int message = 0; message < 100000 && card.isPreparingTurn() && card.isTurnStepDue(); ++message)
+        card.prepareDueTurnStep();
     now = progress * tarvel::flipDurationMs;
     card.timerCallback();
     paintCard (card.getLocalBounds());
