@@ -15,6 +15,16 @@
  #define TARVEL_FLIP_SSE2 0
 #endif
 
+// A wider composition where the processor has AVX2, chosen as the program runs. Not in Windows builds:
+// MinGW's GCC does not align the stack for 32-byte registers it may spill there.
+#if TARVEL_FLIP_SSE2 && defined(__GNUC__) && defined(__x86_64__) && ! defined(_WIN32)
+ #include <immintrin.h>
+ #define TARVEL_FLIP_AVX2 1
+ #define TARVEL_FLIP_AVX2_TARGET __attribute__ ((target ("avx2")))
+#else
+ #define TARVEL_FLIP_AVX2 0
+#endif
+
 namespace tarvel
 {
 namespace
@@ -35,19 +45,20 @@ struct alignas (16) ColumnTaps
     std::uint16_t weights[8];
 };
 
-// The same weights of four columns in a row as the vectorised composition takes them: for the left pixels
-// of the four pairs, then for the right ones, the weights of the even bytes (blue, red: the colour's twice)
-// and of the odd bytes (green, alpha: the colour's, then the alpha's) as two 16-bit halves of a word.
-struct alignas (16) ColumnGroup
+// The same weights of eight columns in a row as the vectorised composition takes them (four or eight at a
+// time): for the left pixels of the pairs, then for the right ones, the weights of the even bytes (blue,
+// red: the colour's twice) and of the odd bytes (green, alpha: the colour's, then the alpha's) as two 16-bit
+// halves of a word.
+struct alignas (32) ColumnGroup
 {
-    std::uint32_t even0[4], odd0[4], even1[4], odd1[4];
+    std::uint32_t even0[8], odd0[8], even1[8], odd1[8];
 };
 
 struct StripColumns
 {
     std::vector<int> left; // the left pixel of each column's pair; the right one follows it
     std::vector<ColumnTaps> taps;
-    std::vector<ColumnGroup> groups; // columns 4g to 4g + 3 (a group past the last column is not used)
+    std::vector<ColumnGroup> groups; // columns 8g to 8g + 7 (lanes past the last column are not used)
 };
 
 StripColumns columnsFor (int snapshotWidth, float deviceScale, const FlipFrame& frame, int firstColumn, int count)
@@ -55,7 +66,7 @@ StripColumns columnsFor (int snapshotWidth, float deviceScale, const FlipFrame& 
     StripColumns columns;
     columns.left.resize ((size_t) count);
     columns.taps.resize ((size_t) count);
-    columns.groups.resize ((size_t) (count + 3) / 4);
+    columns.groups.resize ((size_t) (count + 7) / 8);
     const auto imagePixelsPerLogical = (double) snapshotWidth / (double) frame.squeezedWidth;
 
     for (int j = 0; j < count; ++j)
@@ -81,8 +92,8 @@ StripColumns columnsFor (int snapshotWidth, float deviceScale, const FlipFrame& 
         }
         columns.left[(size_t) j] = pair;
 
-        auto& group = columns.groups[(size_t) j / 4];
-        const auto lane = (size_t) j % 4;
+        auto& group = columns.groups[(size_t) j / 8];
+        const auto lane = (size_t) j % 8;
         const auto halves = [] (std::uint16_t low, std::uint16_t high) { return (std::uint32_t) low | ((std::uint32_t) high << 16); };
         group.even0[lane] = halves (t.weights[0], t.weights[0]);
         group.odd0[lane] = halves (t.weights[0], t.weights[3]);
@@ -188,7 +199,7 @@ inline std::uint32_t composeColumnSse2 (const std::uint32_t* pair, const ColumnT
 // four right ones in another; the even bytes (blue, red) and the odd ones (green, alpha) of each are
 // weighted apart as 16-bit lanes, which leaves each sum where its byte belongs. `even` keeps the even
 // channels' values and `odd` the odd channels' sums (times 256), for the blend over the backdrop.
-inline __m128i fourStripPixels (const std::uint32_t* source, const int* left, const ColumnGroup& group, __m128i& even,
+inline __m128i fourStripPixels (const std::uint32_t* source, const int* left, const ColumnGroup& group, int lane, __m128i& even,
                                 __m128i& odd) noexcept
 {
     const auto lowBytes = _mm_set1_epi16 (0x00ff);
@@ -197,11 +208,11 @@ inline __m128i fourStripPixels (const std::uint32_t* source, const int* left, co
     const auto lastTwo = _mm_unpacklo_epi32 (_mm_loadl_epi64 ((const __m128i*) (source + left[2])),
                                              _mm_loadl_epi64 ((const __m128i*) (source + left[3])));
     const auto lefts = _mm_unpacklo_epi64 (firstTwo, lastTwo), rights = _mm_unpackhi_epi64 (firstTwo, lastTwo);
-    even = _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (_mm_and_si128 (lefts, lowBytes), _mm_load_si128 ((const __m128i*) group.even0)),
-                                          _mm_mullo_epi16 (_mm_and_si128 (rights, lowBytes), _mm_load_si128 ((const __m128i*) group.even1))),
+    even = _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (_mm_and_si128 (lefts, lowBytes), _mm_load_si128 ((const __m128i*) (group.even0 + lane))),
+                                          _mm_mullo_epi16 (_mm_and_si128 (rights, lowBytes), _mm_load_si128 ((const __m128i*) (group.even1 + lane)))),
                            8);
-    odd = _mm_add_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (lefts, 8), _mm_load_si128 ((const __m128i*) group.odd0)),
-                         _mm_mullo_epi16 (_mm_srli_epi16 (rights, 8), _mm_load_si128 ((const __m128i*) group.odd1)));
+    odd = _mm_add_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (lefts, 8), _mm_load_si128 ((const __m128i*) (group.odd0 + lane))),
+                         _mm_mullo_epi16 (_mm_srli_epi16 (rights, 8), _mm_load_si128 ((const __m128i*) (group.odd1 + lane))));
     return _mm_or_si128 (even, _mm_andnot_si128 (lowBytes, odd));
 }
 
@@ -240,26 +251,21 @@ inline void storeFour (std::uint8_t* dest, __m128i pixels) noexcept
     }
 }
 
-// Columns [first, first + count) of the strip. Whole groups of four columns go together; where all of them
-// are opaque, nothing of the backdrop shows ((below x 1) >> 8 is 0). The loops over groups stop short of the
-// last column, so that the bytes read and written past a group lie inside the columns composed.
+// Columns [j, count) of the strip from column `first` on, up to the last group of four that ends before the
+// last column: groups of four columns go together; where all of them are opaque, nothing of the backdrop
+// shows ((below x 1) >> 8 is 0). The loops over groups stop short of the last column, so that the bytes read
+// and written past a group lie inside the columns composed. Returns the first column left.
 template <int outBytes>
-void composeColumnsSse2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const StripColumns& columns,
-                         int first, int count)
+int composeFoursSse2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const StripColumns& columns,
+                      int first, int j, int count)
 {
     const auto* left = columns.left.data() + first;
-    const auto* taps = columns.taps.data() + first;
-    const auto single = [&] (int j) { storeOpaque<outBytes> (dest + j * outBytes, composeColumnSse2 (source + left[j], taps[j], under + j * 3)); };
     const auto opaque = [] (__m128i pixels) { return (_mm_movemask_epi8 (_mm_cmpeq_epi8 (pixels, _mm_set1_epi8 (-1))) & 0x8888) == 0x8888; };
-    int j = 0;
-    for (; j < count && ((first + j) & 3) != 0; ++j)
-        single (j);
-    const auto* group = columns.groups.data() + (first + j) / 4;
-    for (; j + 9 <= count; j += 8, group += 2)
+    for (; j + 9 <= count; j += 8)
     {
         __m128i even0, odd0, even1, odd1;
-        auto pixels0 = fourStripPixels (source, left + j, group[0], even0, odd0);
-        auto pixels1 = fourStripPixels (source, left + j + 4, group[1], even1, odd1);
+        auto pixels0 = fourStripPixels (source, left + j, columns.groups[(size_t) (first + j) / 8], (first + j) % 8, even0, odd0);
+        auto pixels1 = fourStripPixels (source, left + j + 4, columns.groups[(size_t) (first + j + 4) / 8], (first + j + 4) % 8, even1, odd1);
         if (! opaque (_mm_and_si128 (pixels0, pixels1)))
         {
             pixels0 = fourOverBackdrop (pixels0, even0, odd0, under + j * 3);
@@ -268,14 +274,93 @@ void composeColumnsSse2 (const std::uint32_t* source, const std::uint8_t* under,
         storeFour<outBytes> (dest + j * outBytes, pixels0);
         storeFour<outBytes> (dest + (j + 4) * outBytes, pixels1);
     }
-    for (; j + 5 <= count; j += 4, ++group)
+    for (; j + 5 <= count; j += 4)
     {
         __m128i even, odd;
-        auto pixels = fourStripPixels (source, left + j, *group, even, odd);
+        auto pixels = fourStripPixels (source, left + j, columns.groups[(size_t) (first + j) / 8], (first + j) % 8, even, odd);
         if (! opaque (pixels))
             pixels = fourOverBackdrop (pixels, even, odd, under + j * 3);
         storeFour<outBytes> (dest + j * outBytes, pixels);
     }
+    return j;
+}
+
+#if TARVEL_FLIP_AVX2
+// Eight columns' strip pixels as ARGB bytes, as fourStripPixels computes four.
+TARVEL_FLIP_AVX2_TARGET inline __m256i eightStripPixels (const std::uint32_t* source, const int* left, const ColumnGroup& group,
+                                                         __m256i& even, __m256i& odd) noexcept
+{
+    const auto lowBytes = _mm256_set1_epi16 (0x00ff);
+    const auto pairs = [&] (int k)
+    {
+        return _mm_unpacklo_epi32 (_mm_loadl_epi64 ((const __m128i*) (source + left[k])), _mm_loadl_epi64 ((const __m128i*) (source + left[k + 1])));
+    };
+    // Columns 0, 1, 4, 5 and 2, 3, 6, 7: the unpacks work within each half.
+    const auto first = _mm256_inserti128_si256 (_mm256_castsi128_si256 (pairs (0)), pairs (4), 1);
+    const auto second = _mm256_inserti128_si256 (_mm256_castsi128_si256 (pairs (2)), pairs (6), 1);
+    const auto lefts = _mm256_unpacklo_epi64 (first, second), rights = _mm256_unpackhi_epi64 (first, second);
+    even = _mm256_srli_epi16 (_mm256_add_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (lefts, lowBytes), _mm256_load_si256 ((const __m256i*) group.even0)),
+                                                _mm256_mullo_epi16 (_mm256_and_si256 (rights, lowBytes), _mm256_load_si256 ((const __m256i*) group.even1))),
+                              8);
+    odd = _mm256_add_epi16 (_mm256_mullo_epi16 (_mm256_srli_epi16 (lefts, 8), _mm256_load_si256 ((const __m256i*) group.odd0)),
+                            _mm256_mullo_epi16 (_mm256_srli_epi16 (rights, 8), _mm256_load_si256 ((const __m256i*) group.odd1)));
+    return _mm256_or_si256 (even, _mm256_andnot_si256 (lowBytes, odd));
+}
+
+template <int outBytes>
+TARVEL_FLIP_AVX2_TARGET int composeEightsAvx2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest,
+                                               const StripColumns& columns, int first, int j, int count)
+{
+    const auto* left = columns.left.data() + first;
+    for (; j + 9 <= count; j += 8)
+    {
+        __m256i even, odd;
+        const auto pixels = eightStripPixels (source, left + j, columns.groups[(size_t) (first + j) / 8], even, odd);
+        const auto opaque = _mm256_movemask_epi8 (_mm256_cmpeq_epi8 (_mm256_or_si256 (pixels, _mm256_set1_epi32 (0x00ffffff)),
+                                                                     _mm256_set1_epi8 (-1)))
+                         == -1;
+        auto low = _mm256_castsi256_si128 (pixels), high = _mm256_extracti128_si256 (pixels, 1);
+        if (! opaque)
+        {
+            low = fourOverBackdrop (low, _mm256_castsi256_si128 (even), _mm256_castsi256_si128 (odd), under + j * 3);
+            high = fourOverBackdrop (high, _mm256_extracti128_si256 (even, 1), _mm256_extracti128_si256 (odd, 1), under + j * 3 + 12);
+        }
+        storeFour<outBytes> (dest + j * outBytes, low);
+        storeFour<outBytes> (dest + (j + 4) * outBytes, high);
+    }
+    return j;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports ("avx2");
+    return has;
+}
+#endif
+
+// Columns [first, first + count) of the strip: single columns up to the first whole group, then groups of
+// eight (with AVX2) or four, then the last columns.
+template <int outBytes>
+void composeColumnsSse2 (const std::uint32_t* source, const std::uint8_t* under, std::uint8_t* dest, const StripColumns& columns,
+                         int first, int count, bool widest)
+{
+    const auto* left = columns.left.data() + first;
+    const auto* taps = columns.taps.data() + first;
+    const auto single = [&] (int j) { storeOpaque<outBytes> (dest + j * outBytes, composeColumnSse2 (source + left[j], taps[j], under + j * 3)); };
+    int j = 0;
+    for (; j < count && ((first + j) & 3) != 0; ++j)
+        single (j);
+#if TARVEL_FLIP_AVX2
+    if (widest && hasAvx2())
+    {
+        if (((first + j) & 7) != 0 && j + 5 <= count)
+            j = composeFoursSse2<outBytes> (source, under, dest, columns, first, j, j + 5); // four, to a group of eight
+        j = composeEightsAvx2<outBytes> (source, under, dest, columns, first, j, count);
+    }
+#else
+    juce::ignoreUnused (widest);
+#endif
+    j = composeFoursSse2<outBytes> (source, under, dest, columns, first, j, count);
     for (; j < count; ++j)
         single (j);
 }
@@ -320,7 +405,7 @@ public:
     // Columns [from, to) of row y (inside the columns given at construction) into pixels of outBytes bytes,
     // from `dest` on: opaque RGB, or ARGB with the alpha set.
     template <int outBytes>
-    void compose (int y, int from, int to, std::uint8_t* dest, bool vectorised) const
+    void compose (int y, int from, int to, std::uint8_t* dest, FlipComposition composition) const
     {
         const auto* underRow = below.getLinePointer (y);
         const auto copy = [&] (int a, int b)
@@ -343,13 +428,14 @@ public:
         const auto* left = columns.left.data() + first;
         const auto* taps = columns.taps.data() + first;
 #if TARVEL_FLIP_SSE2
-        if (vectorised)
+        if (composition != FlipComposition::plain)
         {
-            composeColumnsSse2<outBytes> (row, underRow + start * 3, dest + (start - from) * outBytes, columns, (int) first, end - start);
+            composeColumnsSse2<outBytes> (row, underRow + start * 3, dest + (start - from) * outBytes, columns, (int) first, end - start,
+                                          composition == FlipComposition::widest);
             return;
         }
 #else
-        juce::ignoreUnused (vectorised);
+        juce::ignoreUnused (composition);
 #endif
         composeColumnsScalar<outBytes> (row, underRow + start * 3, dest + (start - from) * outBytes, left, taps, end - start);
     }
@@ -431,7 +517,7 @@ FlipStrip resampleFlipStrip (const juce::Image& snapshot, float deviceScale, con
 }
 
 void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame,
-                       juce::Rectangle<int> area, juce::Image& out, bool vectorised)
+                       juce::Rectangle<int> area, juce::Image& out, FlipComposition composition)
 {
     area = area.getIntersection (backdrop.getBounds()).getIntersection (out.getBounds());
     if (area.isEmpty() || (out.getFormat() != juce::Image::RGB && out.getFormat() != juce::Image::ARGB))
@@ -443,9 +529,9 @@ void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop,
     {
         auto* dest = target.getPixelPointer (area.getX(), y);
         if (target.pixelStride == 4)
-            rows.compose<4> (y, area.getX(), area.getRight(), dest, vectorised);
+            rows.compose<4> (y, area.getX(), area.getRight(), dest, composition);
         else
-            rows.compose<3> (y, area.getX(), area.getRight(), dest, vectorised);
+            rows.compose<3> (y, area.getX(), area.getRight(), dest, composition);
     }
 }
 
@@ -531,7 +617,7 @@ bool FlipFrameRenderer::prepare (const juce::Image& snapshot, const juce::Image&
         while (nextRow < area.getBottom())
         {
             for (const auto last = std::min (nextRow + rowsAtATime, area.getBottom()); nextRow < last; ++nextRow)
-                rows.compose<3> (nextRow, area.getX(), area.getRight(), target.getPixelPointer (area.getX(), nextRow), true);
+                rows.compose<3> (nextRow, area.getX(), area.getRight(), target.getPixelPointer (area.getX(), nextRow), FlipComposition::widest);
             if (budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - start >= budgetMs)
                 break;
         }
@@ -591,7 +677,7 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
                                          [&] (int x, int y, juce::PixelARGB* destination, int count)
                                          {
                                              if (onlyInside (x, y, count, destination))
-                                                 rows.compose<4> (y, x, x + count, reinterpret_cast<std::uint8_t*> (destination), true);
+                                                 rows.compose<4> (y, x, x + count, reinterpret_cast<std::uint8_t*> (destination), FlipComposition::widest);
                                          });
         if (paintsInPlace)
         {

@@ -33,8 +33,16 @@ FlipStrip resampleFlipStrip (const juce::Image& snapshot, float deviceScale, con
 // opaque; all three images of one size) becomes the backdrop with the squeezed and shaded snapshot blended
 // over it, as the strip drawn over the backdrop would give. The frame is opaque, and an RGB image goes onto
 // a window's pixels more cheaply than one with alpha (a plain copy where the window's pixels are RGB too).
+// Which way composeFlipFrame computes the pixels (all give the same): a column at a time, four columns at a
+// time with SSE2, or as many at a time as the processor can.
+enum class FlipComposition
+{
+    plain,
+    sse2,
+    widest
+};
 void composeFlipFrame (const juce::Image& snapshot, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame,
-                       juce::Rectangle<int> area, juce::Image& out, bool vectorised = true);
+                       juce::Rectangle<int> area, juce::Image& out, FlipComposition composition = FlipComposition::widest);
 
 // The part of a card of this size a frame at this progress covers (logical pixels): the squeezed snapshot
 // with a pixel more on each side for its filtered edge columns, or the edge-on line. Beside it the frame

@@ -235,21 +235,24 @@ TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
             juce::Image a (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
             juce::Image b (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
             const auto frame = flipFrameAt (progress, (float) c.width);
-            composeFlipFrame (snapshot, backdrop, c.scale, frame, area, a, true);
-            composeFlipFrame (snapshot, backdrop, c.scale, frame, area, b, false);
-            EXPECT_EQ (compare (a, b).largest, 0) << progress;
+            composeFlipFrame (snapshot, backdrop, c.scale, frame, area, a, FlipComposition::plain);
+            for (const auto composition : { FlipComposition::sse2, FlipComposition::widest })
+            {
+                composeFlipFrame (snapshot, backdrop, c.scale, frame, area, b, composition);
+                EXPECT_EQ (compare (a, b).largest, 0) << progress << (composition == FlipComposition::sse2 ? " SSE2" : " widest");
+            }
             // Composed into ARGB pixels, the same opaque pixels; beside the area none are touched.
-            for (const bool vectorised : { true, false })
+            for (const auto composition : { FlipComposition::plain, FlipComposition::sse2, FlipComposition::widest })
             {
                 juce::Image argb (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
-                composeFlipFrame (snapshot, backdrop, c.scale, frame, area, argb, vectorised);
+                composeFlipFrame (snapshot, backdrop, c.scale, frame, area, argb, composition);
                 juce::Image expected (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
                 {
                     juce::Graphics g (expected);
                     g.reduceClipRegion (area);
                     g.drawImageAt (a, 0, 0);
                 }
-                EXPECT_EQ (compare (argb, expected).largest, 0) << progress << (vectorised ? " vectorised" : " scalar");
+                EXPECT_EQ (compare (argb, expected).largest, 0) << progress << " composition " << (int) composition;
             }
             if (! c.area.isEmpty() || progress < 0.1)
                 continue;
