@@ -29,6 +29,7 @@ void SpectrumAnalyser::prepare (double newSampleRate)
     window.resize (n);
     bitReverse.resize (n);
     bins.assign (n / 2 + 1, floorDb);
+    levels.assign (n / 2 + 1, floorDb);
     filled = 0;
     writePosition = 0;
 
@@ -164,12 +165,74 @@ void SpectrumAnalyser::transform (double dt) noexcept
         const auto& y = fftData[(n - k) & (n - 1)];
         const double power = (x.real() * x.real() + x.imag() * x.imag() + y.real() * y.real() + y.imag() * y.imag()) * 0.25;
         const double scale = (k == 0 || k == half) ? edgeScale : innerScale;
-        // 1e-12 of power is the -120 dB floor.
-        const double level = 10.0 * std::log10 (std::max (power * scale * scale, 1.0e-12));
+        levels[k] = power * scale * scale;
+    }
+    // 1e-12 of power is the -120 dB floor.
+    powerToDecibels (levels.data(), half + 1);
 
+    for (std::size_t k = 0; k <= half; ++k)
+    {
+        const double level = levels[k];
         auto& b = bins[k];
         b += (b < level ? rise : fall) * (level - b);
     }
+}
+
+void SpectrumAnalyser::powerToDecibels (double* values, std::size_t count) noexcept
+{
+    // The natural logarithm as the classic fdlibm routine takes it, two values at a time: x = 2^k m with m
+    // between sqrt(2)/2 and sqrt(2), f = m - 1, s = f / (2 + f), and log(1 + f) = 2 atanh(s) from a
+    // polynomial in s^2; then 10 / ln 10 times it. Values that are not finite numbers above the floor's
+    // power, or so large that their logarithm would need more care, are left to std::log10.
+    constexpr double lg1 = 6.666666666666735130e-01, lg2 = 3.999999999940941908e-01, lg3 = 2.857142874366239149e-01,
+                     lg4 = 2.222219843214978396e-01, lg5 = 1.818357216161805012e-01, lg6 = 1.531383769920937332e-01,
+                     lg7 = 1.479819860511658591e-01;
+    constexpr double ln2Hi = 6.93147180369123816490e-01, ln2Lo = 1.90821492927058770002e-10;
+    constexpr double decibelsPerNeper = 4.342944819032518276511; // 10 / ln 10
+    static constexpr double floorPower = 1.0e-12, largest = 1.0e300;
+
+    const auto plain = [] (double p) { return 10.0 * std::log10 (std::max (p, floorPower)); };
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2)
+    {
+        const double a = values[i], b = values[i + 1];
+        if (! (a > floorPower && a < largest && b > floorPower && b < largest))
+        {
+            values[i] = plain (a);
+            values[i + 1] = plain (b);
+            continue;
+        }
+        const __m128d x = _mm_loadu_pd (values + i);
+        const __m128i bits = _mm_castpd_si128 (x);
+        // The high words, in the 32-bit lanes 0 and 2.
+        const __m128i high = _mm_srli_epi64 (bits, 32);
+        const __m128i mantissaHigh = _mm_and_si128 (high, _mm_set1_epi32 (0x000fffff));
+        // i is 0x100000 where m would be sqrt(2) or more: then m is halved and k raised by one.
+        const __m128i over = _mm_and_si128 (_mm_add_epi32 (mantissaHigh, _mm_set1_epi32 (0x95f64)), _mm_set1_epi32 (0x100000));
+        const __m128i k = _mm_add_epi32 (_mm_sub_epi32 (_mm_srli_epi32 (high, 20), _mm_set1_epi32 (1023)), _mm_srli_epi32 (over, 20));
+        const __m128i newHigh = _mm_or_si128 (mantissaHigh, _mm_xor_si128 (over, _mm_set1_epi32 (0x3ff00000)));
+        const __m128i lowMask = _mm_set_epi32 (0, -1, 0, -1);
+        const __m128d m = _mm_castsi128_pd (_mm_or_si128 (_mm_slli_epi64 (newHigh, 32), _mm_and_si128 (bits, lowMask)));
+        const __m128d dk = _mm_cvtepi32_pd (_mm_shuffle_epi32 (k, _MM_SHUFFLE (3, 1, 2, 0)));
+
+        const __m128d one = _mm_set1_pd (1.0), two = _mm_set1_pd (2.0), half = _mm_set1_pd (0.5);
+        const __m128d f = _mm_sub_pd (m, one);
+        const __m128d s = _mm_div_pd (f, _mm_add_pd (two, f));
+        const __m128d z = _mm_mul_pd (s, s);
+        const __m128d w = _mm_mul_pd (z, z);
+        const auto madd = [] (__m128d p, __m128d q, double c) { return _mm_add_pd (_mm_set1_pd (c), _mm_mul_pd (p, q)); };
+        // t1 = w (lg2 + w (lg4 + w lg6)), t2 = z (lg1 + w (lg3 + w (lg5 + w lg7)))
+        const __m128d t1 = _mm_mul_pd (w, madd (w, madd (w, _mm_set1_pd (lg6), lg4), lg2));
+        const __m128d t2 = _mm_mul_pd (z, madd (w, madd (w, madd (w, _mm_set1_pd (lg7), lg5), lg3), lg1));
+        const __m128d r = _mm_add_pd (t2, t1);
+        const __m128d hfsq = _mm_mul_pd (half, _mm_mul_pd (f, f));
+        // log x = k ln2_hi - ((hfsq - (s (hfsq + R) + k ln2_lo)) - f)
+        const __m128d inner = _mm_add_pd (_mm_mul_pd (s, _mm_add_pd (hfsq, r)), _mm_mul_pd (dk, _mm_set1_pd (ln2Lo)));
+        const __m128d ln = _mm_sub_pd (_mm_mul_pd (dk, _mm_set1_pd (ln2Hi)), _mm_sub_pd (_mm_sub_pd (hfsq, inner), f));
+        _mm_storeu_pd (values + i, _mm_mul_pd (ln, _mm_set1_pd (decibelsPerNeper)));
+    }
+    for (; i < count; ++i)
+        values[i] = plain (values[i]);
 }
 
 void SpectrumAnalyser::runFft() noexcept

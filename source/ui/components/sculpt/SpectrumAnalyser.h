@@ -38,6 +38,10 @@ public:
     int getTransformCount() const noexcept { return transformCount; }
     const std::vector<double>& getBins() const noexcept { return bins; }
 
+    // 10 log10 (max (power, 1e-12)) of each value, in place: -120 dB for a power of 1e-12 or less. Within
+    // a few units in the last place of std::log10's figures, two values at a time.
+    static void powerToDecibels (double* values, std::size_t count) noexcept;
+
 private:
     bool decay (double dt) noexcept;
     void transform (double dt) noexcept;
@@ -54,6 +58,7 @@ private:
     std::vector<double> left, right;
     std::vector<double> window;
     std::vector<double> bins;
+    std::vector<double> levels; // the transform's level per bin
     std::vector<std::size_t> bitReverse;
     // The twiddles of each stage in the order its butterflies take them, real and imaginary parts
     // apart: those of the stage of half size h (w = twiddles[i N / 2h], i < h) from index h on.

@@ -388,3 +388,42 @@ TEST (SpectrumAnalyser, EveryBinReadsTheLevelOfAPlainTransform)
         EXPECT_LT (worst, 1e-6);
     }
 }
+
+// The levels from the powers are the plain 10 log10 (max (power, 1e-12)) to double precision: over the
+// whole range of powers, at the floor and around it, on each side of the mantissa's split at sqrt(2), at
+// powers of two, for values that are not finite or not positive, and for a count that leaves one value.
+TEST (SpectrumAnalyser, PowerToDecibelsIsThePlainLogarithm)
+{
+    std::vector<double> powers;
+    std::uint32_t seed = 99;
+    for (int i = 0; i < 20000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        powers.push_back (std::pow (10.0, -14.0 + 34.0 * (double) (seed >> 8) / (double) (1u << 24)));
+    }
+    for (int e = -60; e <= 60; ++e)
+        for (const double m : { 1.0, std::sqrt (2.0), std::nextafter (std::sqrt (2.0), 0.0), std::nextafter (std::sqrt (2.0), 2.0),
+                                std::sqrt (0.5), std::nextafter (1.0, 0.0), std::nextafter (1.0, 2.0), 1.5, 1.9999999 })
+            powers.push_back (std::ldexp (m, e));
+    for (const double p : { 1.0e-12, std::nextafter (1.0e-12, 1.0), std::nextafter (1.0e-12, 0.0), 0.0, -1.0, 1.0e-300, 1.0e299,
+                            1.0e301, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1.0 })
+        powers.push_back (p);
+
+    auto levels = powers;
+    SpectrumAnalyser::powerToDecibels (levels.data(), levels.size());
+    double worst = 0.0;
+    for (size_t i = 0; i < powers.size(); ++i)
+    {
+        const double plain = 10.0 * std::log10 (std::max (powers[i], 1.0e-12));
+        if (! std::isfinite (plain))
+        {
+            EXPECT_EQ (std::isnan (levels[i]), std::isnan (plain)) << powers[i];
+            EXPECT_EQ (std::isinf (levels[i]), std::isinf (plain)) << powers[i];
+            continue;
+        }
+        worst = std::max (worst, std::abs (levels[i] - plain));
+        EXPECT_NEAR (levels[i], plain, 1e-12) << powers[i];
+    }
+    EXPECT_EQ (levels[powers.size() - 2 - 9], -120.0) << "the floor itself";
+    EXPECT_LT (worst, 1e-12);
+}
