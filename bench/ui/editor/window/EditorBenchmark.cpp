@@ -537,7 +537,7 @@ static void BM_EditorAnalyserFrame (benchmark::State& state)
         peer->performAnyPendingRepaintsNow();
     }
 
-    double tickMs = 0.0, paintMs = 0.0;
+    double tickMs = 0.0, paintMs = 0.0, repainted = 0.0;
     int painted = 0;
     for (auto _ : state)
     {
@@ -552,11 +552,15 @@ static void BM_EditorAnalyserFrame (benchmark::State& state)
         tickMs += t1 - t0;
         paintMs += t2 - t1;
         painted += tarvel::test::pendingWindowPaints (peer->getNativeHandle()) > 0 ? 1 : 0; // sent a picture
+        for (const auto& area : view.getSpectrumRepaint())
+            repainted += (double) area.getWidth() * (double) area.getHeight();
     }
-    // The view's tick and the window's paint apart, and the share of the timed frames that painted.
+    // The view's tick and the window's paint apart, and the share of the timed frames that painted; the
+    // view's area the spectrum's frames asked to repaint, in pixels per frame.
     state.counters["tick_us"] = 1000.0 * tickMs / (double) state.iterations();
     state.counters["paint_us"] = 1000.0 * paintMs / (double) state.iterations();
     state.counters["painted_share"] = (double) painted / (double) state.iterations();
+    state.counters["repaint_px"] = repainted / (double) state.iterations();
     open.editor->removeFromDesktop();
 }
 BENCHMARK (BM_EditorAnalyserFrame)->Unit (benchmark::kMicrosecond)
