@@ -76,6 +76,11 @@ void TarvelFlipCard::Face::mouseMove (const juce::MouseEvent& e)
 
 void TarvelFlipCard::Face::mouseUp (const juce::MouseEvent& e)
 {
+    // A click where a double-click turns the card may be the first of one: the turn's start is made ready.
+    const auto shownHeader = card.showingBack ? card.backHeaderBounds : card.frontHeaderBounds;
+    if (e.getNumberOfClicks() == 1
+        && doubleClickFlips (e.position, card.getLocalBounds(), shownHeader, card.childRectangles(), mouseStateOf (e, card.animating)))
+        card.prepareTurnAhead();
     if (headerClicked (e.getMouseDownPosition(), e.position, headerBounds(), mouseStateOf (e, card.animating))
         && card.onFaceHeaderClicked)
         card.onFaceHeaderClicked (faceIndex == 1);
@@ -447,6 +452,7 @@ bool TarvelFlipCard::startFlip()
     // ready (the first turn after a change of size, scale or theme), they are painted for a moment here, and
     // the rest in short messages of their own while the face stays shown; the turn starts once they are done.
     pictureTimer.stopTimer();
+    preparingAhead = false;
     if (! turnIsReady())
     {
         preparingTurn = true;
@@ -458,10 +464,31 @@ bool TarvelFlipCard::startFlip()
     return true;
 }
 
+void TarvelFlipCard::prepareTurnAhead()
+{
+    if (animating || preparingTurn || getWidth() < 1 || getHeight() < 1 || turnIsReady())
+        return;
+    if (! preparingAhead)
+        aheadStartMs = clock();
+    preparingAhead = true;
+    turnPreparation.triggerAsyncUpdate();
+}
+
 void TarvelFlipCard::prepareTurnStep()
 {
     if (! preparingTurn)
+    {
+        // Made ready ahead of a double-click, for a while (a face that keeps changing is never done).
+        if (! preparingAhead)
+            return;
+        if (animating || getWidth() < 1 || getHeight() < 1 || clock() - aheadStartMs > pointerWaitMs
+            || prepareTurnFor (holdStepBudgetMs))
+            preparingAhead = false;
+        else
+            turnPreparation.triggerAsyncUpdate();
         return;
+    }
+    preparingAhead = false;
     if (getWidth() < 1 || getHeight() < 1)
     {
         preparingTurn = false; // an empty card does not turn
@@ -564,7 +591,7 @@ void TarvelFlipCard::setShowingBack (bool back)
         return;
 
     stopTimer();
-    preparingTurn = false; // a held turn is cancelled too
+    preparingTurn = preparingAhead = false; // a held turn is cancelled too
     turnPreparation.cancelPendingUpdate();
     if (back != showingBack)
         releasePictureOfShownFace(); // a hidden face is not watched

@@ -94,6 +94,11 @@ public:
     // Runs the hold's next message now if one is due.
     void prepareDueTurnStep() { turnPreparation.handleUpdateNowIfNeeded(); }
     bool isTurnStepDue() const noexcept { return turnPreparation.isUpdatePending(); }
+    // A click where a double-click would turn the card may be the first of one: what the turn starts from
+    // is painted in the same short messages from then on (without holding anything back), so that a
+    // double-click that follows finds it ready or nearly so.
+    void prepareTurnAhead();
+    bool isPreparingTurnAhead() const noexcept { return preparingAhead; }
     // While a hold is younger than this, a repaint of the face begins its picture again; later ones leave the
     // picture to be finished as begun, so that a face that keeps changing (a live analyser) holds no longer.
     static constexpr double holdRestartsForMs = 100.0;
@@ -228,6 +233,8 @@ private:
     Messages turnPreparation { *this, &TarvelFlipCard::prepareTurnStep };
     bool preparingTurn = false;
     double holdStartMs = 0.0;
+    bool preparingAhead = false;
+    double aheadStartMs = 0.0;
     bool snapshotsStale = false;
     bool takingSnapshots = false;
     int snapshotCount = 0;

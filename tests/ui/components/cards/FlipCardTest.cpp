@@ -750,3 +750,38 @@ TEST (FlipCard, HoldEndsWhenAFaceIsShownTheCardEmptiesOrGoesAway)
         EXPECT_TRUE (f.faceChanges.empty());
     }
 }
+
+// A click on the empty background may be the first of a double-click: what the turn starts from is painted
+// from then on in the card's short messages, so that the double-click's turn starts at once. A click on a
+// control's place or on the header makes nothing ready.
+TEST (FlipCard, ClickOnTheBackgroundMakesTheTurnReadyAhead)
+{
+    Backdrop parent;
+    parent.setSize (400, 260);
+    CharacterCardFixture f;
+    parent.addAndMakeVisible (*f.card);
+    f.card->setTopLeftPosition (30, 20);
+    tarvel::test::paintComponent (parent);
+
+    auto& front = f.card->frontFace;
+    tarvel::test::click (front, { 50.0f, 100.0f });
+    tarvel::test::click (front, { 150.0f, 12.0f });
+    EXPECT_FALSE (f.card->isTurnStepDue());
+    EXPECT_FALSE (f.card->isPreparingTurnAhead());
+
+    tarvel::test::click (front, { 6.0f, 100.0f });
+    EXPECT_TRUE (f.card->isPreparingTurnAhead());
+    EXPECT_FALSE (f.card->isPreparingTurn());
+    for (int message = 0; message < 1000 && f.card->isTurnStepDue(); ++message)
+        f.card->prepareDueTurnStep();
+    EXPECT_FALSE (f.card->isPreparingTurnAhead());
+    EXPECT_TRUE (f.card->hasPictureOfShownFace());
+    EXPECT_TRUE (f.card->getBackdrop().isValid());
+    EXPECT_FALSE (f.card->animating);
+    EXPECT_TRUE (f.faceChanges.empty());
+
+    f.doubleClickOnly ({ 6.0f, 100.0f });
+    EXPECT_FALSE (f.card->isPreparingTurn());
+    EXPECT_TRUE (f.card->animating);
+    EXPECT_EQ (f.faceChanges, std::vector<bool> { true });
+}
