@@ -76,8 +76,10 @@ bool writeOntoRenderer (Renderer& renderer, int width, int height, const juce::A
     if (state.clip == nullptr)
         return true; // nothing to draw into
     const auto* rectangles = dynamic_cast<const RectangleListClip*> (state.clip.get());
+    // ARGB pixels, or RGB ones kept in four bytes (an opaque window's on Windows), whose low three bytes
+    // are the ARGB word's colour bytes and whose fourth the framework never reads.
     if (rectangles == nullptr || state.fillType.colour.getAlpha() != 255 || ! state.image.isValid()
-        || state.image.getFormat() != juce::Image::ARGB)
+        || state.image.getFormat() == juce::Image::SingleChannel)
         return false;
 
     const auto t = state.transform.getTransformWith (transform);

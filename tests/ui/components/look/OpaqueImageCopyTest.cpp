@@ -19,6 +19,57 @@ juce::Image noise (juce::Image::PixelFormat format, int width, int height, int s
     return image;
 }
 
+// RGB pixels kept in four bytes each, rows running upwards in memory: how the framework keeps an opaque
+// window's pixels on Windows.
+class FourByteRgbPixels : public juce::ImagePixelData
+{
+public:
+    FourByteRgbPixels (int w, int h)
+        : juce::ImagePixelData (juce::Image::RGB, w, h), bytes ((size_t) (4 * w * h)), rowBytes (4 * w)
+    {
+    }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        sendDataChangeMessage();
+        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
+    }
+
+    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        const int row = height - 1 - y;
+        bitmap.data = bytes.data() + (size_t) (row * rowBytes + 4 * x);
+        bitmap.size = (size_t) ((row + 1) * rowBytes - 4 * x);
+        bitmap.pixelFormat = pixelFormat;
+        bitmap.lineStride = -rowBytes;
+        bitmap.pixelStride = 4;
+        if (mode != juce::Image::BitmapData::readOnly)
+            sendDataChangeMessage();
+    }
+
+    juce::ImagePixelData::Ptr clone() override
+    {
+        auto* copy = new FourByteRgbPixels (width, height);
+        copy->bytes = bytes;
+        return *copy;
+    }
+
+    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+
+private:
+    std::vector<juce::uint8> bytes;
+    const int rowBytes;
+};
+
+juce::Image fourByteRgbCopy (const juce::Image& image)
+{
+    juce::Image copy (new FourByteRgbPixels (image.getWidth(), image.getHeight()));
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            copy.setPixelAt (x, y, image.getPixelAt (x, y));
+    return copy;
+}
+
 struct CopyCase
 {
     const char* what;
@@ -26,6 +77,7 @@ struct CopyCase
     juce::AffineTransform transform;                // where the image goes
     juce::Image::PixelFormat destination = juce::Image::ARGB;
     std::function<void (juce::Graphics&)> after = {};
+    bool fourByteRgb = false; // RGB pixels of four bytes, as an opaque window's on Windows
 };
 
 // The copy is the framework's own drawing of the image at low quality and full opacity, pixel for pixel,
@@ -62,6 +114,9 @@ TEST (OpaqueImageCopy, IsTheFrameworksDrawingOfTheImage)
           [] (juce::Graphics& g) { g.endTransparencyLayer(); } },
         { "scaled (resampled)", none, juce::AffineTransform::scale (1.5f) },
         { "onto RGB pixels", none, juce::AffineTransform::translation (3.0f, 4.0f), juce::Image::RGB },
+        { "onto RGB pixels of four bytes", none, juce::AffineTransform::translation (3.0f, 4.0f), juce::Image::RGB, {}, true },
+        { "onto RGB pixels of four bytes, clipped around a hole", [] (juce::Graphics& g) { g.excludeClipRegion ({ 40, 30, 20, 20 }); },
+          juce::AffineTransform::translation (-6.0f, 9.0f), juce::Image::RGB, {}, true },
         { "after a lower opacity was set", [] (juce::Graphics& g) { g.setOpacity (0.3f); }, juce::AffineTransform::translation (1.0f, 1.0f) },
     };
 
@@ -69,7 +124,8 @@ TEST (OpaqueImageCopy, IsTheFrameworksDrawingOfTheImage)
             for (const bool subsection : { false, true })
             {
                 const auto drawn = subsection ? source.getClippedImage ({ 11, 7, 120, 70 }) : source;
-                const auto destination = noise (c.destination, 211, 173, 2);
+                const auto destination = c.fourByteRgb ? fourByteRgbCopy (noise (c.destination, 211, 173, 2))
+                                                       : noise (c.destination, 211, 173, 2);
                 const auto paint = [&] (bool framework)
                 {
                     auto out = destination.createCopy();
@@ -97,5 +153,40 @@ TEST (OpaqueImageCopy, IsTheFrameworksDrawingOfTheImage)
                 EXPECT_TRUE (difference.isEmpty()) << c.what << (subsection ? ", from part of an image" : "") << ": " << difference;
                 EXPECT_FALSE (tarvel::test::imageDifference (destination, expected).isEmpty()) << c.what << ": nothing drawn";
             }
+}
+} // namespace
+
+namespace
+{
+// Rows are written straight into ARGB pixels and into RGB ones of four bytes (an opaque window's on
+// Windows); into RGB pixels of three bytes the framework draws.
+TEST (OpaqueImageCopy, WritesRowsIntoEveryFourBytePixelFormat)
+{
+    struct Target
+    {
+        const char* what;
+        juce::Image image;
+        bool written;
+    };
+    const Target targets[] { { "ARGB", noise (juce::Image::ARGB, 64, 48, 3), true },
+                             { "RGB of four bytes", fourByteRgbCopy (noise (juce::Image::RGB, 64, 48, 3)), true },
+                             { "RGB of three bytes", noise (juce::Image::RGB, 64, 48, 3), false } };
+    for (const auto& t : targets)
+    {
+        auto out = t.image.createCopy();
+        juce::Graphics g (out);
+        int rows = 0;
+        const bool written = tarvel::writeOpaqueRows (g, 20, 10, juce::AffineTransform::translation (5.0f, 6.0f),
+                                                      [&] (int, int, juce::PixelARGB* destination, int count)
+                                                      {
+                                                          ++rows;
+                                                          for (int i = 0; i < count; ++i)
+                                                              destination[i].setARGB (255, 1, 2, 3);
+                                                      });
+        EXPECT_EQ (written, t.written) << t.what;
+        EXPECT_EQ (rows, t.written ? 10 : 0) << t.what;
+        if (t.written)
+            EXPECT_EQ (out.getPixelAt (5, 6), juce::Colour (1, 2, 3)) << t.what;
+    }
 }
 } // namespace
