@@ -169,10 +169,8 @@ std::optional<std::uint64_t> TarvelKnob::copyState() const
     add ((float) const_cast<KnobSlider&> (slider).valueToProportionOfLength (slider.getValue()));
     add (rotary.startAngleRadians);
     add (rotary.endAngleRadians);
-    add (sliderBounds.getX());
-    add (sliderBounds.getY());
-    add (sliderBounds.getWidth());
-    add (sliderBounds.getHeight());
+    static_assert (sizeof (juce::Rectangle<int>) == 4 * sizeof (int)); // its bytes are its four numbers
+    add (sliderBounds);
     add (slider.isVisible());
     add (slider.getAlpha());
     add (getAlpha());
@@ -182,10 +180,7 @@ std::optional<std::uint64_t> TarvelKnob::copyState() const
     add (large);
     add (captionFit.size);
     add (captionFit.horizontalScale);
-    add (labelBounds.getX());
-    add (labelBounds.getY());
-    add (labelBounds.getWidth());
-    add (labelBounds.getHeight());
+    add (labelBounds);
     return hash;
 }
 
