@@ -1,11 +1,13 @@
 #include "ui/editor/window/SectionPanelCache.h"
 
+#include "ui/components/look/OpaqueImageCopy.h"
 #include "ui/components/look/SurfaceRegionImage.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/window/EditorPainting.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tarvel
 {
@@ -30,6 +32,24 @@ juce::RectangleList<int> insideOf (const SectionPanel& panel)
 }
 } // namespace
 
+bool SectionPanelCache::isOpaque (const Entry& entry, int top, int bottom)
+{
+    const juce::Image::BitmapData pixels (entry.surface->getPixels(), juce::Image::BitmapData::readOnly);
+    for (const auto& r : insideOf (entry.panel))
+    {
+        const auto device = (((r + entry.origin) * (int) entry.scale).getIntersection (entry.region.withTop (top).withBottom (bottom))
+                             - entry.region.getPosition());
+        for (int y = device.getY(); y < device.getBottom(); ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (device.getX(), y));
+            for (int x = 0; x < device.getWidth(); ++x)
+                if (row[x].getAlpha() != 255)
+                    return false;
+        }
+    }
+    return true;
+}
+
 SectionPanelCache::Entry& SectionPanelCache::entryFor (const SectionPanel& panel, juce::Point<int> origin, float scale)
 {
     const bool light = isLightTheme();
@@ -49,7 +69,7 @@ SectionPanelCache::Entry& SectionPanelCache::entryFor (const SectionPanel& panel
     // The whole panel and a margin: the renderer treats the pixels along the edge of its clip apart, so
     // the clip lies well outside the part that is copied.
     const auto area = ((panel.bounds + origin.toFloat()) * scale).getSmallestIntegerContainer().expanded (juce::roundToInt (2 * scale));
-    Entry entry { panel, origin, scale, light, area.getIntersection ({ 0, 0, 1 << 20, 1 << 20 }), {}, {}, ++useCounter };
+    Entry entry { panel, origin, scale, light, area.getIntersection ({ 0, 0, 1 << 20, 1 << 20 }), {}, {}, true, ++useCounter };
     entry.surface = std::make_unique<SurfaceRegionImage> (entry.region);
     entries.push_back (std::move (entry));
     return entries.back();
@@ -80,6 +100,8 @@ void SectionPanelCache::drawRows (Entry& entry, int top, int bottom)
             drawSectionPanelBody (g, entry.panel.bounds, entry.panel.cornerSize, entry.panel.primary, entry.panel.flatStrip);
         }
         entry.drawnRows.addRange ({ y, end });
+        if (entry.insideOpaque)
+            entry.insideOpaque = isOpaque (entry, y, end);
         y = end;
     }
 }
@@ -113,12 +135,31 @@ void SectionPanelCache::draw (juce::Graphics& g, const SectionPanel& panel, juce
             // Only the rows this paint copies need to be drawn.
             const auto rows = ((g.getClipBounds() + origin).toFloat() * scale).getSmallestIntegerContainer();
             drawRows (entry, rows.getY() - 1, rows.getBottom() + 1);
-            g.setOpacity (1.0f);
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImageTransformed (entry.surface->getPixels(),
-                                    juce::AffineTransform::scale (1.0f / scale)
-                                        .translated ((float) entry.region.getX() / scale - (float) origin.x,
-                                                     (float) entry.region.getY() / scale - (float) origin.y));
+            // Only the part of the copy under the clip is drawn: the renderer clips a drawn image's whole
+            // area, which for a band of a large panel costs more than the band's own pixels.
+            const auto part = rows.expanded (1).getIntersection (entry.region);
+            const auto& pixels = entry.surface->getPixels();
+            const juce::Image::BitmapData src (pixels, juce::Image::BitmapData::readOnly);
+            const auto toDevice = juce::AffineTransform::scale (1.0f / scale)
+                                      .translated ((float) entry.region.getX() / scale - (float) origin.x,
+                                                   (float) entry.region.getY() / scale - (float) origin.y);
+            // Opaque pixels drawn over anything are themselves: their rows are copied straight into the
+            // destination where the renderer would copy them a pixel at a time.
+            if (! part.isEmpty()
+                && ! (entry.insideOpaque
+                      && writeOpaqueRows (g, pixels.getWidth(), pixels.getHeight(), toDevice,
+                                          [&src] (int x, int y, juce::PixelARGB* destination, int count)
+                                          {
+                                              std::memcpy (destination, src.getPixelPointer (x, y), (size_t) count * sizeof (juce::PixelARGB));
+                                          })))
+            {
+                g.setOpacity (1.0f);
+                g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+                g.drawImageTransformed (entry.surface->getPixels().getClippedImage (part - entry.region.getPosition()),
+                                        juce::AffineTransform::scale (1.0f / scale)
+                                            .translated ((float) part.getX() / scale - (float) origin.x,
+                                                         (float) part.getY() / scale - (float) origin.y));
+            }
         }
     }
     drawSectionPanelScrews (g, panel.bounds, panel.primary, panel.flatStrip, panel.allCornerScrews);

@@ -55,12 +55,15 @@ private:
         juce::Rectangle<int> region; // device pixels of the surface
         std::unique_ptr<SurfaceRegionImage> surface;
         juce::SparseSet<int> drawnRows; // device rows of the region drawn so far
+        bool insideOpaque = true;       // every pixel drawn so far inside the rim is opaque
         std::uint64_t lastUse = 0;
     };
 
     Entry& entryFor (const SectionPanel& panel, juce::Point<int> origin, float scale);
     // Draws the rows of the entry between top and bottom (device rows) that are not drawn yet.
     static void drawRows (Entry& entry, int top, int bottom);
+    // Whether the pixels inside the rim between top and bottom (device rows) are all opaque.
+    static bool isOpaque (const Entry& entry, int top, int bottom);
 
     std::vector<Entry> entries;
     std::uint64_t useCounter = 0;

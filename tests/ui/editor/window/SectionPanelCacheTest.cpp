@@ -203,6 +203,71 @@ TEST (SectionPanelCache, PanelBelowATurningCardIsItsFacePanel)
         }
 }
 
+// A panel copied a few rows at a time from a fresh cache, at an origin on its surface, over a background
+// it blends with, is the vector panel: onto ARGB pixels (rows copied straight in), onto RGB pixels and under
+// a clip that is a shape (which the framework copies itself), in both themes, at scales 1 and 2, for the
+// SPACE panel, a plain one and the flat strip.
+TEST (SectionPanelCache, PanelsCopiedInBandsOntoAnySurfaceAreTheVectorPanels)
+{
+    const tarvel::SectionPanel panels[] { { { 0, 0, 760, 233 }, 10, true, false, true },
+                                          { { 0, 0, 301, 157 }, 8, false, false, true },
+                                          { { 0, 0, 420, 38 }, 8, false, true, false } };
+    const juce::Point<int> origin (17, 23);
+    enum class Surface { argb, rgb, shapeClip };
+    for (const int theme : { 0, 1 })
+        for (const float scale : { 1.0f, 2.0f })
+            for (const auto& panel : panels)
+                for (const auto surface : { Surface::argb, Surface::rgb, Surface::shapeClip })
+                {
+                    SCOPED_TRACE (juce::String ("theme ") + juce::String (theme) + " @" + juce::String (scale) + " panel "
+                                  + panel.bounds.toString() + " surface " + juce::String ((int) surface));
+                    ThemeScope scope (theme);
+                    const int w = juce::roundToInt ((panel.bounds.getWidth() + 2 * (float) origin.x) * scale);
+                    const int h = juce::roundToInt ((panel.bounds.getHeight() + 2 * (float) origin.y) * scale);
+                    const auto format = surface == Surface::rgb ? juce::Image::RGB : juce::Image::ARGB;
+                    tarvel::SectionPanelCache cache;
+                    const auto paint = [&] (bool cached, int top, int rows, juce::Image& image)
+                    {
+                        juce::Graphics g (image);
+                        g.reduceClipRegion (0, top, w, rows);
+                        if (surface == Surface::shapeClip)
+                        {
+                            // Whole device pixels: the clip's own edge blends nothing.
+                            juce::Path shape;
+                            shape.addRectangle (0, 0, w, h / 2);
+                            shape.addRectangle (0, h / 2, w / 2, h - h / 2);
+                            g.reduceClipRegion (shape);
+                        }
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        g.setOrigin (origin);
+                        if (cached)
+                            cache.draw (g, panel, origin);
+                        else
+                            tarvel::drawSectionPanel (g, panel.bounds, panel.cornerSize, panel.primary, panel.flatStrip,
+                                                      panel.allCornerScrews);
+                    };
+                    const auto background = [&]
+                    {
+                        juce::Image image (format, w, h, true);
+                        juce::Graphics g (image);
+                        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff40a0c0), 0, 0, juce::Colour (0xffc08040), (float) w, (float) h, false));
+                        g.fillAll();
+                        return image;
+                    };
+                    auto vectors = background();
+                    paint (false, 0, h, vectors);
+                    auto banded = background();
+                    constexpr int band = 7;
+                    for (int top = 0; top < h; top += band)
+                        paint (true, top, band, banded);
+                    EXPECT_EQ (cache.size(), 1);
+                    EXPECT_TRUE (tarvel::test::imageDifference (vectors, banded).isEmpty()) << tarvel::test::imageDifference (vectors, banded);
+                    if (surface == Surface::argb && &panel == panels)
+                        tarvel::test::saveSnapshot (banded, juce::String ("SectionPanelCache_banded_") + (theme == 1 ? "light_" : "dark_")
+                                                                + juce::String ((int) scale) + "x");
+                }
+}
+
 // On a context whose scale a copy cannot land on one to one, the panels are drawn as vectors.
 TEST (SectionPanelCache, FractionalScalesDrawTheVectors)
 {
