@@ -46,12 +46,14 @@ void FaceSnapshot::paintRows (int toRow)
 bool FaceSnapshot::paintFor (double budgetMs)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    // The picture's first band is a thirty-second of it; the others are sized by what the bands before
-    // cost, at least a row each time.
+    // The picture's first band is a thirty-second of it, and no more than firstBandPixels (a wide picture's
+    // thirty-second outlasts a budget); the others are sized by what the bands before cost, at least a row
+    // each time.
     for (bool first = true; ! isComplete(); first = false)
     {
         const auto left = budgetMs - (juce::Time::getMillisecondCounterHiRes() - start);
-        auto rows = msPerRow > 0.0 ? (int) std::floor (left / msPerRow) : std::max (1, image.getHeight() / 32);
+        auto rows = msPerRow > 0.0 ? (int) std::floor (left / msPerRow)
+                                   : std::max (1, std::min (image.getHeight() / 32, firstBandPixels / image.getWidth()));
         if (rows < 1 && ! first)
             break;
         paintRows (rowsDone + std::max (1, rows));

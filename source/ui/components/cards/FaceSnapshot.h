@@ -33,6 +33,10 @@ public:
     // The whole picture painted at once.
     static juce::Image take (juce::Component& component, float scale);
 
+    // The most pixels a first band of a drawing painted in bands covers, before its pace is known (about
+    // 2 ms of the largest face at display scale 2).
+    static constexpr int firstBandPixels = 1 << 15;
+
 private:
     void paintRows (int toRow);
 

@@ -372,7 +372,9 @@ bool TarvelFlipCard::paintBackdropFor (float scale, double budgetMs)
         if (budgetMs > 0.0)
         {
             const auto left = budgetMs - (juce::Time::getMillisecondCounterHiRes() - start);
-            rows = nextBackdrop.msPerRow > 0.0 ? (int) std::floor (left / nextBackdrop.msPerRow) : std::max (1, margin.getHeight() / 16);
+            rows = nextBackdrop.msPerRow > 0.0
+                     ? (int) std::floor (left / nextBackdrop.msPerRow)
+                     : std::max (1, std::min (margin.getHeight() / 16, FaceSnapshot::firstBandPixels / margin.getWidth()));
             if (rows < 1 && nextBackdrop.nextRow > margin.getY())
                 break;
             rows = juce::jlimit (1, rowsLeft, rows);

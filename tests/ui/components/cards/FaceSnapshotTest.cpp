@@ -93,6 +93,19 @@ TEST (FaceSnapshot, PaintedInPartsLeavesTheRestClear)
     EXPECT_GT (banded.getImage().getPixelAt (100, 100).getAlpha(), 0);
 }
 
+// A wide picture's first band covers no more than a set number of pixels (its thirty-second would outlast
+// a budget: a large face at display scale 2), and the picture painted so is the one painted whole.
+TEST (FaceSnapshot, FirstBandOfAWidePictureIsCappedInPixels)
+{
+    Painted component;
+    component.setSize (1500, 200);
+    FaceSnapshot banded (component, 2.0f); // 3000 x 400 pixels: a thirty-second is 12 rows
+    banded.paintFor (0.0);
+    EXPECT_EQ (banded.rowsLeft(), 400 - FaceSnapshot::firstBandPixels / 3000);
+    banded.finish();
+    EXPECT_EQ (differingPixels (banded.getImage(), component.createComponentSnapshot (component.getLocalBounds(), true, 2.0f)), 0);
+}
+
 TEST (RepaintWatch, ReportsRepaintsOfTheComponentAndItsChildrenWhileVisibleAndPaintsAsBefore)
 {
     Painted component;
