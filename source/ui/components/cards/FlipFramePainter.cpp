@@ -593,11 +593,14 @@ bool FlipFrameRenderer::prepare (const juce::Image& snapshot, const juce::Image&
     const FrameKey key { pixelsOf (snapshot), pixelsOf (backdrop), deviceScale, progress, false };
     if (! isFrame (key))
     {
+        // Held as RGB, which the framework copies cheaply, but for a paint that copies it straight into
+        // the window's four-byte pixels: then in their format, so that its rows are copied as they are.
+        const auto format = paintsInPlace ? juce::Image::ARGB : juce::Image::RGB;
         if (! frameValid || frame.backdrop != key.backdrop || frame.scale != key.scale || ! composed.isValid()
-            || composed.getBounds() != deviceBounds)
+            || composed.getBounds() != deviceBounds || composed.getFormat() != format)
         {
-            if (! composed.isValid() || composed.getBounds() != deviceBounds)
-                composed = juce::Image (juce::Image::RGB, deviceBounds.getWidth(), deviceBounds.getHeight(), false);
+            if (! composed.isValid() || composed.getBounds() != deviceBounds || composed.getFormat() != format)
+                composed = juce::Image (format, deviceBounds.getWidth(), deviceBounds.getHeight(), false);
             covered = { cardWidth, cardHeight }; // nothing of it is known
             frameValid = true;
         }
@@ -614,10 +617,14 @@ bool FlipFrameRenderer::prepare (const juce::Image& snapshot, const juce::Image&
         const juce::Image::BitmapData target (composed, juce::Image::BitmapData::writeOnly);
         const auto start = juce::Time::getMillisecondCounterHiRes();
         constexpr int rowsAtATime = 32;
+        const auto argb = composed.getFormat() == juce::Image::ARGB;
         while (nextRow < area.getBottom())
         {
             for (const auto last = std::min (nextRow + rowsAtATime, area.getBottom()); nextRow < last; ++nextRow)
-                rows.compose<3> (nextRow, area.getX(), area.getRight(), target.getPixelPointer (area.getX(), nextRow), FlipComposition::widest);
+                if (argb)
+                    rows.compose<4> (nextRow, area.getX(), area.getRight(), target.getPixelPointer (area.getX(), nextRow), FlipComposition::widest);
+                else
+                    rows.compose<3> (nextRow, area.getX(), area.getRight(), target.getPixelPointer (area.getX(), nextRow), FlipComposition::widest);
             if (budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - start >= budgetMs)
                 break;
         }
@@ -666,7 +673,11 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
         paintsInPlace = writeOpaqueRows (g, deviceBounds.getWidth(), deviceBounds.getHeight(), toCard,
                                          [&] (int x, int y, juce::PixelARGB* destination, int count)
                                          {
-                                             if (onlyInside (x, y, count, destination))
+                                             if (! onlyInside (x, y, count, destination))
+                                                 return;
+                                             if (held.pixelFormat == juce::Image::ARGB)
+                                                 std::memcpy (destination, held.getPixelPointer (x, y), (size_t) count * sizeof (juce::PixelARGB));
+                                             else
                                                  copyOpaqueRow (held.getPixelPointer (x, y), destination, count);
                                          });
     }
@@ -681,8 +692,10 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
                                          });
         if (paintsInPlace)
         {
-            // Frames go on being composed here: the image of an earlier one is not needed again.
-            composed = {};
+            // Frames go on being composed here: the image of an earlier one is not needed again, but for a
+            // large card, whose next frames are composed ahead into it.
+            if (! isLarge (scale, cardW, cardH))
+                composed = {};
             frameValid = false;
         }
     }

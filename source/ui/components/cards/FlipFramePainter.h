@@ -78,6 +78,15 @@ public:
     // composes there any frame not held, so that preparing one ahead of such a paint is work done twice.
     // Kept across flips: it belongs to the window the card is painted in.
     bool paintsStraightIntoWindow() const noexcept { return paintsInPlace; }
+    // Whether a frame of a card of this size is best composed ahead of its paint: where the paint cannot
+    // compose it straight into the window's pixels, and where composing it there would hold the paint for
+    // more than a few milliseconds (the largest card at display scale 2), so that the paint only copies it.
+    bool composesAhead (float deviceScale, int cardWidth, int cardHeight) const noexcept
+    {
+        return ! paintsInPlace || isLarge (deviceScale, cardWidth, cardHeight);
+    }
+    // Device pixels above which a frame composed straight into the window takes longer than its copy is worth.
+    static constexpr double largestFrameComposedInPaint = 1 << 20;
     // Whether rows of the frame last prepared are still to be composed.
     bool isComposing() const noexcept { return frameValid && nextRow < area.getBottom(); }
     // The backdrop's pixels changed, or a new one may lie where the old one was: the next frame is
@@ -100,6 +109,10 @@ public:
     }
 
 private:
+    static bool isLarge (float deviceScale, int cardWidth, int cardHeight) noexcept
+    {
+        return (double) cardWidth * (double) cardHeight * (double) deviceScale * (double) deviceScale > largestFrameComposedInPaint;
+    }
     bool drawOverBackdrop (juce::Graphics& g, const juce::Image& snapshot, const juce::Image& backdrop,
                            float cardWidth, float cardHeight, double progress);
 

@@ -567,9 +567,9 @@ void TarvelFlipCard::prepareFrame()
 {
     // Composed ahead of the paint, which then only copies it onto the window; what is left after a while
     // is composed by a message of its own (or by the paint, should it come first). A paint that draws the
-    // frame straight into the window's pixels composes it there instead.
+    // frame straight into the window's pixels composes it there instead, but for a large card's.
     if (animating && isOpaque() && ! snapshotsStale && ! (flipShowsTargetFace (flipProgress) && targetPending)
-        && ! frameRenderer.paintsStraightIntoWindow()
+        && frameRenderer.composesAhead (snapshotScale, getWidth(), getHeight())
         && frameRenderer.prepare (snapshotShownAt (flipProgress), backdrop, snapshotScale, getWidth(), getHeight(), flipProgress,
                                   frameBudgetMs)
         && frameRenderer.isComposing())

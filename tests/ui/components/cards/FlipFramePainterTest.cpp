@@ -396,6 +396,47 @@ juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height)
 }
 } // namespace
 
+// A large card's frames (over a million device pixels, as the largest card's at display scale 2) are composed
+// ahead of the paint even once the paint has gone straight into the window's pixels, in those pixels' format,
+// and the paint copies them: the window is then pixel for pixel the frame the framework draws, frame after
+// frame. A small card's frames are still composed by the paint.
+TEST (FlipFramePainter, LargeCardsFramesComposedAheadAreTheComposedFramesDrawn)
+{
+    constexpr int width = 1100, height = 480;
+    constexpr float scale = 2.0f;
+    const auto snapshot = faceSnapshot (width, height, scale);
+    const auto backdrop = backdropImage (width, height, scale).convertedToFormat (juce::Image::RGB);
+    const auto window = noiseImage (juce::Image::ARGB, juce::roundToInt ((width + 20) * scale), juce::roundToInt ((height + 10) * scale));
+    auto expected = window.createCopy(), actual = window.createCopy();
+    FlipFrameRenderer ahead, framework;
+    const auto render = [&] (bool straight, juce::Image& out, FlipFrameRenderer& renderer, double progress)
+    {
+        auto context = straight ? std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (out)
+                                : std::make_unique<OtherRenderer> (out);
+        juce::Graphics g (*context);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setOrigin ({ 9, 4 });
+        renderer.draw (g, snapshot, (float) width, (float) height, progress, backdrop);
+    };
+    render (true, actual, ahead, 0.05); // composed straight into the window
+    render (false, expected, framework, 0.05);
+    ASSERT_TRUE (ahead.paintsStraightIntoWindow());
+    EXPECT_TRUE (ahead.composesAhead (scale, width, height));
+    EXPECT_FALSE (ahead.composesAhead (scale, 240, 140));
+    for (const double progress : { 0.1, 0.15, 0.3, 0.62, 0.9 })
+    {
+        SCOPED_TRACE (progress);
+        ASSERT_TRUE (ahead.prepare (snapshot, backdrop, scale, width, height, progress, 1.0)); // the rest below
+        ASSERT_TRUE (ahead.prepare (snapshot, backdrop, scale, width, height, progress));
+        EXPECT_TRUE (ahead.holdsFrame (snapshot, backdrop, scale, progress));
+        render (true, actual, ahead, progress);
+        render (false, expected, framework, progress);
+        const auto difference = tarvel::test::imageDifference (expected, actual);
+        EXPECT_TRUE (difference.isEmpty()) << difference;
+    }
+    tarvel::test::saveSnapshot (actual, "FlipFramePainter_large_card_composed_ahead_2x");
+}
+
 // Where the paint writes a frame straight into the window's pixels (the held frame copied, or any other
 // composed there), the window is pixel for pixel the composed frame drawn by the framework, which still
 // draws it where that cannot be done; and nothing beside the card or outside the clip is touched.
