@@ -48,11 +48,12 @@ bool FaceSnapshot::paintFor (double budgetMs)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     // The picture's first band is a thirty-second of it, and no more than firstBandPixels (a wide picture's
     // thirty-second outlasts a budget); the others are sized by what the bands before cost, at least a row
-    // each time.
+    // each time, and aim at no more than half the budget: rows of a face differ in cost, and a band that
+    // costs more than its pace said overshoots the budget by no more than that half.
     for (bool first = true; ! isComplete(); first = false)
     {
         const auto left = budgetMs - (juce::Time::getMillisecondCounterHiRes() - start);
-        auto rows = msPerRow > 0.0 ? (int) std::floor (left / msPerRow)
+        auto rows = msPerRow > 0.0 ? (int) std::floor (std::min (left, 0.5 * budgetMs) / msPerRow)
                                    : std::max (1, std::min (image.getHeight() / 32, firstBandPixels / image.getWidth()));
         if (rows < 1 && ! first)
             break;
