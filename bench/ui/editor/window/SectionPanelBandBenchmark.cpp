@@ -42,7 +42,7 @@ void BM_SectionPanelBand (benchmark::State& state)
     }
     state.counters["rows"] = bandRows;
 }
-BENCHMARK (BM_SectionPanelBand)->ArgNames ({ "scale", "rows" })->Args ({ 1, 16 })->Args ({ 2, 32 })->Args ({ 2, 128 })
+BENCHMARK (BM_SectionPanelBand)->ArgNames ({ "scale", "rows" })->Args ({ 1, 16 })->Args ({ 2, 2 })->Args ({ 2, 32 })->Args ({ 2, 128 })
     ->Unit (benchmark::kMillisecond);
 
 // The panel's body drawn as vectors in one band of device rows, as the cache draws the copy's rows.

@@ -448,6 +448,9 @@ void fineGrain (juce::Graphics& g, Rect r, float c, float strength, bool faceWit
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float s)
 {
     const float px = centre.x, py = centre.y;
+    // Everything below lies within the head and its rim's stroke: a screw outside the clip draws nothing.
+    if (! g.clipRegionIntersects (Rect (px - s / 2, py - s / 2, s, s).expanded (2.0f).getSmallestIntegerContainer()))
+        return;
     const Colour ringColour = themeColour (0xff23303b, 0xffedf6f7);
 
     auto head = ColourGradient (themeColour (0xff687480, 0xff31373a), px - s / 2, py - s / 2,

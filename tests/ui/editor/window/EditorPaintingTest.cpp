@@ -77,6 +77,35 @@ TEST (EditorPainting, ScrewsFollowThePanelSize)
     }
 }
 
+// A screw is drawn only where the clip reaches it: drawn a row of device pixels at a time (as pictures are
+// painted in bands), at display scales 1 and 2 and at fractional centres, every screw is the screw drawn
+// whole, in both themes.
+TEST (EditorPainting, ScrewsDrawnARowAtATimeAreTheScrewDrawnWhole)
+{
+    for (const int theme : { 0, 1 })
+        for (const float scale : { 1.0f, 2.0f })
+            for (const auto& [centre, size] : { std::pair (juce::Point<float> (20.0f, 20.0f), 7.0f),
+                                                std::pair (juce::Point<float> (21.37f, 19.6f), 12.0f),
+                                                std::pair (juce::Point<float> (19.5f, 22.5f), 9.3f) })
+            {
+                SCOPED_TRACE (juce::String (theme) + " @" + juce::String (scale) + " " + centre.toString() + " size " + juce::String (size));
+                ThemeScope scope (theme);
+                const int side = juce::roundToInt (42 * scale);
+                const auto paint = [&] (juce::Image& image, juce::Rectangle<int> clip)
+                {
+                    juce::Graphics g (image);
+                    g.reduceClipRegion (clip);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    tarvel::drawScrew (g, centre, size);
+                };
+                juce::Image whole (juce::Image::ARGB, side, side, true), rows (juce::Image::ARGB, side, side, true);
+                paint (whole, { 0, 0, side, side });
+                for (int i = 0; i < side; ++i)
+                    paint (rows, { 0, i, side, 1 });
+                EXPECT_TRUE (tarvel::test::imageDifference (whole, rows).isEmpty()) << tarvel::test::imageDifference (whole, rows);
+            }
+}
+
 // Painting below a panel is skipped where the panel covers it: there the result must not depend on
 // what lies below.
 TEST (EditorPainting, PanelsCoverTheirOpaqueArea)
