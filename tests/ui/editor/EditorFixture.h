@@ -31,4 +31,14 @@ struct EditorFixture
         processor.reset();
     }
 };
+
+// Runs the editor's messages that draw its copies, one after the other, as the message loop would;
+// returns how many ran.
+inline int runCopiesWork (TarvelAudioProcessorEditor& editor)
+{
+    int messages = 0;
+    for (; messages < 100000 && editor.isCopiesStepDue(); ++messages)
+        editor.prepareDueCopiesStep();
+    return messages;
+}
 } // namespace tarvel::test

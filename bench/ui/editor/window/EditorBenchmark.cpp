@@ -117,7 +117,8 @@ juce::MouseEvent doubleClickAt (juce::Component& component, juce::Point<float> p
 // One flip of the largest card (SPACE, at 1540 x 980) as a user makes it, after a paint at the display
 // scale (argument): the double-click that starts it, the change message it posts, the refresh timer's
 // ticks and every frame (the flip timer's tick, the rest of the frame's composition and the band of the
-// face turned to that it leaves to messages of their own, then the paint of the card's area), run one after the other as the message loop would. The figure
+// face turned to that it leaves to messages of their own, then the paint of the card's area), and the
+// window's own messages that draw its copies in between, run one after the other as the message loop would. The figure
 // is the longest of these tasks, in milliseconds; the longest of each kind are counters (the start also
 // for the first flip after the window's first paint, and for the others). Back from SCULPT the card is
 // turned as the view's stripe does.
@@ -155,10 +156,21 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
 
     double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFlipTick = 0.0, longestBand = 0.0, longestFrame = 0.0;
     double firstStart = 0.0, laterStart = 0.0, longestTurnFrame = 0.0, firstFlip = 0.0, longestHoldStep = 0.0, firstHold = 0.0;
+    double longestCopiesStep = 0.0;
     int flips = 0;
     for (auto _ : state)
     {
-        double longest = timed ([&]
+        double longest = 0.0;
+        // The window's messages that draw its copies, posted after the others: one runs after each of them.
+        const auto copiesStep = [&]
+        {
+            if (! editor.isCopiesStepDue())
+                return;
+            const auto step = timed ([&] { editor.prepareDueCopiesStep(); });
+            longestCopiesStep = std::max (longestCopiesStep, step);
+            longest = std::max (longest, step);
+        };
+        longest = timed ([&]
         {
             if (card.showingBack)
                 card.flip();
@@ -172,6 +184,7 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
             firstStart = longest;
         else
             laterStart = std::max (laterStart, longest);
+        copiesStep();
         // A turn held back while what it starts from is painted: the hold's messages, one after the other.
         double hold = 0.0;
         for (int message = 0; message < 1000 && card.isPreparingTurn(); ++message)
@@ -180,6 +193,7 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
             hold += step;
             longestHoldStep = std::max (longestHoldStep, step);
             longest = std::max (longest, step);
+            copiesStep();
         }
         if (first)
             firstHold = hold;
@@ -190,12 +204,14 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
                 const auto change = timed ([&] { open.processor->dispatchPendingMessages(); });
                 longestChange = std::max (longestChange, change);
                 longest = std::max (longest, change);
+                copiesStep();
             }
             if (frame % 2 == 0)
             {
                 const auto tick = timed ([&] { editor.timerCallback(); });
                 longestTick = std::max (longestTick, tick);
                 longest = std::max (longest, tick);
+                copiesStep();
             }
             now += tarvel::flipTimerIntervalMs;
             // The flip timer's tick, the band and the window's paint of the card's area are tasks of their own.
@@ -205,25 +221,30 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
                     card.timerCallback();
             });
             longestFlipTick = std::max (longestFlipTick, ticked);
+            longest = std::max (longest, ticked);
+            copiesStep();
             // The rest of the frame and a band of the face turned to, left by the tick, are messages of their own.
             for (int message = 0; message < 64 && card.isComposingFrame(); ++message)
             {
                 const auto rest = timed ([&] { card.composeRestOfFrame(); });
                 longestFlipTick = std::max (longestFlipTick, rest);
                 longest = std::max (longest, rest);
+                copiesStep();
             }
             for (int message = 0; message < 64 && card.isBandDue(); ++message)
             {
                 const auto band = timed ([&] { card.paintDueBand(); });
                 longestBand = std::max (longestBand, band);
                 longest = std::max (longest, band);
+                copiesStep();
             }
             const auto turning = card.animating;
             const auto drawn = timed ([&] { paint (card.getBounds()); });
             longestFrame = std::max (longestFrame, drawn);
             if (turning)
                 longestTurnFrame = std::max (longestTurnFrame, drawn);
-            longest = std::max ({ longest, ticked, drawn });
+            longest = std::max (longest, drawn);
+            copiesStep();
         }
         if (first)
             firstFlip = longest;
@@ -241,6 +262,7 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
     state.counters["first_flip_ms"] = firstFlip;        // the first flip's longest task
     state.counters["hold_step_ms"] = longestHoldStep;   // the longest message of a turn held back
     state.counters["first_hold_ms"] = firstHold;        // the first flip's hold, its messages run back to back
+    state.counters["copies_step_ms"] = longestCopiesStep; // the longest of the window's messages that draw its copies
     state.counters["snapshots_per_flip"] = (double) card.getSnapshotCount() / (double) state.iterations();
 }
 static void BM_EditorFlipChangeMessage (benchmark::State& state)

@@ -79,7 +79,11 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
         [this] (bool back) { toggleLockGroup (back ? PresetLockGroup::Sculpt : PresetLockGroup::Space); },
         "Double-click the SPACE header stripes to switch SPACE / SCULPT.");
     sculptCard->setShowingBack (isUiFlagSet (faceFlags, tarvel::SpaceShowsSculpt));
-    sculptCard->onFaceChanged = [this] (bool back) { processorRef.setUiFlag (tarvel::SpaceShowsSculpt, back); };
+    sculptCard->onFaceChanged = [this] (bool back)
+    {
+        copiesWork.triggerAsyncUpdate(); // the face turned to is copied while the card turns
+        processorRef.setUiFlag (tarvel::SpaceShowsSculpt, back);
+    };
     sculptView->onReturnToSpace = [this] { if (sculptCard != nullptr) sculptCard->flip(); };
     sculptView->onTitleClicked = [this] { toggleLockGroup (PresetLockGroup::Sculpt); };
     addAndMakeVisible (*sculptCard);
@@ -94,7 +98,11 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
             [this, frontGroup, backGroup] (bool showingBack) { toggleLockGroup (showingBack ? backGroup : frontGroup); },
             tooltip);
         card->setShowingBack (isUiFlagSet (faceFlags, flag));
-        card->setOnFaceChanged ([this, flag] (bool showingBack) { processorRef.setUiFlag (flag, showingBack); });
+        card->setOnFaceChanged ([this, flag] (bool showingBack)
+        {
+            copiesWork.triggerAsyncUpdate();
+            processorRef.setUiFlag (flag, showingBack);
+        });
         addAndMakeVisible (*card);
         return card;
     };
@@ -139,7 +147,11 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
         [this] (bool back) { toggleLockGroup (back ? PresetLockGroup::Harmonics : PresetLockGroup::Shimmer); },
         "Double-click the empty panel background to switch SHIMMER / HARMONICS.");
     harmonicsCard->setShowingBack (isUiFlagSet (faceFlags, tarvel::ShimmerShowsHarmonics));
-    harmonicsCard->onFaceChanged = [this] (bool back) { processorRef.setUiFlag (tarvel::ShimmerShowsHarmonics, back); };
+    harmonicsCard->onFaceChanged = [this] (bool back)
+    {
+        copiesWork.triggerAsyncUpdate();
+        processorRef.setUiFlag (tarvel::ShimmerShowsHarmonics, back);
+    };
     addAndMakeVisible (*harmonicsCard);
 
     // In the smallest windows some captions do not fit even at the smallest font: every knob may
@@ -161,6 +173,7 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
 TarvelAudioProcessorEditor::~TarvelAudioProcessorEditor()
 {
     stopTimer();
+    copiesWork.cancelPendingUpdate();
     contextHelpWindow.reset();
     processorRef.removeChangeListener (this);
     header.closeOverlays();

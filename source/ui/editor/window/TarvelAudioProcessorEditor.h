@@ -20,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The plug-in's window: header, the five flip cards with their knobs, the shimmer panel and the Sculpt
@@ -74,6 +75,19 @@ public:
     tarvel::WindowBackdrop& getBackdrop() noexcept { return backdrop; }
     // How many times a card's face was drawn as vectors, into the window or into its copy.
     int getFaceVectorDrawCount() const noexcept { return faceVectorDraws; }
+    // The window's pixels, the copies of the faces a card turns to and of the faces shown (with their knobs
+    // at rest) are drawn a few milliseconds at a time in messages of the editor's own, after a paint that
+    // found the window's pixels missing and when a card turns; no paint draws the window's pixels. This
+    // runs the next of those messages now if one is due.
+    void prepareDueCopiesStep() { copiesWork.handleUpdateNowIfNeeded(); }
+    bool isCopiesStepDue() const noexcept { return copiesWork.isUpdatePending(); }
+    static constexpr double copiesStepBudgetMs = 4.0;
+    // What the window's copy is drawn with: its device rows in the band, on a context of the whole window
+    // (a WindowBackdrop::BandPainter).
+    void paintWindowCopyRows (juce::Graphics& g, juce::Rectangle<int> deviceRows)
+    {
+        paintWindowVectors (g, true, true, deviceRows);
+    }
 
 private:
     using AttachmentHolder = std::unique_ptr<juce::SliderParameterAttachment>;
@@ -94,9 +108,15 @@ private:
     void showFreezeState();
     void placeSection (const tarvel::EditorSection& section, bool shimmerLayout, tarvel::SectionTitleScale titleScale);
     void shareKnobCaptions();
-    void paintWindowVectors (juce::Graphics& g, bool skipCovered);
+    // asAtRest: as the window is painted while no card turns (its copy is drawn so). With deviceRows, only
+    // those device rows are drawn, each step clipped to them after it cut its clip as the whole paint does.
+    void paintWindowVectors (juce::Graphics& g, bool skipCovered, bool asAtRest = false,
+                             std::optional<juce::Rectangle<int>> deviceRows = std::nullopt);
+    // One message's work of copiesWork; posts the next while work is left.
+    void prepareCopiesStep();
     bool copyHeaderPanel (juce::Graphics& g);
-    void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, const tarvel::SectionLayout& layout);
+    void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, const tarvel::SectionLayout& layout,
+                       bool asAtRest);
     void paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind);
     // Makes the copy of a child of a card's shown face ready, where it can be copied with the face (id faceId).
     bool prepareCopyOverFace (juce::Component& component, const tarvel::TarvelFlipCard& card, const juce::Component& face,
@@ -154,6 +174,12 @@ private:
     std::vector<const juce::Component*> copiedComponents;
     bool drawingComponentCopy = false;
     int faceVectorDraws = 0;
+    struct CopiesWork : juce::AsyncUpdater
+    {
+        explicit CopiesWork (TarvelAudioProcessorEditor& e) : editor (e) {}
+        void handleAsyncUpdate() override { editor.prepareCopiesStep(); }
+        TarvelAudioProcessorEditor& editor;
+    };
     static constexpr int headerPanelCopy = 100; // the header's panel among the copies (the faces count from 0)
 
     // The title size and narrowing of each section kind's row, as the last layout placed the face headers.
@@ -179,6 +205,7 @@ private:
     const EngineTraits& engineTraits() const;
     mutable EngineTraits shownEngine;
     std::function<void (const juce::URL&)> webAddressOpener { [] (const juce::URL& url) { url.launchInDefaultBrowser(); } };
+    CopiesWork copiesWork { *this }; // last: gone first, with no message left to run
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelAudioProcessorEditor)
 };

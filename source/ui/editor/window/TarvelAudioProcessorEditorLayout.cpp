@@ -185,8 +185,14 @@ void TarvelAudioProcessorEditor::paint (juce::Graphics& g)
                          static_cast<tarvel::TarvelFlipCard*> (signalCard.get()), static_cast<tarvel::TarvelFlipCard*> (modulationCard.get()),
                          static_cast<tarvel::TarvelFlipCard*> (harmonicsCard.get()) };
     const bool turning = std::any_of (cards.begin(), cards.end(), [] (const auto* card) { return card != nullptr && card->animating; });
-    if (turning || ! backdrop.prepareWindow (g, windowKey, [this] (juce::Graphics& wg) { paintWindowVectors (wg, true); }))
+    const bool held = backdrop.prepareWindow (g, windowKey);
+    if (turning || ! held)
+    {
+        // Until the window's pixels are drawn, in messages of their own, the window is drawn as vectors.
+        if (! held && backdrop.getWantedWindow().has_value())
+            copiesWork.triggerAsyncUpdate();
         return paintWindowVectors (g, true);
+    }
 
     windowCopied = true;
     const juce::Graphics::ScopedSaveState save (g);
@@ -280,19 +286,118 @@ bool TarvelAudioProcessorEditor::prepareCopyOverFace (juce::Component& component
                                     });
 }
 
-void TarvelAudioProcessorEditor::paintWindowVectors (juce::Graphics& g, bool skipCovered)
+void TarvelAudioProcessorEditor::prepareCopiesStep()
+{
+    // The window as the last paint found it: once its size, layout or theme changed, the work waits for
+    // the next paint (which asks for the new window's pixels).
+    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
+    auto key = backdrop.getWantedWindow().value_or (windowKey);
+    if (key.width != getWidth() || key.height != getHeight() || key.light != tarvel::isLightTheme()
+        || key.shimmerLayout != isShimmerEngine())
+    {
+        backdrop.cancelBands();
+        return;
+    }
+
+    using Progress = tarvel::WindowBackdrop::Progress;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto elapsed = [start] { return juce::Time::getMillisecondCounterHiRes() - start; };
+    const auto later = [this] { copiesWork.triggerAsyncUpdate(); };
+    if (! backdrop.holdsWindow (key))
+    {
+        const auto made = backdrop.prepareWindowFor (key, copiesStepBudgetMs, [this] (juce::Graphics& wg, juce::Rectangle<int> rows)
+                                                     { paintWindowCopyRows (wg, rows); });
+        if (made == Progress::partial)
+            return later();
+        if (made == Progress::impossible)
+            return;
+    }
+    windowKey = key;
+
+    // The faces a card turns to first, then the faces shown and the header's panel: each with its knobs.
+    struct Wanted
+    {
+        tarvel::TarvelFlipCard* card;
+        SectionKind kind;
+        bool back;
+    };
+    std::vector<Wanted> wanted;
+    const std::pair<tarvel::TarvelFlipCard*, SectionKind> cards[] = {
+        { sculptCard.get(), SectionKind::Space },         { characterCard.get(), SectionKind::Character },
+        { signalCard.get(), SectionKind::Signal },        { modulationCard.get(), SectionKind::Modulation },
+        { harmonicsCard.get(), SectionKind::Shimmer }
+    };
+    for (const auto& [card, kind] : cards)
+        if (card != nullptr && card->isVisible() && (card->animating || card->isPreparingTurn()))
+            wanted.push_back ({ card, kind, ! card->showingBack });
+    for (const auto& [card, kind] : cards)
+        if (card != nullptr && card->isVisible() && ! card->animating)
+            wanted.push_back ({ card, kind, card->showingBack });
+
+    for (const auto& [card, kind, back] : wanted)
+    {
+        if (elapsed() >= 0.5 * copiesStepBudgetMs)
+            return later();
+        const int id = 2 * (int) kind + (back ? 1 : 0);
+        const auto face = card->getLocalBounds().toFloat();
+        const auto origin = card->getPosition();
+        const auto made = backdrop.prepareFaceFor (key, id, card->getBounds(), copiesStepBudgetMs - elapsed(),
+                                                   [this, face, back, kind, origin] (juce::Graphics& fg)
+                                                   { paintFaceVectors (fg, face, back, kind, origin); });
+        if (made == Progress::partial)
+            return later();
+        auto& shownFace = back ? card->backFace : card->frontFace;
+        if (made != Progress::held || ! paintsItself (shownFace) || ! paintsItself (*card) || shownFace.isTransformed()
+            || card->isTransformed() || shownFace.getAlpha() != 1.0f || card->getAlpha() != 1.0f)
+            continue;
+        for (auto* child : shownFace.getChildren())
+        {
+            // A knob's copy is drawn whole (a few milliseconds at scale 2): begun early in a message only.
+            if (elapsed() >= 0.25 * copiesStepBudgetMs)
+                return later();
+            prepareCopyOverFace (*child, *card, shownFace, id);
+        }
+    }
+    if (header.isVisible() && elapsed() >= 0.5 * copiesStepBudgetMs)
+        return later();
+    if (header.isVisible())
+    {
+        const auto w = (float) header.getWidth(), h = (float) header.getHeight();
+        if (backdrop.prepareFaceFor (key, headerPanelCopy, header.getBounds(), copiesStepBudgetMs - elapsed(),
+                                     [w, h] (juce::Graphics& hg) { tarvel::drawHeaderPanel (hg, w, h); })
+            == Progress::partial)
+            return later();
+    }
+}
+
+void TarvelAudioProcessorEditor::paintWindowVectors (juce::Graphics& g, bool skipCovered, bool asAtRest,
+                                                     std::optional<juce::Rectangle<int>> deviceRows)
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
+    // The band's clip in device pixels (under a scale of 2 through its exact inverse), cut from the clip
+    // the whole paint has at that point: the renderer draws some edges a level apart where its clip was
+    // split by areas cut out elsewhere, and a band cut first would not have the splits.
+    const auto clipToRows = [&g, &deviceRows]
+    {
+        if (! deviceRows.has_value())
+            return;
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        if (scale != 1.0f)
+            g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+        g.reduceClipRegion (*deviceRows);
+        if (scale != 1.0f)
+            g.addTransform (juce::AffineTransform::scale (scale));
+    };
 
     // A card showing a face paints an opaque panel over its whole inside, and so does the header's
     // panel: nothing below them is seen.
-    const auto skipCoveredAreas = [this, &g, skipCovered]
+    const auto skipCoveredAreas = [this, &g, skipCovered, asAtRest]
     {
         if (! skipCovered)
             return;
-        const auto skipBelow = [&g] (const juce::Component* card, bool animating, float corner)
+        const auto skipBelow = [&g, asAtRest] (const juce::Component* card, bool animating, float corner)
         {
-            if (card != nullptr && card->isVisible() && ! animating)
+            if (card != nullptr && card->isVisible() && (asAtRest || ! animating))
                 for (const auto& covered : tarvel::sectionPanelOpaqueArea (card->getBounds().toFloat(), corner))
                     g.excludeClipRegion (covered);
         };
@@ -311,25 +416,31 @@ void TarvelAudioProcessorEditor::paintWindowVectors (juce::Graphics& g, bool ski
     {
         juce::Graphics::ScopedSaveState save (g);
         skipCoveredAreas();
+        clipToRows();
         tarvel::drawEditorFrameFace (g, W, H);
     }
-    // The outline runs along the window's edge, clear of the cards, and where the header covers its
-    // inner lines the header paints over them: it is drawn without the skipped areas, whose holes would
-    // only cost time for each of its strokes.
-    tarvel::drawEditorFrameOutline (g, W, H);
+    {
+        // The outline runs along the window's edge, clear of the cards, and where the header covers its
+        // inner lines the header paints over them: it is drawn without the skipped areas, whose holes would
+        // only cost time for each of its strokes.
+        juce::Graphics::ScopedSaveState save (g);
+        clipToRows();
+        tarvel::drawEditorFrameOutline (g, W, H);
+    }
     skipCoveredAreas();
+    clipToRows();
 
     const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
     const auto clip = g.getClipBounds();
     for (const auto& section : layout)
         if (section.bounds.getWidth() > 0 && section.bounds.getHeight() > 0 && clip.intersects (section.bounds.expanded (2, 4)))
-            paintSection (g, section, layout);
+            paintSection (g, section, layout, asAtRest);
 
     tarvel::drawEditorFooter (g, W, H);
 }
 
 void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSection& section,
-                                               const tarvel::SectionLayout& layout)
+                                               const tarvel::SectionLayout& layout, bool asAtRest)
 {
     const auto bounds = section.bounds.toFloat();
     // The panel below a card, seen while the card turns, is its face's panel: copied from the same pixels,
@@ -338,7 +449,7 @@ void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSe
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (section.bounds);
-        if (! card.animating)
+        if (asAtRest || ! card.animating)
             return panelCache.draw (g, { bounds, corner, primary, false, true });
         g.setOrigin (section.bounds.getPosition());
         panelCache.draw (g, { section.bounds.withZeroOrigin().toFloat(), corner, primary, false, true },

@@ -156,7 +156,8 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
                 EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 255) << corner.toString();
 
             // The 13 knobs on show, the logo and the wordmark, the window, the header's panel and the four
-            // cards' faces.
+            // cards' faces (their copies drawn by the editor's messages after the paint above).
+            tarvel::test::runCopiesWork (editor);
             const auto draws = recordImageDraws (editor, scale);
             EXPECT_EQ (draws.size(), knobImages (scale, 13) + 2u + panelCopies (scale, 2 + 4));
             expectDrawnPixelForPixel (draws);
@@ -206,6 +207,7 @@ TEST (EditorScale, ShimmerRowAndBackFacesAtFractionalScales)
                                             + "_880x560@" + juce::String (scale) + "x");
             // Five harmonics, three texture, three granular and two movement knobs; logo and wordmark; the
             // five cards' faces, the header's panel and the window with its shimmer strip.
+            tarvel::test::runCopiesWork (editor);
             const auto draws = recordImageDraws (editor, scale);
             EXPECT_EQ (draws.size(), knobImages (scale, 13) + 2u + panelCopies (scale, 7));
             expectDrawnPixelForPixel (draws);

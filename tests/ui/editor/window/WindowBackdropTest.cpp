@@ -32,20 +32,29 @@ void expectSame (const juce::Image& expected, const juce::Image& actual, const j
     EXPECT_TRUE (difference.isEmpty()) << what << ": " << difference;
 }
 
-// The window copied from its backdrop, as the three paints of a new size give it: the first draws the
-// vectors, the second draws the copies and copies them, the third only copies. Each is the vector window.
+// The window copied from its backdrop, as the paints of a new size give it: the first draws the vectors
+// and asks for the window's pixels, which the editor's own messages then draw in bands (with the faces
+// shown and their knobs), and the paints after it copy them. Each is the vector window.
 juce::Image expectCopiesPaintTheVectors (TarvelAudioProcessorEditor& editor, float scale, const juce::String& what)
 {
     const auto vectors = vectorWindow (editor, scale);
     auto& backdrop = editor.getBackdrop();
     backdrop.clear();
     const int draws = backdrop.getWindowDrawCount();
-    juce::Image copied;
-    for (const auto* paint : { "first", "second", "third" })
+    auto copied = tarvel::test::paintComponent (editor, scale);
+    expectSame (vectors, copied, what + ", first paint");
+    EXPECT_EQ (backdrop.getWindowDrawCount(), draws) << what << ": no paint draws the window's pixels";
+    EXPECT_GT (tarvel::test::runCopiesWork (editor), 1) << what << ": drawn in several messages";
+    EXPECT_EQ (backdrop.getWindowDrawCount() - draws, 1) << what;
+    const int faceDraws = editor.getFaceVectorDrawCount(), overlayDraws = backdrop.getOverlayDrawCount();
+    for (const auto* paint : { "second", "third" })
     {
         copied = tarvel::test::paintComponent (editor, scale);
         expectSame (vectors, copied, what + ", " + paint + " paint");
     }
+    EXPECT_EQ (editor.getFaceVectorDrawCount(), faceDraws) << what << ": the paints only copy";
+    EXPECT_EQ (backdrop.getOverlayDrawCount(), overlayDraws) << what;
+    EXPECT_FALSE (editor.isCopiesStepDue()) << what;
     EXPECT_EQ (backdrop.getWindowDrawCount() - draws, 1) << what;
     EXPECT_GT (backdrop.faceCount(), 0) << what;
     EXPECT_GT (backdrop.overlayCount(), 0) << what; // the knobs at rest
@@ -112,8 +121,9 @@ TEST (WindowBackdrop, KnobCopiesFollowEveryChange)
     for (int theme = 0; theme < 2; ++theme, editor.toggleTheme())
         for (const float scale : { 1.0f, 2.0f })
         {
-            for (int paint = 0; paint < 3; ++paint)
-                tarvel::test::paintComponent (editor, scale);
+            tarvel::test::paintComponent (editor, scale);
+            tarvel::test::runCopiesWork (editor);
+            tarvel::test::paintComponent (editor, scale);
             const int draws = backdrop.getOverlayDrawCount();
             tarvel::test::paintComponent (editor, scale);
             EXPECT_EQ (backdrop.getOverlayDrawCount(), draws) << "a paint with nothing changed draws no knob again";
@@ -166,8 +176,8 @@ TEST (WindowBackdrop, RepaintOfAPartIsTheVectorRepaint)
                                .getSmallestIntegerContainer().expanded (2);
         for (const float scale : { 1.0f, 2.0f })
         {
-            for (int paint = 0; paint < 2; ++paint)
-                tarvel::test::paintComponent (editor, scale);
+            tarvel::test::paintComponent (editor, scale);
+            tarvel::test::runCopiesWork (editor);
             const auto whole = tarvel::test::paintComponent (editor, scale);
             // Over a window whose pixels are not the window's, for SCULPT: every pixel of the part must be drawn.
             juce::Image bare (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), false);
@@ -229,8 +239,8 @@ TEST (WindowBackdrop, AnalyserFrameIsTheVectorFrame)
         for (int theme = 0; theme < 2; ++theme, editor.toggleTheme())
         for (const float scale : { 1.0f, 2.0f })
         {
-            for (int paint = 0; paint < 2; ++paint)
-                tarvel::test::paintComponent (editor, scale);
+            tarvel::test::paintComponent (editor, scale);
+            tarvel::test::runCopiesWork (editor);
             const auto whole = tarvel::test::paintComponent (editor, scale);
             const auto repainted = [&] (bool copies)
             {
@@ -262,15 +272,18 @@ TEST (WindowBackdrop, AnalyserFrameIsTheVectorFrame)
     }
 }
 
-// The window keeps one set of copies: repaints copy them, a new size is drawn as vectors once and then
-// copied, and while a card turns the window and its faces are drawn as vectors.
+// The window keeps one set of copies: repaints copy them, a new size is drawn as vectors until the
+// editor's messages have drawn its copies, and while a card turns the window and its faces are drawn as
+// vectors. The face a card turns to is copied while it turns: the paint after the turn only copies.
 TEST (WindowBackdrop, DrawsTheCopiesOncePerSizeAndNotWhileACardTurns)
 {
     EditorFixture f;
     auto& editor = f.open();
     auto& backdrop = editor.getBackdrop();
     editor.setSize (880, 560);
-    for (int paint = 0; paint < 4; ++paint)
+    tarvel::test::paintComponent (editor);
+    tarvel::test::runCopiesWork (editor);
+    for (int paint = 0; paint < 3; ++paint)
         tarvel::test::paintComponent (editor);
     EXPECT_EQ (backdrop.getWindowDrawCount(), 1);
     const int faces = backdrop.faceCount();
@@ -278,9 +291,11 @@ TEST (WindowBackdrop, DrawsTheCopiesOncePerSizeAndNotWhileACardTurns)
 
     editor.setSize (1100, 700);
     tarvel::test::paintComponent (editor);
-    EXPECT_EQ (backdrop.getWindowDrawCount(), 1);
     tarvel::test::paintComponent (editor);
+    EXPECT_EQ (backdrop.getWindowDrawCount(), 1);
+    tarvel::test::runCopiesWork (editor);
     EXPECT_EQ (backdrop.getWindowDrawCount(), 2);
+    tarvel::test::paintComponent (editor);
 
     auto& card = *editor.getSculptCard();
     double now = 1000.0;
@@ -292,11 +307,16 @@ TEST (WindowBackdrop, DrawsTheCopiesOncePerSizeAndNotWhileACardTurns)
     ASSERT_TRUE (card.animating);
     const auto turning = tarvel::test::paintComponent (editor);
     expectSame (vectorWindow (editor, 1.0f), turning, "while SPACE turns");
+    tarvel::test::runCopiesWork (editor);
+    EXPECT_EQ (backdrop.faceCount(), faces + 1) << "the face turned to is copied while the card turns";
     now += 300.0;
     card.timerCallback();
     ASSERT_FALSE (card.animating);
-    // The face shown now is copied too, over the window's pixels held since before the turn.
+    // The face shown now is copied over the window's pixels held since before the turn, drawn before the paint.
+    const int faceDraws = editor.getFaceVectorDrawCount(), overlayDraws = backdrop.getOverlayDrawCount();
     const auto after = tarvel::test::paintComponent (editor);
+    EXPECT_EQ (editor.getFaceVectorDrawCount(), faceDraws);
+    EXPECT_EQ (backdrop.getOverlayDrawCount(), overlayDraws);
     EXPECT_EQ (backdrop.faceCount(), faces + 1);
     EXPECT_EQ (backdrop.getWindowDrawCount(), 2);
     expectSame (vectorWindow (editor, 1.0f), after, "SCULPT after the turn");
@@ -309,8 +329,9 @@ TEST (WindowBackdrop, FaceOutsideTheWindowsPaintIsDrawn)
     EditorFixture f;
     auto& editor = f.open();
     editor.setSize (880, 560);
-    for (int paint = 0; paint < 3; ++paint)
-        tarvel::test::paintComponent (editor);
+    tarvel::test::paintComponent (editor);
+    tarvel::test::runCopiesWork (editor);
+    tarvel::test::paintComponent (editor);
     auto& card = *editor.getCharacterCard();
     const auto alone = tarvel::test::paintComponent (card);
     editor.getBackdrop().setEnabled (false);
