@@ -372,8 +372,9 @@ bool TarvelFlipCard::paintBackdropFor (float scale, double budgetMs)
         if (budgetMs > 0.0)
         {
             const auto left = budgetMs - (juce::Time::getMillisecondCounterHiRes() - start);
+            // As a picture's bands: aimed at no more than half the budget, rows differing in cost.
             rows = nextBackdrop.msPerRow > 0.0
-                     ? (int) std::floor (left / nextBackdrop.msPerRow)
+                     ? (int) std::floor (std::min (left, 0.5 * budgetMs) / nextBackdrop.msPerRow)
                      : std::max (1, std::min (margin.getHeight() / 16, FaceSnapshot::firstBandPixels / margin.getWidth()));
             if (rows < 1 && nextBackdrop.nextRow > margin.getY())
                 break;
