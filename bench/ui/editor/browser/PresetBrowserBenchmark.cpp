@@ -153,6 +153,8 @@ void BM_PresetBrowserHoverRepaint (benchmark::State& state)
         juce::Graphics g (image);
         open.editor->paintEntireComponent (g, false); // badges and knob layers cached as the first paint leaves them
     }
+    while (open.editor->isCopiesStepDue()) // the window's copies, drawn by the editor's messages after it
+        open.editor->prepareDueCopiesStep();
 
     int row = 2;
     for (auto _ : state)
@@ -175,6 +177,12 @@ void BM_PresetBrowserFullPaint (benchmark::State& state)
     const int width = (int) state.range (0), height = (int) state.range (1);
     BrowserOverEditor open (width, height);
     juce::Image image (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (image);
+        open.editor->paintEntireComponent (g, false);
+    }
+    while (open.editor->isCopiesStepDue()) // the window's copies, drawn by the editor's messages after its first paint
+        open.editor->prepareDueCopiesStep();
     for (auto _ : state)
     {
         juce::Graphics g (image);

@@ -78,8 +78,8 @@ double processCpuSeconds()
 }
 } // namespace
 
-// One full paint of the window and everything in it, with the software renderer: at the largest size
-// (the target), and at the default size for comparison.
+// One full paint of the window and everything in it, with the software renderer, once the window's copies
+// are made: at the largest size (the target), and at the default size for comparison.
 static void BM_EditorFullPaint (benchmark::State& state)
 {
     const int width = (int) state.range (0), height = width == 1540 ? 980 : 560;
@@ -90,6 +90,13 @@ static void BM_EditorFullPaint (benchmark::State& state)
         open.processor->dispatchPendingMessages();
     }
     juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    {
+        // The window's first paint, then the editor's messages that draw its copies, as its message loop runs them.
+        juce::Graphics g (image);
+        open.editor->paintEntireComponent (g, false);
+        while (open.editor->isCopiesStepDue())
+            open.editor->prepareDueCopiesStep();
+    }
     for (auto _ : state)
     {
         juce::Graphics g (image);
