@@ -4,6 +4,9 @@
 #include "ui/editor/window/TarvelAudioProcessorEditor.h"
 
 #include "support/TempFolder.h"
+#include "support/UiHarness.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -40,5 +43,22 @@ inline int runCopiesWork (TarvelAudioProcessorEditor& editor)
     for (; messages < 100000 && editor.isCopiesStepDue(); ++messages)
         editor.prepareDueCopiesStep();
     return messages;
+}
+
+// The window drawn as vectors: without its own copies and without the panels' copies.
+inline juce::Image vectorWindow (TarvelAudioProcessorEditor& editor, float scale)
+{
+    editor.getBackdrop().setEnabled (false);
+    editor.getPanelCache().setEnabled (false);
+    auto image = paintComponent (editor, scale);
+    editor.getPanelCache().setEnabled (true);
+    editor.getBackdrop().setEnabled (true);
+    return image;
+}
+
+inline void expectSame (const juce::Image& expected, const juce::Image& actual, const juce::String& what)
+{
+    const auto difference = imageDifference (expected, actual);
+    EXPECT_TRUE (difference.isEmpty()) << what << ": " << difference;
 }
 } // namespace tarvel::test

@@ -14,23 +14,8 @@
 namespace
 {
 using tarvel::test::EditorFixture;
-
-void expectSame (const juce::Image& expected, const juce::Image& actual, const juce::String& what)
-{
-    const auto difference = tarvel::test::imageDifference (expected, actual);
-    EXPECT_TRUE (difference.isEmpty()) << what << ": " << difference;
-}
-
-// The window drawn as vectors: without its own copies and without the panels' copies.
-juce::Image vectorWindow (TarvelAudioProcessorEditor& editor, float scale)
-{
-    editor.getBackdrop().setEnabled (false);
-    editor.getPanelCache().setEnabled (false);
-    auto image = tarvel::test::paintComponent (editor, scale);
-    editor.getPanelCache().setEnabled (true);
-    editor.getBackdrop().setEnabled (true);
-    return image;
-}
+using tarvel::test::expectSame;
+using tarvel::test::vectorWindow;
 
 juce::String themeName()
 {

@@ -14,23 +14,8 @@
 namespace
 {
 using tarvel::test::EditorFixture;
-
-// The window drawn as vectors: without its own copies and without the panels' copies.
-juce::Image vectorWindow (TarvelAudioProcessorEditor& editor, float scale)
-{
-    editor.getBackdrop().setEnabled (false);
-    editor.getPanelCache().setEnabled (false);
-    auto image = tarvel::test::paintComponent (editor, scale);
-    editor.getPanelCache().setEnabled (true);
-    editor.getBackdrop().setEnabled (true);
-    return image;
-}
-
-void expectSame (const juce::Image& expected, const juce::Image& actual, const juce::String& what)
-{
-    const auto difference = tarvel::test::imageDifference (expected, actual);
-    EXPECT_TRUE (difference.isEmpty()) << what << ": " << difference;
-}
+using tarvel::test::expectSame;
+using tarvel::test::vectorWindow;
 
 // The window copied from its backdrop, as the paints of a new size give it: the first draws the vectors
 // and asks for the window's pixels, which the editor's own messages then draw in bands (with the faces
