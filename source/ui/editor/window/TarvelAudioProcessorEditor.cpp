@@ -73,22 +73,27 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
         [this] (int value) { processorRef.setSculptUiState (value); });
 
     const int faceFlags = processorRef.getUiFlagBits();
+    // A card's face is kept with the processor; the face it turns to is copied while it turns.
+    const auto reportFace = [this] (UiFlag flag)
+    {
+        return [this, flag] (bool back)
+        {
+            copiesWork.triggerAsyncUpdate();
+            processorRef.setUiFlag (flag, back);
+        };
+    };
     sculptCard = std::make_unique<tarvel::TarvelSculptCard> (
         mainKnobsOf<5> (mainKnobs, { 3, 4, 5, 6, 7 }), sculptView.get(),
         [this] (juce::Graphics& g, juce::Rectangle<float> face, bool back) { paintFaceHeader (g, face, back, SectionKind::Space); },
         [this] (bool back) { toggleLockGroup (back ? PresetLockGroup::Sculpt : PresetLockGroup::Space); },
         "Double-click the SPACE header stripes to switch SPACE / SCULPT.");
     sculptCard->setShowingBack (isUiFlagSet (faceFlags, tarvel::SpaceShowsSculpt));
-    sculptCard->onFaceChanged = [this] (bool back)
-    {
-        copiesWork.triggerAsyncUpdate(); // the face turned to is copied while the card turns
-        processorRef.setUiFlag (tarvel::SpaceShowsSculpt, back);
-    };
+    sculptCard->onFaceChanged = reportFace (tarvel::SpaceShowsSculpt);
     sculptView->onReturnToSpace = [this] { if (sculptCard != nullptr) sculptCard->flip(); };
     sculptView->onTitleClicked = [this] { toggleLockGroup (PresetLockGroup::Sculpt); };
     addAndMakeVisible (*sculptCard);
 
-    const auto makeCharacterCard = [this, faceFlags] (std::array<juce::Component*, 3> front, std::array<juce::Component*, 3> back,
+    const auto makeCharacterCard = [this, faceFlags, reportFace] (std::array<juce::Component*, 3> front, std::array<juce::Component*, 3> back,
                                                   SectionKind kind, PresetLockGroup frontGroup, PresetLockGroup backGroup,
                                                   UiFlag flag, const char* tooltip)
     {
@@ -98,11 +103,7 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
             [this, frontGroup, backGroup] (bool showingBack) { toggleLockGroup (showingBack ? backGroup : frontGroup); },
             tooltip);
         card->setShowingBack (isUiFlagSet (faceFlags, flag));
-        card->setOnFaceChanged ([this, flag] (bool showingBack)
-        {
-            copiesWork.triggerAsyncUpdate();
-            processorRef.setUiFlag (flag, showingBack);
-        });
+        card->setOnFaceChanged (reportFace (flag));
         addAndMakeVisible (*card);
         return card;
     };
@@ -147,11 +148,7 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
         [this] (bool back) { toggleLockGroup (back ? PresetLockGroup::Harmonics : PresetLockGroup::Shimmer); },
         "Double-click the empty panel background to switch SHIMMER / HARMONICS.");
     harmonicsCard->setShowingBack (isUiFlagSet (faceFlags, tarvel::ShimmerShowsHarmonics));
-    harmonicsCard->onFaceChanged = [this] (bool back)
-    {
-        copiesWork.triggerAsyncUpdate();
-        processorRef.setUiFlag (tarvel::ShimmerShowsHarmonics, back);
-    };
+    harmonicsCard->onFaceChanged = reportFace (tarvel::ShimmerShowsHarmonics);
     addAndMakeVisible (*harmonicsCard);
 
     // In the smallest windows some captions do not fit even at the smallest font: every knob may

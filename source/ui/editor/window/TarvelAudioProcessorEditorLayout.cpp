@@ -52,6 +52,33 @@ void placeFaces (Card& card, const std::array<juce::Rectangle<int>, N>& rects,
     if (moved)
         card.facesChanged();
 }
+// Whether the component's paint in its parent is its own paint (a watch of its repaints changes nothing).
+bool paintsItself (const juce::Component& c)
+{
+    const auto* cached = c.getCachedComponentImage();
+    return cached == nullptr || dynamic_cast<const tarvel::RepaintWatch*> (cached) != nullptr;
+}
+
+// Which of the window's copies a card's face is (the header's panel is another).
+int faceCopyId (SectionKind kind, bool back)
+{
+    return 2 * (int) kind + (back ? 1 : 0);
+}
+
+// Whether the shown face's knobs at rest may be copied with the face's copy: nothing between the face
+// and the window changes how they are painted.
+bool copiesChildrenWithFace (const tarvel::TarvelFlipCard& card, const juce::Component& face)
+{
+    return paintsItself (face) && paintsItself (card) && ! face.isTransformed() && ! card.isTransformed()
+        && face.getAlpha() == 1.0f && card.getAlpha() == 1.0f;
+}
+
+// The header's panel, as its copy is drawn.
+tarvel::WindowBackdrop::Painter headerPanelPainter (const juce::Component& header)
+{
+    const auto w = (float) header.getWidth(), h = (float) header.getHeight();
+    return [w, h] (juce::Graphics& hg) { tarvel::drawHeaderPanel (hg, w, h); };
+}
 } // namespace
 
 void TarvelAudioProcessorEditor::resized()
@@ -211,9 +238,7 @@ bool TarvelAudioProcessorEditor::copyHeaderPanel (juce::Graphics& g)
 {
     if (! (paintingWindow && windowCopied))
         return false;
-    const auto w = (float) header.getWidth(), h = (float) header.getHeight();
-    return backdrop.drawFace (g, windowKey, headerPanelCopy, header.getBounds(),
-                              [w, h] (juce::Graphics& hg) { tarvel::drawHeaderPanel (hg, w, h); });
+    return backdrop.drawFace (g, windowKey, headerPanelCopy, header.getBounds(), headerPanelPainter (header));
 }
 
 void TarvelAudioProcessorEditor::paintOverChildren (juce::Graphics&)
@@ -222,16 +247,6 @@ void TarvelAudioProcessorEditor::paintOverChildren (juce::Graphics&)
     windowCopied = false;
     copiedComponents.clear();
 }
-
-namespace
-{
-// Whether the component's paint in its parent is its own paint (a watch of its repaints changes nothing).
-bool paintsItself (const juce::Component& c)
-{
-    const auto* cached = c.getCachedComponentImage();
-    return cached == nullptr || dynamic_cast<const tarvel::RepaintWatch*> (cached) != nullptr;
-}
-} // namespace
 
 bool TarvelAudioProcessorEditor::hasCopied (const juce::Component& component) const
 {
@@ -338,7 +353,7 @@ void TarvelAudioProcessorEditor::prepareCopiesStep()
     {
         if (elapsed() >= 0.5 * copiesStepBudgetMs)
             return later();
-        const int id = 2 * (int) kind + (back ? 1 : 0);
+        const int id = faceCopyId (kind, back);
         const auto face = card->getLocalBounds().toFloat();
         const auto origin = card->getPosition();
         const auto made = backdrop.prepareFaceFor (key, id, card->getBounds(), copiesStepBudgetMs - elapsed(),
@@ -347,8 +362,7 @@ void TarvelAudioProcessorEditor::prepareCopiesStep()
         if (made == Progress::partial)
             return later();
         auto& shownFace = back ? card->backFace : card->frontFace;
-        if (made != Progress::held || ! paintsItself (shownFace) || ! paintsItself (*card) || shownFace.isTransformed()
-            || card->isTransformed() || shownFace.getAlpha() != 1.0f || card->getAlpha() != 1.0f)
+        if (made != Progress::held || ! copiesChildrenWithFace (*card, shownFace))
             continue;
         for (auto* child : shownFace.getChildren())
         {
@@ -358,16 +372,12 @@ void TarvelAudioProcessorEditor::prepareCopiesStep()
             prepareCopyOverFace (*child, *card, shownFace, id);
         }
     }
-    if (header.isVisible() && elapsed() >= 0.5 * copiesStepBudgetMs)
+    if (header.isVisible()
+        && (elapsed() >= 0.5 * copiesStepBudgetMs
+            || backdrop.prepareFaceFor (key, headerPanelCopy, header.getBounds(), copiesStepBudgetMs - elapsed(),
+                                        headerPanelPainter (header))
+                   == Progress::partial))
         return later();
-    if (header.isVisible())
-    {
-        const auto w = (float) header.getWidth(), h = (float) header.getHeight();
-        if (backdrop.prepareFaceFor (key, headerPanelCopy, header.getBounds(), copiesStepBudgetMs - elapsed(),
-                                     [w, h] (juce::Graphics& hg) { tarvel::drawHeaderPanel (hg, w, h); })
-            == Progress::partial)
-            return later();
-    }
 }
 
 void TarvelAudioProcessorEditor::paintWindowVectors (juce::Graphics& g, bool skipCovered, bool asAtRest,
@@ -524,7 +534,7 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
                                                                           + sculptView->getPosition().toFloat(), 4))
                 g.excludeClipRegion (covered.getIntersection (clip));
         }
-        const int id = 2 * (int) kind + (back ? 1 : 0);
+        const int id = faceCopyId (kind, back);
         if (g.isClipEmpty())
             return;
         if (backdrop.prepareFace (g, windowKey, id, card->getBounds(), paintVectors))
@@ -533,8 +543,7 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
             const auto& shownFace = back ? card->backFace : card->frontFace;
             const auto faceOrigin = card->getPosition() + shownFace.getPosition();
             const auto firstCopied = copiedComponents.size();
-            if (paintsItself (shownFace) && paintsItself (*card) && ! shownFace.isTransformed()
-                && ! card->isTransformed() && shownFace.getAlpha() == 1.0f && card->getAlpha() == 1.0f)
+            if (copiesChildrenWithFace (*card, shownFace))
                 for (auto* child : shownFace.getChildren())
                     if (g.clipRegionIntersects (child->getBounds()) && prepareCopyOverFace (*child, *card, shownFace, id))
                         copiedComponents.push_back (child);
