@@ -522,6 +522,14 @@ struct Backdrop : juce::Component
     }
     int paints = 0;
 };
+
+// The card at a place on a backdrop of its own, as a card sits in the window.
+void placeOnBackdrop (Backdrop& parent, CharacterCardFixture& f)
+{
+    parent.setSize (400, 260);
+    parent.addAndMakeVisible (*f.card);
+    f.card->setTopLeftPosition (30, 20);
+}
 } // namespace
 
 namespace
@@ -554,10 +562,8 @@ TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedWhole)
     {
         SCOPED_TRACE (scale);
         Backdrop parent;
-        parent.setSize (400, 260);
         CharacterCardFixture f;
-        parent.addAndMakeVisible (*f.card);
-        f.card->setTopLeftPosition (30, 20);
+        placeOnBackdrop (parent, f);
         auto window = tarvel::test::paintComponent (parent, scale);
         parent.setVisible (true); // as a window is: repaints reach it
         auto* recorder = new RepaintRecorder (parent);
@@ -619,10 +625,8 @@ TEST (FlipCard, TurnsOverItsParentsDrawingWithoutRepaintingIt)
     {
         SCOPED_TRACE (scale);
         Backdrop parent;
-        parent.setSize (400, 260);
         CharacterCardFixture f;
-        parent.addAndMakeVisible (*f.card);
-        f.card->setTopLeftPosition (30, 20);
+        placeOnBackdrop (parent, f);
         tarvel::test::paintComponent (parent, scale);
         EXPECT_FALSE (f.card->isOpaque());
 
@@ -670,10 +674,8 @@ TEST (FlipCard, TurnsOverItsParentsDrawingWithoutRepaintingIt)
 TEST (FlipCard, FirstTurnHoldsBackUntilItsStartIsPainted)
 {
     Backdrop parent;
-    parent.setSize (400, 260);
     CharacterCardFixture f;
-    parent.addAndMakeVisible (*f.card);
-    f.card->setTopLeftPosition (30, 20);
+    placeOnBackdrop (parent, f);
     tarvel::test::paintComponent (parent);
 
     f.doubleClickOnly ({ 6.0f, 100.0f });
@@ -757,10 +759,8 @@ TEST (FlipCard, HoldEndsWhenAFaceIsShownTheCardEmptiesOrGoesAway)
 TEST (FlipCard, ClickOnTheBackgroundMakesTheTurnReadyAhead)
 {
     Backdrop parent;
-    parent.setSize (400, 260);
     CharacterCardFixture f;
-    parent.addAndMakeVisible (*f.card);
-    f.card->setTopLeftPosition (30, 20);
+    placeOnBackdrop (parent, f);
     tarvel::test::paintComponent (parent);
 
     auto& front = f.card->frontFace;
