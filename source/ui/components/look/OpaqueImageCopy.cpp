@@ -1,25 +1,18 @@
 #include "ui/components/look/OpaqueImageCopy.h"
 
+#include "ui/components/look/SoftwareRendererState.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <typeinfo>
 
 namespace tarvel
 {
 namespace
 {
-using Renderer = juce::LowLevelGraphicsSoftwareRenderer;
 using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
 using RectangleListClip = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
-
-// The renderer's current state: its stack is a protected member, reached through a pointer to it
-// taken in a class derived from the renderer (never made).
-struct StateAccess : Renderer
-{
-    static SavedState& of (Renderer& renderer) { return *(renderer.*(&StateAccess::stack)); }
-};
 
 // One row of RGB pixels as opaque ARGB: each pixel's three bytes (blue, green, red) read as the low
 // bytes of a word, which is the ARGB pixel's layout, with the alpha byte set.
@@ -69,10 +62,9 @@ bool rowsCopyAsWords()
 
 // The rows where the renderer would blit an image of this size: the rules of its own image blit (an offset
 // within a tolerance of whole pixels, rounded as it rounds) over the rectangles of its clip.
-bool writeOntoRenderer (Renderer& renderer, int width, int height, const juce::AffineTransform& transform,
+bool writeOntoRenderer (SavedState& state, int width, int height, const juce::AffineTransform& transform,
                         const OpaqueRowWriter& writeRow)
 {
-    auto& state = StateAccess::of (renderer);
     if (state.clip == nullptr)
         return true; // nothing to draw into
     const auto* rectangles = dynamic_cast<const RectangleListClip*> (state.clip.get());
@@ -114,10 +106,8 @@ bool writeOpaqueRows (juce::Graphics& g, int width, int height, const juce::Affi
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    // The framework's renderer itself, not one that draws images its own way.
-    auto& context = g.getInternalContext();
-    return typeid (context) == typeid (Renderer) && rowsCopyAsWords()
-        && writeOntoRenderer (static_cast<Renderer&> (context), width, height, transform, writeRow);
+    auto* state = softwareRendererState (g);
+    return state != nullptr && rowsCopyAsWords() && writeOntoRenderer (*state, width, height, transform, writeRow);
 }
 
 void copyOpaqueRow (const std::uint8_t* rgb, juce::PixelARGB* destination, int count) noexcept
