@@ -3,6 +3,11 @@
 #include "ui/components/sculpt/SculptUiBits.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/sculpt/TarvelSculptView.h"
+#include "ui/components/look/LineGraphStroke.h"
+#include "ui/components/sculpt/SculptCurves.h"
+#include "ui/editor/window/EditorLayout.h"
+
+#include "MusicLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,3 +125,58 @@ static void BM_SculptViewRefreshAfterChange (benchmark::State& state)
     }
 }
 BENCHMARK (BM_SculptViewRefreshAfterChange)->Unit (benchmark::kMillisecond);
+
+
+// The spectrum's stroke in one analyser frame at the default editor size: the spectrum of music-like sound
+// drawn under the clip the frame repaints (the columns where it moved), at a display scale (the second
+// argument), by the framework's stroke (first argument 0) or the line graph's own (1).
+static void BM_SculptSpectrumStroke (benchmark::State& state)
+{
+    BusyView busy;
+    auto& view = *busy.view;
+    view.setBounds (tarvel::layoutSections ({ 0, 0, 880, 560 }, false).sections[0].bounds.withZeroOrigin());
+    const auto loop = tarvel::bench::makeMusicLoop();
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, loop, ch, position, 480);
+            position += 480;
+            busy.processor->processBlock (buffer, midi);
+        }
+        static_cast<juce::Timer&> (view).timerCallback();
+    }
+    juce::RectangleList<int> frame;
+    double framePixels = 0.0;
+    for (const auto& area : view.getSpectrumRepaint())
+    {
+        frame.addWithoutMerging (area);
+        framePixels += (double) area.getWidth() * (double) area.getHeight();
+    }
+
+    tarvel::SculptGraphScale scale;
+    scale.graph = view.getLayout().graphBounds;
+    scale.sampleRate = 48000.0;
+    juce::Path spectrum;
+    tarvel::buildSculptSpectrumPath (spectrum, view.getAnalyser(), scale);
+    const float displayScale = (float) state.range (1);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) view.getWidth() * displayScale),
+                       juce::roundToInt ((float) view.getHeight() * displayScale), true);
+    tarvel::LineGraphStroke lineStroke;
+    const juce::PathStrokeType stroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (displayScale));
+        g.reduceClipRegion (frame);
+        g.setColour (juce::Colour (0x8c6f9cbd));
+        if (state.range (0) == 0 || ! lineStroke.draw (g, spectrum, 1.0f))
+            g.strokePath (spectrum, stroke);
+    }
+    state.counters["clip_px"] = framePixels;
+}
+BENCHMARK (BM_SculptSpectrumStroke)->ArgsProduct ({ { 0, 1 }, { 1, 2 } })->Unit (benchmark::kMicrosecond);

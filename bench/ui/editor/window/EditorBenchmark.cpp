@@ -4,6 +4,7 @@
 #include "ui/components/cards/FlipMotion.h"
 #include "ui/components/sculpt/SculptUiBits.h"
 
+#include "MusicLoop.h"
 #include "support/TempFolder.h"
 #include "support/X11PendingPaints.h"
 #include "support/X11Setup.h"
@@ -389,38 +390,6 @@ BENCHMARK (BM_EditorIdleCpu)->DenseRange (0, 4)->Iterations (1)->Unit (benchmark
 
 namespace
 {
-// A loop of music-like sound, 8 beats at 120 bpm: a four-voice chord of harmonic tones, plucked on every
-// beat and changing every two beats, over a low thump on each beat and a short noise tick between.
-juce::AudioBuffer<float> makeMusicLoop()
-{
-    constexpr double fs = 48000.0, beat = 0.5;
-    const int n = (int) (fs * beat * 8.0);
-    juce::AudioBuffer<float> buffer (2, n);
-    buffer.clear();
-    const double chords[4][4] = { { 220.0, 277.18, 329.63, 440.0 }, { 196.0, 246.94, 293.66, 392.0 },
-                                  { 174.61, 220.0, 261.63, 349.23 }, { 164.81, 207.65, 246.94, 329.63 } };
-    juce::Random random (11);
-    for (int i = 0; i < n; ++i)
-    {
-        const double t = i / fs;
-        const int beatIndex = (int) (t / beat);
-        const double sinceBeat = t - beatIndex * beat;
-        const auto& chord = chords[(beatIndex / 2) % 4];
-        double tone = 0.0;
-        for (int v = 0; v < 4; ++v)
-            for (int h = 1; h <= 5; ++h)
-                tone += std::sin (juce::MathConstants<double>::twoPi * chord[v] * h * t) / (h * h);
-        tone *= 0.06 * std::exp (-3.0 * sinceBeat);
-        const double thump = 0.5 * std::sin (juce::MathConstants<double>::twoPi * (55.0 + 60.0 * std::exp (-30.0 * sinceBeat)) * sinceBeat)
-                           * std::exp (-12.0 * sinceBeat);
-        const double sinceTick = sinceBeat - beat / 2.0;
-        const double tick = sinceTick >= 0.0 ? 0.15 * (random.nextFloat() * 2.0 - 1.0) * std::exp (-80.0 * sinceTick) : 0.0;
-        buffer.setSample (0, i, (float) (tone + thump + 0.7 * tick));
-        buffer.setSample (1, i, (float) (0.9 * tone + thump + tick));
-    }
-    return buffer;
-}
-
 double threadCpuSeconds()
 {
     timespec t {};
@@ -446,7 +415,7 @@ public:
 private:
     void run()
     {
-        const auto loop = makeMusicLoop();
+        const auto loop = tarvel::bench::makeMusicLoop();
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
         const auto blockTime = std::chrono::microseconds (512 * 1000000 / 48000);
@@ -534,7 +503,7 @@ static void BM_EditorAnalyserFrame (benchmark::State& state)
         return;
     }
 
-    const auto loop = makeMusicLoop();
+    const auto loop = tarvel::bench::makeMusicLoop();
     juce::AudioBuffer<float> buffer (2, 480);
     juce::MidiBuffer midi;
     int position = 0;

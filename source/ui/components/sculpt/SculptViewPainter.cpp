@@ -1,5 +1,6 @@
 #include "ui/components/sculpt/SculptViewPainter.h"
 
+#include "ui/components/look/LineGraphStroke.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
 
@@ -127,10 +128,12 @@ void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
     }
 }
 
-void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph)
+void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph,
+                          LineGraphStroke& lineStroke)
 {
     g.setColour (SculptColours::curve().withAlpha (byTheme (0.55f, 0.32f)));
-    g.strokePath (spectrum, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    if (! lineStroke.draw (g, spectrum, 1.0f))
+        g.strokePath (spectrum, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     g.setFont (plainFont (9.0f));
     g.setColour (SculptColours::text().withAlpha (byTheme (0.9f, 0.45f)));

@@ -8,6 +8,8 @@
 
 namespace tarvel
 {
+class LineGraphStroke;
+
 // The painters of the Sculpt view, each for one layer of it, in the theme in force.
 
 // The colours of the view, by theme.
@@ -41,8 +43,10 @@ void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std
 void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph);
 // The graph's background with the gain and frequency grids and their labels.
 void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale);
-// The spectrum path and its dBFS scale at the graph's right edge.
-void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph);
+// The spectrum path and its dBFS scale at the graph's right edge. The stroke, drawn again on every frame of
+// the analyser, is drawn by lineStroke where it can, else by the framework.
+void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph,
+                          LineGraphStroke& lineStroke);
 // The static curve: full strength while the shown equaliser is routed; thicker under a dynamic curve.
 // Its outline (the curve stroked as sculptStaticCurveStroke says, at the context's physical scale) is
 // filled: the same pixels as stroking the curve, kept while the curve stays.

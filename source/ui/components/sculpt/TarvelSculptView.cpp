@@ -1134,7 +1134,7 @@ void TarvelSculptView::paint (juce::Graphics& g)
             buildSpectrumPath();
             shownSpectrumKnown = false;
         }
-        paintSculptSpectrum (g, spectrumPath, scale.graph);
+        paintSculptSpectrum (g, spectrumPath, scale.graph, spectrumStroke);
     }
 
     const bool routed = isShownEqRouted();

@@ -9,6 +9,7 @@
 #include "ui/components/controls/OwnedPopupMenu.h"
 #include "ui/components/controls/PlaceWatch.h"
 #include "ui/components/controls/TarvelDragValue.h"
+#include "ui/components/look/LineGraphStroke.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -238,6 +239,7 @@ private:
     bool snapshotStale = true;
     SpectrumAnalyser analyser;
     juce::Path staticCurve, dynamicCurve, spectrumPath;
+    LineGraphStroke spectrumStroke;
     // The static curve's stroke outline, for the curve build, thickness and physical scale it was made for.
     juce::Path staticCurveOutline;
     int outlineBuild = -1;
