@@ -30,16 +30,16 @@ int floorOf (float v) noexcept
     return (int) (v + coordinateLimit) - (int) coordinateLimit;
 }
 
-// The processor's own minimum and maximum, without a branch (the plain forms compile to jumps, which the
+// In the form the processor's minimum and maximum take, which compiles to them rather than to jumps (which the
 // data here would mispredict).
 float minOf (float a, float b) noexcept
 {
-    return _mm_cvtss_f32 (_mm_min_ss (_mm_set_ss (a), _mm_set_ss (b)));
+    return a < b ? a : b;
 }
 
 float maxOf (float a, float b) noexcept
 {
-    return _mm_cvtss_f32 (_mm_max_ss (_mm_set_ss (a), _mm_set_ss (b)));
+    return a > b ? a : b;
 }
 
 template <typename Pixel>
