@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 // One 40 ms tick of the Sculpt view's analyser: drain the frames the engine published since the
 // last tick (40 ms of audio), transform and smooth. The engine's pushes are not timed.
@@ -49,3 +50,28 @@ static void BM_SpectrumAnalyserTick (benchmark::State& state)
     state.counters["fftSize"] = (double) analyser.getFftSize();
 }
 BENCHMARK (BM_SpectrumAnalyserTick)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
+
+// The transform alone, from the windowed samples of both channels to the level of each bin, by each
+// way of computing it: arguments N and the kernel (0 plain, 1 SSE2, 2 the widest the processor has).
+static void BM_SpectrumTransform (benchmark::State& state)
+{
+    const auto n = (std::size_t) state.range (0);
+    const auto kernel = (tarvel::SpectrumKernel) state.range (1);
+    tarvel::SpectrumTransform transform;
+    transform.prepare (n);
+    std::vector<float> left (n), right (n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        left[i] = (float) (0.5 * std::sin (0.013 * (double) i) + 0.01 * std::sin (1.7 * (double) i));
+        right[i] = (float) (0.25 * std::cos (0.021 * (double) i));
+    }
+    std::vector<double> levels (n / 2 + 1);
+    for (auto _ : state)
+    {
+        transform.levels (left.data(), right.data(), levels.data(), kernel);
+        benchmark::DoNotOptimize (levels.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["avx2"] = tarvel::SpectrumTransform::widestIsAvx2() ? 1.0 : 0.0;
+}
+BENCHMARK (BM_SpectrumTransform)->ArgsProduct ({ { 4096, 8192 }, { 0, 1, 2 } })->Unit (benchmark::kMicrosecond);

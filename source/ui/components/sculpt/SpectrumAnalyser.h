@@ -1,6 +1,7 @@
 #pragma once
 
-#include <complex>
+#include "ui/components/sculpt/SpectrumTransform.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -37,15 +38,19 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getTransformCount() const noexcept { return transformCount; }
     const std::vector<double>& getBins() const noexcept { return bins; }
+    // Which way the transform is computed (the widest the processor has, unless a test or benchmark
+    // asks for another).
+    void setKernel (SpectrumKernel newKernel) noexcept { kernel = newKernel; }
 
     // 10 log10 (max (power, 1e-12)) of each value, in place: -120 dB for a power of 1e-12 or less. Within
-    // a few units in the last place of std::log10's figures, two values at a time.
+    // a few units in the last place of std::log10's figures, several values at a time.
     static void powerToDecibels (double* values, std::size_t count) noexcept;
 
 private:
     bool decay (double dt) noexcept;
+    // Takes every frame published so far into the sample history; returns how many.
+    std::size_t drain (AnalyserFifo& ring) noexcept;
     void transform (double dt) noexcept;
-    void runFft() noexcept;
 
     std::size_t fftSize = 4096;
     std::size_t writePosition = 0;
@@ -53,15 +58,12 @@ private:
     int preparedCounter = 0;
     int transformCount = 0;
     double sampleRate = 0.0;
-    std::vector<std::complex<double>> fftData;
-    std::vector<std::complex<double>> twiddles;
-    std::vector<double> left, right;
-    std::vector<double> window;
+    SpectrumKernel kernel = SpectrumKernel::widest;
+    SpectrumTransform spectrum;
+    // The last N samples of each channel, each held twice (at i and i + N), so that the N from any
+    // position on lie in a row: the oldest at writePosition.
+    std::vector<float> left, right;
     std::vector<double> bins;
     std::vector<double> levels; // the transform's level per bin
-    std::vector<std::size_t> bitReverse;
-    // The twiddles of each stage in the order its butterflies take them, real and imaginary parts
-    // apart: those of the stage of half size h (w = twiddles[i N / 2h], i < h) from index h on.
-    std::vector<double> stageCos, stageSin;
 };
 } // namespace tarvel

@@ -1,6 +1,7 @@
 #include "ui/components/sculpt/SpectrumAnalyser.h"
 
 #include "engine/sculpt/AnalyserFifo.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ namespace
 {
 using tarvel::AnalyserFifo;
 using tarvel::SpectrumAnalyser;
+using tarvel::SpectrumKernel;
 
 constexpr double tick = 0.04;
 
@@ -426,4 +428,66 @@ TEST (SpectrumAnalyser, PowerToDecibelsIsThePlainLogarithm)
     }
     EXPECT_EQ (levels[powers.size() - 2 - 9], -120.0) << "the floor itself";
     EXPECT_LT (worst, 1e-12);
+}
+
+// Analysers that compute their transforms in different ways, fed the same frames tick after tick (rising
+// and falling, with infinite and not-a-number samples the drain replaces, and ticks without frames), show
+// the same display to within rounding; the two vector widths to the last bit. After its prepare no tick
+// allocates.
+TEST (SpectrumAnalyser, EveryKernelShowsTheSameDisplay)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    std::uint32_t seed = 31;
+    const auto noise = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (double) (seed >> 8) / (double) (1u << 24) * 2.0 - 1.0;
+    };
+    // Per tick: full scale with holes of infinities and NaNs, quiet noise near the floor, silence, nothing.
+    const auto signalOf = [&] (int tick) -> std::function<std::pair<double, double> (long long)>
+    {
+        switch (tick % 4)
+        {
+            case 0: return [&] (long long i) { return std::pair { i % 97 == 0 ? inf : (i % 89 == 0 ? nan : noise()), i % 61 == 0 ? -inf : std::sin (0.05 * (double) i) }; };
+            case 1: return [&] (long long) { return std::pair { 4.0e-5 * noise(), 3.0e-5 * noise() }; };
+            default: return silence;
+        }
+    };
+
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const SpectrumKernel kernels[] = { SpectrumKernel::plain, SpectrumKernel::sse2, SpectrumKernel::widest };
+        std::vector<RingWriter> writers;
+        std::vector<SpectrumAnalyser> analysers (3);
+        for (int a = 0; a < 3; ++a)
+        {
+            writers.emplace_back (rate);
+            analysers[(size_t) a].setKernel (kernels[a]);
+            analysers[(size_t) a].computeSpectrum (*writers[(size_t) a].ring, tick);
+        }
+        const int n = (int) analysers[0].getFftSize();
+
+        double worst = 0.0;
+        for (int t = 0; t < 12; ++t)
+        {
+            const int frames = t % 4 == 3 ? 0 : (t == 0 ? n : n / 3);
+            for (int a = 0; a < 3; ++a)
+            {
+                seed = 31u + (std::uint32_t) t;
+                if (frames > 0)
+                    writers[(size_t) a].push (frames, signalOf (t));
+                tarvel::test::AllocationScope allocations;
+                analysers[(size_t) a].computeSpectrum (*writers[(size_t) a].ring, tick);
+                ASSERT_EQ (allocations.count(), 0u) << "tick " << t;
+            }
+            ASSERT_EQ (analysers[2].getTransformCount(), analysers[0].getTransformCount());
+            const auto& plain = analysers[0].getBins();
+            for (std::size_t k = 0; k < plain.size(); ++k)
+                worst = std::max (worst, std::abs (analysers[1].getBins()[k] - plain[k]));
+            ASSERT_EQ (analysers[2].getBins(), analysers[1].getBins()) << "tick " << t;
+        }
+        EXPECT_EQ (analysers[0].getTransformCount(), 9);
+        EXPECT_LT (worst, 1.0e-9) << "dB";
+    }
 }
