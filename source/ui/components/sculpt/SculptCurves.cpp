@@ -120,9 +120,12 @@ void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser
     buildSculptSpectrumPath (path, analyser, axis);
 }
 
-void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptSpectrumAxis& axis)
+void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptSpectrumAxis& axis,
+                              std::vector<float>* heights)
 {
     path.clear();
+    if (heights != nullptr)
+        heights->clear();
     const auto g = axis.getGraph();
     if (! (g.getWidth() > 0.0f && g.getHeight() > 0.0f))
         return;
@@ -132,7 +135,10 @@ void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser
     {
         const double level = analyser.spectrumLevelOver (axis.low (i), axis.frequency (i), axis.high (i));
         const double n = std::clamp ((level + spectrumRangeDb) / spectrumRangeDb, 0.0, 1.0);
-        addPoint (path, i == 0, axis.x (i), g.getBottom() - (float) n * g.getHeight());
+        const float y = g.getBottom() - (float) n * g.getHeight();
+        addPoint (path, i == 0, axis.x (i), y);
+        if (heights != nullptr)
+            heights->push_back (y);
     }
 }
 } // namespace tarvel

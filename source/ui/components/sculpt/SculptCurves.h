@@ -55,6 +55,8 @@ private:
 // The analyser's spectrum, 257 points, -96 dBFS on the bottom edge and 0 dBFS on the top edge. A
 // point shows the highest bin of the frequencies it stands for, so no tone falls between points.
 void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptGraphScale& scale);
-// The same on an axis made for the graph's scale (`SculptSpectrumAxis::update`): the same path.
-void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptSpectrumAxis& axis);
+// The same on an axis made for the graph's scale (`SculptSpectrumAxis::update`): the same path. Where
+// `heights` is given, it gets each point's y (none when the path is left empty).
+void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptSpectrumAxis& axis,
+                              std::vector<float>* heights = nullptr);
 } // namespace tarvel

@@ -155,8 +155,15 @@ double SpectrumAnalyser::spectrumLevelOver (double low, double frequency, double
     if (to - from < 1.0)
         return level;
 
-    const auto first = bins.begin() + (std::ptrdiff_t) std::ceil (from);
-    const auto last = bins.begin() + (std::ptrdiff_t) std::floor (to) + 1;
-    return std::max (level, *std::max_element (first, last));
+    // The highest bin by four running maxima (a band at the top spans dozens of bins).
+    const double* bin = bins.data() + (std::ptrdiff_t) std::ceil (from);
+    const double* const end = bins.data() + (std::ptrdiff_t) std::floor (to) + 1;
+    double highest[4] = { level, level, level, level };
+    for (; end - bin >= 4; bin += 4)
+        for (int j = 0; j < 4; ++j)
+            highest[j] = std::max (highest[j], bin[j]);
+    for (; bin < end; ++bin)
+        highest[0] = std::max (highest[0], *bin);
+    return std::max ({ highest[0], highest[1], highest[2], highest[3] });
 }
 } // namespace tarvel

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tarvel
@@ -800,10 +801,10 @@ void TarvelSculptView::rebuildCurves()
     rebuildDynamicCurve();
 }
 
-void TarvelSculptView::buildSpectrumPath()
+void TarvelSculptView::buildSpectrumPath (std::vector<float>* heights)
 {
     spectrumAxis.update (graphScale());
-    buildSculptSpectrumPath (spectrumPath, analyser, spectrumAxis);
+    buildSculptSpectrumPath (spectrumPath, analyser, spectrumAxis, heights);
     builtSpectrumVersion = spectrumVersion;
 }
 
@@ -811,15 +812,20 @@ void TarvelSculptView::repaintSpectrumChanges()
 {
     spectrumRepaint.clear();
     const bool newAxis = spectrumAxis.update (graphScale());
-    buildSpectrumPath();
+    buildSpectrumPath (&spectrumHeights);
     nextSpectrum.clear();
-    for (juce::Path::Iterator it (spectrumPath); it.next();)
-        nextSpectrum.push_back (juce::roundToInt (it.y1 * 8.0f));
+    for (const float y : spectrumHeights)
+        nextSpectrum.push_back (juce::roundToInt (y * 8.0f));
 
     // The stroke reaches beyond its points by its half width, its mitres (up to three widths) and the
     // edge's antialiasing.
     constexpr float margin = 5.0f;
     const int count = (int) nextSpectrum.size();
+    // The graph is cut into a few columns (below); a point's area reaches from its left neighbour to its
+    // right one, and so over these columns.
+    const int columns = spectrumColumns;
+    const float left = spectrumAxis.x (0), width = count > 0 ? std::max (spectrumAxis.x (count - 1) - left, 1.0f) : 1.0f;
+    const auto columnOf = [&] (float x) { return std::clamp ((int) std::floor ((x - left) / width * (float) columns), 0, columns - 1); };
     if (newAxis || ! shownSpectrumKnown || (int) shownSpectrum.size() != count)
     {
         std::swap (shownSpectrum, nextSpectrum);
@@ -828,16 +834,24 @@ void TarvelSculptView::repaintSpectrumChanges()
         repaint (spectrumRepaint.getBounds());
         return;
     }
+    // The paint may have moved the axis to a new graph since (the rate compared bit for bit, as the axis does).
+    const double axisRate = spectrumAxis.getSampleRate();
+    if ((int) spectrumSpans.size() != count || spansGraph != spectrumAxis.getGraph()
+        || std::memcmp (&spansRate, &axisRate, sizeof (double)) != 0)
+    {
+        spectrumSpans.clear();
+        for (int i = 0; i < count; ++i)
+            spectrumSpans.push_back ({ columnOf (spectrumAxis.x (std::max (i - 1, 0)) - margin),
+                                       columnOf (spectrumAxis.x (std::min (i + 1, count - 1)) + margin) });
+        spansGraph = spectrumAxis.getGraph();
+        spansRate = axisRate;
+    }
 
     // A point that moves changes the two segments it ends and the joints at its neighbours: its area
-    // spans the neighbours and their old and new heights. The graph is cut into a few columns, each
-    // repainted over the heights its moved points' areas reach there, so that a tall peak does not make
-    // the whole width's area tall.
-    const int columns = spectrumColumns;
+    // spans the neighbours and their old and new heights. Each column is repainted over the heights its
+    // moved points' areas reach there, so that a tall peak does not make the whole width's area tall.
     std::array<std::pair<int, int>, spectrumColumns> reach; // top and bottom, in eighths of a pixel
     reach.fill ({ std::numeric_limits<int>::max(), std::numeric_limits<int>::min() });
-    const float left = spectrumAxis.x (0), width = std::max (spectrumAxis.x (count - 1) - left, 1.0f);
-    const auto columnOf = [&] (float x) { return std::clamp ((int) std::floor ((x - left) / width * (float) columns), 0, columns - 1); };
     bool moved = false;
     for (int i = 0; i < count; ++i)
     {
@@ -851,7 +865,8 @@ void TarvelSculptView::repaintSpectrumChanges()
             top = std::min ({ top, nextSpectrum[(size_t) k], shownSpectrum[(size_t) k] });
             bottom = std::max ({ bottom, nextSpectrum[(size_t) k], shownSpectrum[(size_t) k] });
         }
-        for (int c = columnOf (spectrumAxis.x (from) - margin); c <= columnOf (spectrumAxis.x (to) + margin); ++c)
+        const auto [firstColumn, lastColumn] = spectrumSpans[(size_t) i];
+        for (int c = firstColumn; c <= lastColumn; ++c)
             reach[(size_t) c] = { std::min (reach[(size_t) c].first, top), std::max (reach[(size_t) c].second, bottom) };
     }
     if (! moved)

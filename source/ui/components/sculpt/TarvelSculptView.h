@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tarvel
@@ -175,7 +176,8 @@ private:
     void rebuildCurves();
     void repaintGraph();
     void resetAnalyser();
-    void buildSpectrumPath();
+    // Builds the spectrum path, and where given, the list of its points' heights.
+    void buildSpectrumPath (std::vector<float>* heights = nullptr);
     // Builds the spectrum path after a change of the analyser's display and repaints the parts of
     // the graph where the drawn spectrum moves by an eighth of a pixel or more.
     void repaintSpectrumChanges();
@@ -253,6 +255,11 @@ private:
     int spectrumVersion = 0, builtSpectrumVersion = -1;
     bool shownSpectrumKnown = false;
     std::vector<int> shownSpectrum, nextSpectrum;
+    std::vector<float> spectrumHeights;
+    // The first and last column each point's area reaches, on the axis of this graph and rate.
+    std::vector<std::pair<int, int>> spectrumSpans;
+    juce::Rectangle<float> spansGraph;
+    double spansRate = 0.0;
     juce::RectangleList<int> spectrumRepaint;
     std::vector<double> curveFrequencies, curveLevels;
 
