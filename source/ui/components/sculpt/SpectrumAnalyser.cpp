@@ -70,7 +70,12 @@ std::size_t SpectrumAnalyser::drain (AnalyserFifo& ring) noexcept
 {
     // The read index is this thread's alone: kept here, stored after each frame. The published index is
     // read again once the frames below it are taken, so that frames published meanwhile are taken too.
+    // The history's position and buffers are kept in locals: the compiler would read them again after
+    // every atomic store.
     const auto n = fftSize;
+    float* const l = left.data();
+    float* const r = right.data();
+    auto position = writePosition;
     std::size_t frames = 0;
     auto readIndex = ring.getReadIndex();
     for (auto published = ring.getPublishedWriteIndex() & AnalyserFifo::mask; readIndex != published;
@@ -78,16 +83,17 @@ std::size_t SpectrumAnalyser::drain (AnalyserFifo& ring) noexcept
     {
         for (; readIndex != published; ++frames)
         {
-            const float l = ring.getFrame (readIndex, 0), r = ring.getFrame (readIndex, 1);
+            const float a = ring.getFrame (readIndex, 0), b = ring.getFrame (readIndex, 1);
             readIndex = (readIndex + 1) & AnalyserFifo::mask;
             ring.setReadIndex (readIndex);
 
-            left[writePosition] = left[writePosition + n] = std::isfinite (l) ? l : 0.0f;
-            right[writePosition] = right[writePosition + n] = std::isfinite (r) ? r : 0.0f;
-            if (++writePosition == n)
-                writePosition = 0;
+            l[position] = l[position + n] = std::isfinite (a) ? a : 0.0f;
+            r[position] = r[position + n] = std::isfinite (b) ? b : 0.0f;
+            if (++position == n)
+                position = 0;
         }
     }
+    writePosition = position;
     return frames;
 }
 
