@@ -176,14 +176,21 @@ template <int W, int T>
         }
         else
         {
+            // Pairs within each half of the registers, each half stored where it belongs (a shuffle
+            // across the halves costs more than the stores it saves).
             const V low01 = __builtin_shuffle (rows[t], rows[t + 1], I { 0, 4, 2, 6 });
             const V high01 = __builtin_shuffle (rows[t], rows[t + 1], I { 1, 5, 3, 7 });
             const V low23 = __builtin_shuffle (rows[t + 2], rows[t + 3], I { 0, 4, 2, 6 });
             const V high23 = __builtin_shuffle (rows[t + 2], rows[t + 3], I { 1, 5, 3, 7 });
-            store (base + positions[0] + t, __builtin_shuffle (low01, low23, I { 0, 1, 4, 5 }));
-            store (base + positions[1] + t, __builtin_shuffle (high01, high23, I { 0, 1, 4, 5 }));
-            store (base + positions[2] + t, __builtin_shuffle (low01, low23, I { 2, 3, 6, 7 }));
-            store (base + positions[3] + t, __builtin_shuffle (high01, high23, I { 2, 3, 6, 7 }));
+            const auto storeHalf = [] (double* p, const V& v, int half) { std::memcpy (p, reinterpret_cast<const double*> (&v) + 2 * half, 2 * sizeof (double)); };
+            storeHalf (base + positions[0] + t, low01, 0);
+            storeHalf (base + positions[0] + t + 2, low23, 0);
+            storeHalf (base + positions[1] + t, high01, 0);
+            storeHalf (base + positions[1] + t + 2, high23, 0);
+            storeHalf (base + positions[2] + t, low01, 1);
+            storeHalf (base + positions[2] + t + 2, low23, 1);
+            storeHalf (base + positions[3] + t, high01, 1);
+            storeHalf (base + positions[3] + t + 2, high23, 1);
         }
     }
 }
