@@ -89,6 +89,7 @@ SculptSpectrumAxis::SculptSpectrumAxis()
     lows.resize (steps + 1);
     highs.resize (steps + 1);
     xs.resize (steps + 1);
+    readings.resize (steps + 1);
 }
 
 bool SculptSpectrumAxis::update (const SculptGraphScale& scale)
@@ -97,6 +98,7 @@ bool SculptSpectrumAxis::update (const SculptGraphScale& scale)
     if (computed && scale.graph == graph && std::memcmp (&scale.sampleRate, &sampleRate, sizeof (double)) == 0)
         return false;
     computed = true;
+    readingsMade = false;
     graph = scale.graph;
     sampleRate = scale.sampleRate;
 
@@ -113,10 +115,28 @@ bool SculptSpectrumAxis::update (const SculptGraphScale& scale)
     return true;
 }
 
+bool SculptSpectrumAxis::readsFrom (const SpectrumAnalyser& analyser) const noexcept
+{
+    const double rate = analyser.getSampleRate();
+    return readingsMade && readingsSize == analyser.getFftSize() && std::memcmp (&readingsRate, &rate, sizeof (double)) == 0;
+}
+
+void SculptSpectrumAxis::updateReadings (const SpectrumAnalyser& analyser)
+{
+    if (readsFrom (analyser))
+        return;
+    for (int i = 0; i <= steps; ++i)
+        readings[(size_t) i] = analyser.readingOver (low (i), frequency (i), high (i));
+    readingsMade = true;
+    readingsSize = analyser.getFftSize();
+    readingsRate = analyser.getSampleRate();
+}
+
 void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser, const SculptGraphScale& scale)
 {
     SculptSpectrumAxis axis;
     axis.update (scale);
+    axis.updateReadings (analyser);
     buildSculptSpectrumPath (path, analyser, axis);
 }
 
@@ -130,10 +150,12 @@ void buildSculptSpectrumPath (juce::Path& path, const SpectrumAnalyser& analyser
     if (! (g.getWidth() > 0.0f && g.getHeight() > 0.0f))
         return;
 
+    const bool planned = axis.readsFrom (analyser);
     path.preallocateSpace (3 * (SculptSpectrumAxis::steps + 1));
     for (int i = 0; i <= SculptSpectrumAxis::steps; ++i)
     {
-        const double level = analyser.spectrumLevelOver (axis.low (i), axis.frequency (i), axis.high (i));
+        const double level = planned ? analyser.levelOf (axis.reading (i))
+                                     : analyser.spectrumLevelOver (axis.low (i), axis.frequency (i), axis.high (i));
         const double n = std::clamp ((level + spectrumRangeDb) / spectrumRangeDb, 0.0, 1.0);
         const float y = g.getBottom() - (float) n * g.getHeight();
         addPoint (path, i == 0, axis.x (i), y);

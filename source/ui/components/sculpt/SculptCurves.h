@@ -3,6 +3,7 @@
 #include "engine/sculpt/SculptSettings.h"
 #include "engine/sculpt/SculptSnapshot.h"
 #include "ui/components/sculpt/SculptGraphScale.h"
+#include "ui/components/sculpt/SpectrumAnalyser.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -11,8 +12,6 @@
 
 namespace tarvel
 {
-class SpectrumAnalyser;
-
 // The paths of the Sculpt graph, in the graph's coordinates. Each builder clears its path first
 // and leaves it empty when the graph has no area.
 
@@ -36,6 +35,12 @@ public:
     SculptSpectrumAxis();
     // Recomputes the points for another graph or rate; true when it did.
     bool update (const SculptGraphScale& scale);
+    // Works out where each point reads the analyser's display, unless that was done for its present size
+    // and rate on this axis.
+    void updateReadings (const SpectrumAnalyser& analyser);
+    // Whether the points' readings are those of this analyser's present size and rate.
+    bool readsFrom (const SpectrumAnalyser& analyser) const noexcept;
+    const SpectrumAnalyser::Reading& reading (int i) const noexcept { return readings[(size_t) i]; }
 
     juce::Rectangle<float> getGraph() const noexcept { return graph; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -50,6 +55,10 @@ private:
     double sampleRate = 0.0;
     std::vector<double> frequencies, lows, highs;
     std::vector<float> xs;
+    std::vector<SpectrumAnalyser::Reading> readings;
+    bool readingsMade = false;
+    std::size_t readingsSize = 0;
+    double readingsRate = 0.0;
 };
 
 // The analyser's spectrum, 257 points, -96 dBFS on the bottom edge and 0 dBFS on the top edge. A

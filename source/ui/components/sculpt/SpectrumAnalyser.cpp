@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarvel
 {
@@ -139,31 +140,53 @@ void SpectrumAnalyser::powerToDecibels (double* values, std::size_t count) noexc
 
 double SpectrumAnalyser::spectrumLevelAt (double frequency) const noexcept
 {
-    if (bins.empty() || ! (sampleRate > 0.0) || ! std::isfinite (frequency))
-        return floorDb;
-
-    const double top = (double) (fftSize / 2);
-    const double p = std::clamp ((double) fftSize * frequency / sampleRate, 0.0, top);
-    const auto k = (std::size_t) p;
-    const auto k1 = std::min (k + 1, fftSize / 2);
-    return bins[k] + (bins[k1] - bins[k]) * (p - (double) k);
+    return levelOf (readingOver (std::numeric_limits<double>::quiet_NaN(), frequency, std::numeric_limits<double>::quiet_NaN()));
 }
 
 double SpectrumAnalyser::spectrumLevelOver (double low, double frequency, double high) const noexcept
 {
-    const double level = spectrumLevelAt (frequency);
-    if (bins.empty() || ! (sampleRate > 0.0) || ! std::isfinite (low) || ! std::isfinite (high))
-        return level;
+    return levelOf (readingOver (low, frequency, high));
+}
+
+SpectrumAnalyser::Reading SpectrumAnalyser::readingOver (double low, double frequency, double high) const noexcept
+{
+    Reading reading;
+    if (bins.empty() || ! (sampleRate > 0.0))
+        return reading;
 
     const double top = (double) (fftSize / 2);
+    if (std::isfinite (frequency))
+    {
+        const double p = std::clamp ((double) fftSize * frequency / sampleRate, 0.0, top);
+        reading.floor = false;
+        reading.bin = (std::size_t) p;
+        reading.nextBin = std::min (reading.bin + 1, fftSize / 2);
+        reading.weight = p - (double) reading.bin;
+    }
+    if (! std::isfinite (low) || ! std::isfinite (high))
+        return reading;
+
     const double from = std::clamp ((double) fftSize * std::min (low, high) / sampleRate, 0.0, top);
     const double to = std::clamp ((double) fftSize * std::max (low, high) / sampleRate, 0.0, top);
-    if (to - from < 1.0)
+    if (to - from >= 1.0)
+    {
+        reading.band = true;
+        reading.first = (std::size_t) std::ceil (from);
+        reading.last = (std::size_t) std::floor (to);
+    }
+    return reading;
+}
+
+double SpectrumAnalyser::levelOf (const Reading& reading) const noexcept
+{
+    const double level = reading.floor ? floorDb
+                                       : bins[reading.bin] + (bins[reading.nextBin] - bins[reading.bin]) * reading.weight;
+    if (! reading.band)
         return level;
 
     // The highest bin by four running maxima (a band at the top spans dozens of bins).
-    const double* bin = bins.data() + (std::ptrdiff_t) std::ceil (from);
-    const double* const end = bins.data() + (std::ptrdiff_t) std::floor (to) + 1;
+    const double* bin = bins.data() + reading.first;
+    const double* const end = bins.data() + reading.last + 1;
     double highest[4] = { level, level, level, level };
     for (; end - bin >= 4; bin += 4)
         for (int j = 0; j < 4; ++j)

@@ -33,6 +33,18 @@ public:
     // still shows at its level); where it is narrower, the interpolated level at `frequency`.
     double spectrumLevelOver (double low, double frequency, double high) const noexcept;
 
+    // Where a drawn point reads the display (the bins and weight of spectrumLevelOver), for the
+    // analyser's present size and rate: worked out once for a point, then read at every tick.
+    struct Reading
+    {
+        std::size_t bin = 0, nextBin = 0, first = 0, last = 0;
+        double weight = 0.0;
+        bool floor = true; // the point's own level is the floor
+        bool band = false; // the highest of the bins first..last counts too
+    };
+    Reading readingOver (double low, double frequency, double high) const noexcept;
+    double levelOf (const Reading& reading) const noexcept;
+
     std::size_t getFftSize() const noexcept { return fftSize; }
     std::size_t getFilled() const noexcept { return filled; }
     double getSampleRate() const noexcept { return sampleRate; }

@@ -804,6 +804,7 @@ void TarvelSculptView::rebuildCurves()
 void TarvelSculptView::buildSpectrumPath (std::vector<float>* heights)
 {
     spectrumAxis.update (graphScale());
+    spectrumAxis.updateReadings (analyser);
     buildSculptSpectrumPath (spectrumPath, analyser, spectrumAxis, heights);
     builtSpectrumVersion = spectrumVersion;
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -217,5 +218,53 @@ TEST (SculptCurves, EverySpectrumToneIsDrawnAtItsLevel)
             }
         }
         EXPECT_EQ (hidden, 0) << rate;
+    }
+}
+
+// An axis keeps where its points read the display between ticks: the path drawn on it is the path of a
+// fresh axis, also after the analyser is prepared again for the other transform size (the readings of the
+// old size would read other bins, or past the end of the smaller display), with or without its readings
+// renewed.
+TEST (SculptCurves, SpectrumOnAKeptAxisFollowsTheAnalysersSize)
+{
+    const auto points = [] (const juce::Path& path)
+    {
+        std::vector<juce::Point<float>> list;
+        for (juce::Path::Iterator it (path); it.next();)
+            list.push_back ({ it.x1, it.y1 });
+        return list;
+    };
+    auto ring = std::make_unique<tarvel::AnalyserFifo>();
+    ring->requestTap (true, 0);
+    tarvel::SpectrumAnalyser analyser;
+    const auto scale = scaleOf (900.0f, 240.0f, 48000.0);
+    tarvel::SculptSpectrumAxis axis;
+    axis.update (scale);
+
+    long long frame = 0;
+    // Rates whose bins lie at other frequencies: 8192 points above 50 kHz, 4096 at and below.
+    for (const double rate : { 50001.0, 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        ring->setSampleRate (rate);
+        ring->notePrepared();
+        analyser.computeSpectrum (*ring, 0.04);
+        for (int tick = 0; tick < 6; ++tick)
+        {
+            ring->latch();
+            for (int i = 0; i < 4096; ++i, ++frame)
+                ring->push (0.3 * std::sin (0.05 * (double) frame) + 0.2 * std::sin (0.9 * (double) frame), 0.1 * std::sin (0.3 * (double) frame));
+            ring->publish();
+            analyser.computeSpectrum (*ring, 0.04);
+
+            juce::Path fresh, kept;
+            tarvel::buildSculptSpectrumPath (fresh, analyser, scale);
+            tarvel::buildSculptSpectrumPath (kept, analyser, axis);
+            EXPECT_EQ (points (kept), points (fresh)) << "readings of another size, tick " << tick;
+            axis.updateReadings (analyser);
+            EXPECT_TRUE (axis.readsFrom (analyser));
+            tarvel::buildSculptSpectrumPath (kept, analyser, axis);
+            ASSERT_EQ (points (kept), points (fresh)) << "tick " << tick;
+        }
     }
 }
