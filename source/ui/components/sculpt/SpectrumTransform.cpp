@@ -182,7 +182,8 @@ template <int W, int T>
             const V high01 = __builtin_shuffle (rows[t], rows[t + 1], I { 1, 5, 3, 7 });
             const V low23 = __builtin_shuffle (rows[t + 2], rows[t + 3], I { 0, 4, 2, 6 });
             const V high23 = __builtin_shuffle (rows[t + 2], rows[t + 3], I { 1, 5, 3, 7 });
-            const auto storeHalf = [] (double* p, const V& v, int half) { std::memcpy (p, reinterpret_cast<const double*> (&v) + 2 * half, 2 * sizeof (double)); };
+            const auto storeHalf = [] (double* p, const V& v, int half)
+            { std::memcpy (p, reinterpret_cast<const double*> (&v) + 2 * half, 2 * sizeof (double)); };
             storeHalf (base + positions[0] + t, low01, 0);
             storeHalf (base + positions[0] + t + 2, low23, 0);
             storeHalf (base + positions[1] + t, high01, 0);

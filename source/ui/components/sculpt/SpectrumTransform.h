@@ -29,7 +29,8 @@ public:
 
     // For k = 0..N/2 the level of bin k of N samples of each channel, oldest first, under a periodic
     // Hann window: max (20 log10 (max (m, 1e-12)), -120) with m = sqrt ((|L_k|^2 + |R_k|^2) / 2) x 4 / N
-    // (2 / N for k = 0 and N/2), so that a full-scale sine reads 0 dB at its bin.
+    // (2 / N for k = 0 and N/2), so that a full-scale sine reads 0 dB at its bin. The samples must be
+    // finite numbers (the analyser enters the others as 0).
     void levels (const float* left, const float* right, double* out, SpectrumKernel kernel) noexcept;
 
     // 10 log10 (max (power, 1e-12)) of each value, in place: -120 dB for a power of 1e-12 or less. The
