@@ -201,90 +201,115 @@ void LineGraphStroke::drawColumns (juce::Image::BitmapData& pixels, juce::PixelA
     size_t upperAt = 0, lowerAt = 0; // the first corner of each side's line at the column
     float stackCover[stackRows];
 
-    for (int column = firstColumn; column < endColumn; ++column)
+    // Only the columns the clip holds: the runs of columns its rectangles cover, left to right. The
+    // rectangles over a column are those begun at or left of it and not ended.
+    columnRuns.clear();
+    for (const auto& r : clip)
+        columnRuns.push_back ({ std::max (r.getX(), firstColumn), std::min (r.getRight(), endColumn) });
+    std::sort (columnRuns.begin(), columnRuns.end());
+    std::sort (clip.begin(), clip.end(), [] (const auto& a, const auto& b) { return a.getX() < b.getX(); });
+    active.clear();
+    size_t nextRectangle = 0;
+    int done = firstColumn; // the columns left of this are drawn
+    for (const auto& [runStart, runStop] : columnRuns)
     {
-        // The pieces of both sides within the column, and the rows they reach.
-        const float x0 = std::max ((float) column, xFrom), x1 = std::min ((float) (column + 1), xTo);
-        pieces.clear();
-        float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
-        const auto takePieces = [&] (const std::vector<SidePoint>& side, size_t& at, bool isLower)
+        for (int column = std::max (runStart, done); column < runStop; ++column)
         {
-            while (at + 1 < side.size() && side[at + 1].x <= x0)
-                ++at;
-            for (size_t i = at; i + 1 < side.size() && side[i].x < x1; ++i)
-            {
-                const auto& a = side[i];
-                const float from = maxOf (a.x, x0), to = minOf (side[i + 1].x, x1);
-                if (! (to > from))
-                    continue; // upright, or outside the column
-                const float ya = a.y + (from - a.x) * a.slope, yb = a.y + (to - a.x) * a.slope;
-                top = minOf (top, minOf (ya, yb));
-                bottom = maxOf (bottom, maxOf (ya, yb));
-                pieces.push_back ({ ya, yb, to - from, isLower });
-            }
-        };
-        takePieces (upper, upperAt, false);
-        takePieces (lower, lowerAt, true);
-        if (pieces.empty())
-            continue;
-        const int rowTop = floorOf (top), rows = floorOf (bottom) - rowTop + 1;
-        const int groups = (rows + 3) / 4;
+            while (nextRectangle < clip.size() && clip[nextRectangle].getX() <= column)
+                active.push_back (clip[nextRectangle++]);
+            std::erase_if (active, [column] (const auto& r) { return r.getRight() <= column; });
 
-        // A side's share of a pixel in row r: the integral, across the column, of how far below the row's top
-        // the side runs within the row: none where it runs above the row, the whole width where it runs below
-        // it. A pixel's cover is the lower side's share less the upper side's. Four rows at a time.
-        float* cover = stackCover;
-        if (groups * 4 > stackRows)
-        {
-            spill.resize ((size_t) groups * 4);
-            cover = spill.data();
-        }
-        std::fill (cover, cover + groups * 4, 0.0f);
-        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), half = _mm_set1_ps (0.5f);
-        const __m128 rowSteps = _mm_set_ps (3.0f, 2.0f, 1.0f, 0.0f);
-        // The integral of min (max (z, 0), 1) from minus infinity to z.
-        const auto integral = [&] (__m128 z)
-        {
-            const __m128 inside = _mm_min_ps (_mm_max_ps (z, zero), one);
-            return _mm_add_ps (_mm_mul_ps (half, _mm_mul_ps (inside, inside)), _mm_max_ps (_mm_sub_ps (z, one), zero));
-        };
-        for (const auto& piece : pieces)
-        {
-            const float sign = piece.lower ? 1.0f : -1.0f;
-            const float rise = piece.yb - piece.ya;
-            const bool level = std::abs (rise) < 1.0e-4f * piece.width;
-            // z: how far below each row's top the piece starts (a level piece: where it runs).
-            const __m128 start = _mm_set1_ps ((level ? 0.5f * (piece.ya + piece.yb) : piece.ya) - (float) rowTop);
-            const __m128 scale = _mm_set1_ps (level ? sign * piece.width : sign * piece.width / rise);
-            const __m128 rise4 = _mm_set1_ps (rise);
-            for (int group = 0; group < groups; ++group)
+            // The pieces of both sides within the column, and the rows they reach.
+            const float x0 = std::max ((float) column, xFrom), x1 = std::min ((float) (column + 1), xTo);
+            pieces.clear();
+            float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+            const auto takePieces = [&] (const std::vector<SidePoint>& side, size_t& at, bool isLower)
             {
-                const __m128 z = _mm_sub_ps (start, _mm_add_ps (_mm_set1_ps ((float) (4 * group)), rowSteps));
-                const __m128 share = level ? _mm_min_ps (_mm_max_ps (z, zero), one)
-                                           : _mm_sub_ps (integral (_mm_add_ps (z, rise4)), integral (z));
-                float* c = cover + 4 * group;
-                _mm_storeu_ps (c, _mm_add_ps (_mm_loadu_ps (c), _mm_mul_ps (scale, share)));
-            }
-        }
-
-        // Down the column: each row's pixel, where the clip holds it.
-        for (const auto& r : clip)
-        {
-            if (! (r.getX() <= column && column < r.getRight()))
+                while (at + 1 < side.size() && side[at + 1].x <= x0)
+                    ++at;
+                for (size_t i = at; i + 1 < side.size() && side[i].x < x1; ++i)
+                {
+                    const auto& a = side[i];
+                    const float from = maxOf (a.x, x0), to = minOf (side[i + 1].x, x1);
+                    if (! (to > from))
+                        continue; // upright, or outside the column
+                    const float ya = a.y + (from - a.x) * a.slope, yb = a.y + (to - a.x) * a.slope;
+                    top = minOf (top, minOf (ya, yb));
+                    bottom = maxOf (bottom, maxOf (ya, yb));
+                    pieces.push_back ({ ya, yb, to - from, isLower });
+                }
+            };
+            takePieces (upper, upperAt, false);
+            takePieces (lower, lowerAt, true);
+            if (pieces.empty())
                 continue;
-            const int from = std::max (r.getY() - rowTop, 0), to = std::min (r.getBottom() - rowTop, rows);
-            auto* p = pixels.getPixelPointer (column, rowTop + from);
-            for (int index = from; index < to; ++index, p += pixels.lineStride)
+            // Only the rows the clip holds in this column: each row's cover is worked out apart.
+            int clipTop = std::numeric_limits<int>::max(), clipBottom = std::numeric_limits<int>::min();
+            for (const auto& r : active)
             {
-                const int level = std::min ((int) (std::abs (cover[index]) * 256.0f + 0.5f), 255);
-                if (level <= 0)
-                    continue;
-                if (argb)
-                    blendPixel<juce::PixelARGB> (p, colour, level);
-                else
-                    blendPixel<juce::PixelRGB> (p, colour, level);
+                clipTop = std::min (clipTop, r.getY());
+                clipBottom = std::max (clipBottom, r.getBottom());
+            }
+            const int rowTop = std::max (floorOf (top), clipTop), rows = std::min (floorOf (bottom) + 1, clipBottom) - rowTop;
+            if (rows <= 0)
+                continue;
+            const int groups = (rows + 3) / 4;
+
+            // A side's share of a pixel in row r: the integral, across the column, of how far below the row's top
+            // the side runs within the row: none where it runs above the row, the whole width where it runs below
+            // it. A pixel's cover is the lower side's share less the upper side's. Four rows at a time.
+            float* cover = stackCover;
+            if (groups * 4 > stackRows)
+            {
+                spill.resize ((size_t) groups * 4);
+                cover = spill.data();
+            }
+            std::fill (cover, cover + groups * 4, 0.0f);
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), half = _mm_set1_ps (0.5f);
+            const __m128 rowSteps = _mm_set_ps (3.0f, 2.0f, 1.0f, 0.0f);
+            // The integral of min (max (z, 0), 1) from minus infinity to z.
+            const auto integral = [&] (__m128 z)
+            {
+                const __m128 inside = _mm_min_ps (_mm_max_ps (z, zero), one);
+                return _mm_add_ps (_mm_mul_ps (half, _mm_mul_ps (inside, inside)), _mm_max_ps (_mm_sub_ps (z, one), zero));
+            };
+            for (const auto& piece : pieces)
+            {
+                const float sign = piece.lower ? 1.0f : -1.0f;
+                const float rise = piece.yb - piece.ya;
+                const bool level = std::abs (rise) < 1.0e-4f * piece.width;
+                // z: how far below each row's top the piece starts (a level piece: where it runs).
+                const __m128 start = _mm_set1_ps ((level ? 0.5f * (piece.ya + piece.yb) : piece.ya) - (float) rowTop);
+                const __m128 scale = _mm_set1_ps (level ? sign * piece.width : sign * piece.width / rise);
+                const __m128 rise4 = _mm_set1_ps (rise);
+                for (int group = 0; group < groups; ++group)
+                {
+                    const __m128 z = _mm_sub_ps (start, _mm_add_ps (_mm_set1_ps ((float) (4 * group)), rowSteps));
+                    const __m128 share = level ? _mm_min_ps (_mm_max_ps (z, zero), one)
+                                               : _mm_sub_ps (integral (_mm_add_ps (z, rise4)), integral (z));
+                    float* c = cover + 4 * group;
+                    _mm_storeu_ps (c, _mm_add_ps (_mm_loadu_ps (c), _mm_mul_ps (scale, share)));
+                }
+            }
+
+            // Down the column: each row's pixel, where the clip holds it.
+            for (const auto& r : active)
+            {
+                const int from = std::max (r.getY() - rowTop, 0), to = std::min (r.getBottom() - rowTop, rows);
+                auto* p = pixels.getPixelPointer (column, rowTop + from);
+                for (int index = from; index < to; ++index, p += pixels.lineStride)
+                {
+                    const int level = std::min ((int) (std::abs (cover[index]) * 256.0f + 0.5f), 255);
+                    if (level <= 0)
+                        continue;
+                    if (argb)
+                        blendPixel<juce::PixelARGB> (p, colour, level);
+                    else
+                        blendPixel<juce::PixelRGB> (p, colour, level);
+                }
             }
         }
+        done = std::max (done, runStop);
     }
 }
 } // namespace tarvel

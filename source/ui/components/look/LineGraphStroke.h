@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace tarvel
@@ -44,6 +45,7 @@ private:
     std::vector<SidePoint> upper, lower;
     std::vector<Piece> pieces;
     std::vector<float> spill; // a column's cover where it spans more rows than the stack holds
-    std::vector<juce::Rectangle<int>> clip;
+    std::vector<juce::Rectangle<int>> clip, active;
+    std::vector<std::pair<int, int>> columnRuns;
 };
 } // namespace tarvel

@@ -5,6 +5,7 @@
 #include "ui/components/look/TarvelTheme.h"
 
 #include <cmath>
+#include <optional>
 
 namespace tarvel
 {
@@ -56,35 +57,38 @@ void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std
     }
 }
 
+std::optional<std::array<juce::Rectangle<int>, 2>> sculptGraphWholeBands (juce::Rectangle<float> graph, float physicalScale)
+{
+    constexpr float corner = sculptGraphCorner;
+    if (! (physicalScale >= 1.0f && physicalScale == std::round (physicalScale) && graph.getWidth() > 2.0f * corner + 2.0f
+           && graph.getHeight() > 2.0f * corner + 2.0f))
+        return std::nullopt;
+    const auto whole = [] (juce::Rectangle<float> r)
+    {
+        return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()), (int) std::ceil (r.getY()),
+                                                        (int) std::floor (r.getRight()), (int) std::floor (r.getBottom()));
+    };
+    return std::array<juce::Rectangle<int>, 2> { whole (graph.reduced (corner, 0.0f)), whole (graph.reduced (0.0f, corner)) };
+}
+
 void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph)
 {
-    constexpr float corner = 4.0f;
     g.setColour (SculptColours::graphBackground());
-    // At a whole display scale the rounded rectangle covers every pixel of two bands whole: a band
-    // reaching past the corners' columns (a pixel in from the top and bottom) and one between the corners'
-    // rows (a pixel in from the sides). They are filled as rectangles, and the shape only around them,
-    // over the same pixels. (At other scales the renderer leaves a pixel inside the shape a level short.)
-    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (physical >= 1.0f && physical == std::round (physical) && graph.getWidth() > 2.0f * corner + 2.0f
-        && graph.getHeight() > 2.0f * corner + 2.0f)
+    // The bands are filled as rectangles, and the shape only around them, over the same pixels. (At other
+    // scales the renderer leaves a pixel inside the shape a level short.)
+    if (const auto bands = sculptGraphWholeBands (graph, g.getInternalContext().getPhysicalPixelScaleFactor()))
     {
-        const auto whole = [] (juce::Rectangle<float> r)
-        {
-            return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()), (int) std::ceil (r.getY()),
-                                                            (int) std::floor (r.getRight()), (int) std::floor (r.getBottom()));
-        };
-        const auto across = whole (graph.reduced (corner, 1.0f)), down = whole (graph.reduced (1.0f, corner));
         const juce::Graphics::ScopedSaveState save (g);
-        for (const auto& band : { across, down })
+        for (const auto& band : *bands)
         {
             g.fillRect (band);
             g.excludeClipRegion (band);
         }
         if (! g.isClipEmpty())
-            g.fillRoundedRectangle (graph, corner);
+            g.fillRoundedRectangle (graph, sculptGraphCorner);
         return;
     }
-    g.fillRoundedRectangle (graph, corner);
+    g.fillRoundedRectangle (graph, sculptGraphCorner);
 }
 
 void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
@@ -148,63 +152,152 @@ juce::PathStrokeType sculptStaticCurveStroke (bool thick)
     return juce::PathStrokeType (thick ? 2.8f : 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 }
 
-void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& outline, bool routed)
+namespace
 {
-    g.setColour (withAlphaByte (SculptColours::curve(), routed ? 245 : 110));
-    g.fillPath (outline);
+void staticCurveDrawing (const juce::Path& outline, bool routed, const SculptDrawingSink& take)
+{
+    take (outline.getBounds(), [&outline, routed] (juce::Graphics& g)
+          {
+              g.setColour (withAlphaByte (SculptColours::curve(), routed ? 245 : 110));
+              g.fillPath (outline);
+          });
 }
 
-void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount)
+void dynamicCurveDrawings (const juce::Path& curve, const SculptReductionMark* marks, int markCount, const SculptDrawingSink& take)
 {
-    g.setColour (SculptColours::dynamic());
-    g.strokePath (curve, juce::PathStrokeType (1.6f));
+    // A mitre reaches up to three widths beyond its joint.
+    take (curve.getBounds().expanded (5.0f), [&curve] (juce::Graphics& g)
+          {
+              g.setColour (SculptColours::dynamic());
+              g.strokePath (curve, juce::PathStrokeType (1.6f));
+          });
     for (int i = 0; i < markCount; ++i)
     {
-        const auto& m = marks[i];
-        g.setColour (SculptColours::dynamic().withAlpha (0.55f));
-        g.drawLine (m.x, m.top, m.x, m.bottom, 1.0f);
-        g.setColour (SculptColours::dynamic());
-        g.fillEllipse (m.x - 3.5f, m.bottom - 3.5f, 7.0f, 7.0f);
+        const auto m = marks[i];
+        take (juce::Rectangle<float>::leftTopRightBottom (m.x, std::min (m.top, m.bottom), m.x, std::max (m.top, m.bottom)).expanded (1.0f),
+              [m] (juce::Graphics& g)
+              {
+                  g.setColour (SculptColours::dynamic().withAlpha (0.55f));
+                  g.drawLine (m.x, m.top, m.x, m.bottom, 1.0f);
+              });
+        take ({ m.x - 3.5f, m.bottom - 3.5f, 7.0f, 7.0f }, [m] (juce::Graphics& g)
+              {
+                  g.setColour (SculptColours::dynamic());
+                  g.fillEllipse (m.x - 3.5f, m.bottom - 3.5f, 7.0f, 7.0f);
+              });
     }
 }
 
-void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled)
+// A text as drawText lays it out and draws it, a glyph at a time: the renderer blends its glyphs one
+// after the other, so each is a drawing of its own.
+void textDrawings (const juce::String& text, juce::Rectangle<float> box, juce::Justification justification, juce::Font font,
+                   juce::Colour colour, const std::function<bool (juce::Graphics&)>& clip, const SculptDrawingSink& take)
+{
+    juce::GlyphArrangement arrangement;
+    arrangement.addCurtailedLineOfText (font, text, 0.0f, 0.0f, box.getWidth(), true);
+    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(), justification);
+    for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
+    {
+        const auto glyph = arrangement.getGlyph (i);
+        if (glyph.isWhitespace())
+            continue;
+        // A glyph's outline may reach a little beyond its box.
+        take (glyph.getBounds().expanded (2.0f), [glyph, colour, clip] (juce::Graphics& g)
+              {
+                  const juce::Graphics::ScopedSaveState save (g);
+                  if (clip && ! clip (g))
+                      return;
+                  g.setColour (colour);
+                  glyph.draw (g);
+              });
+    }
+}
+
+void captionDrawings (juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled, const SculptDrawingSink& take)
 {
     using juce::roundToInt;
     const juce::Rectangle<int> box (roundToInt (graph.getX()) + 5, roundToInt (graph.getY()) + 5,
                                     std::max (roundToInt (graph.getWidth()) - 10, 0),
                                     std::min (std::max (roundToInt (graph.getHeight()) - 10, 0), 12));
-    g.setFont (plainFont (9.0f));
-    g.setColour (SculptColours::grid().withAlpha (byTheme (0.92f, 0.48f)));
-    g.drawText (post ? "POST EQ dB" : "PRE EQ dB", box, juce::Justification::centredLeft, true);
+    const auto colour = SculptColours::grid().withAlpha (byTheme (0.92f, 0.48f));
+    textDrawings (post ? "POST EQ dB" : "PRE EQ dB", box.toFloat(), juce::Justification::centredLeft, plainFont (9.0f), colour, {}, take);
     if (! routed)
-        g.drawText (sculptEnabled ? juce::String::fromUTF8 ("STORED \xe2\x80\xa2 NOT ROUTED") : juce::String ("BYPASSED"), box,
-                    juce::Justification::centredRight, true);
+        textDrawings (sculptEnabled ? juce::String::fromUTF8 ("STORED \xe2\x80\xa2 NOT ROUTED") : juce::String ("BYPASSED"), box.toFloat(),
+                      juce::Justification::centredRight, plainFont (9.0f), colour, {}, take);
 }
 
-void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected)
+void nodeDrawings (const std::array<SculptNodeMark, 8>& nodes, int selected, const SculptDrawingSink& take)
 {
-    g.setFont (plainFont (10.0f));
     for (int band = 0; band < (int) nodes.size(); ++band)
     {
-        const auto& node = nodes[(size_t) band];
+        const auto node = nodes[(size_t) band];
         const bool isSelected = band == selected;
-        const float radius = isSelected ? 8.0f : 6.5f;
+        const float radius = isSelected ? 8.0f : 6.5f, ring = isSelected ? 1.5f : 1.0f;
         const auto square = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (node.centre);
 
         // Clipped to a box around the node, the renderer works over the node's rows and columns alone, not
         // over the whole repaint: the pixels are the same, as nothing of the node reaches the box's edges.
-        const juce::Graphics::ScopedSaveState save (g);
-        if (! g.reduceClipRegion (square.getSmallestIntegerContainer().expanded (3)))
-            continue;
-        g.setColour (node.enabled ? SculptColours::curve() : SculptColours::disabledNode());
-        g.fillEllipse (square);
-        g.setColour (withAlphaByte (SculptColours::curve(), isSelected ? 255 : 178));
-        g.drawEllipse (square, isSelected ? 1.5f : 1.0f);
-
-        g.setColour (node.enabled ? juce::Colour (0xff081016) : SculptColours::grid().withAlpha (byTheme (0.95f, 0.75f)));
-        g.drawText (juce::String (band + 1), square, juce::Justification::centred, true);
+        const auto inBox = [square] (juce::Graphics& g) { return g.reduceClipRegion (square.getSmallestIntegerContainer().expanded (3)); };
+        take (square, [=] (juce::Graphics& g)
+              {
+                  const juce::Graphics::ScopedSaveState save (g);
+                  if (! inBox (g))
+                      return;
+                  g.setColour (node.enabled ? SculptColours::curve() : SculptColours::disabledNode());
+                  g.fillEllipse (square);
+              });
+        take (square.expanded (ring), [=] (juce::Graphics& g)
+              {
+                  const juce::Graphics::ScopedSaveState save (g);
+                  if (! inBox (g))
+                      return;
+                  g.setColour (withAlphaByte (SculptColours::curve(), isSelected ? 255 : 178));
+                  g.drawEllipse (square, ring);
+              });
+        textDrawings (juce::String (band + 1), square, juce::Justification::centred, plainFont (10.0f),
+                      node.enabled ? juce::Colour (0xff081016) : SculptColours::grid().withAlpha (byTheme (0.95f, 0.75f)), inBox, take);
     }
+}
+
+SculptDrawingSink drawInto (juce::Graphics& g)
+{
+    return [&g] (juce::Rectangle<float>, const std::function<void (juce::Graphics&)>& draw) { draw (g); };
+}
+} // namespace
+
+void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& outline, bool routed)
+{
+    staticCurveDrawing (outline, routed, drawInto (g));
+}
+
+void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount)
+{
+    dynamicCurveDrawings (curve, marks, markCount, drawInto (g));
+}
+
+void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled)
+{
+    captionDrawings (graph, post, routed, sculptEnabled, drawInto (g));
+}
+
+void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected)
+{
+    nodeDrawings (nodes, selected, drawInto (g));
+}
+
+void forEachSculptOverlayDrawing (const SculptOverlay& overlay, const SculptDrawingSink& take)
+{
+    if (overlay.staticOutline != nullptr)
+        staticCurveDrawing (*overlay.staticOutline, overlay.routed, take);
+    if (overlay.dynamicCurve != nullptr)
+        dynamicCurveDrawings (*overlay.dynamicCurve, overlay.marks.data(), overlay.markCount, take);
+    captionDrawings (overlay.graph, overlay.post, overlay.routed, overlay.sculptEnabled, take);
+    nodeDrawings (overlay.nodes, overlay.selected, take);
+}
+
+void paintSculptOverlay (juce::Graphics& g, const SculptOverlay& overlay)
+{
+    forEachSculptOverlayDrawing (overlay, drawInto (g));
 }
 
 void paintSculptRowCaptions (juce::Graphics& g, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow)

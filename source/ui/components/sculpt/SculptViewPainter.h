@@ -5,6 +5,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 namespace tarvel
 {
@@ -28,19 +30,26 @@ struct SculptNodeMark
 {
     juce::Point<float> centre;
     bool enabled = false;
+    bool operator== (const SculptNodeMark&) const = default;
 };
 
 // A band's measured reduction: a stem from its node's gain down to the gain less the reduction.
 struct SculptReductionMark
 {
     float x = 0.0f, top = 0.0f, bottom = 0.0f;
+    bool operator== (const SculptReductionMark&) const = default;
 };
 
 // "SCULPT" in the title box, the stripes beside it and, while locked, a padlock.
 void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std::array<juce::Rectangle<int>, 2>& stripes,
                         bool locked, int viewHeight);
 // The graph's background: a rounded rectangle in the graph background colour.
+constexpr float sculptGraphCorner = 4.0f;
 void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph);
+// At a whole display scale the rounded background covers every pixel of two bands whole: the whole pixels
+// between the corners' columns and those between the corners' rows. Nothing where the scale is not whole or
+// the graph is too small for them.
+std::optional<std::array<juce::Rectangle<int>, 2>> sculptGraphWholeBands (juce::Rectangle<float> graph, float physicalScale);
 // The graph's background with the gain and frequency grids and their labels.
 void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale);
 // The spectrum path and its dBFS scale at the graph's right edge. The stroke, drawn again on every frame of
@@ -56,6 +65,26 @@ void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const 
 // The caption in the graph's top-left corner, and why the curve does not play when it does not.
 void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled);
 void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected);
+
+// What the graph shows over the spectrum: the static curve's outline, the measured curve and its marks
+// while they show, the caption and the nodes.
+struct SculptOverlay
+{
+    const juce::Path* staticOutline = nullptr;
+    bool routed = false;
+    const juce::Path* dynamicCurve = nullptr; // null while the measured curve does not show
+    std::array<SculptReductionMark, 8> marks {};
+    int markCount = 0;
+    juce::Rectangle<float> graph;
+    bool post = false, sculptEnabled = false;
+    std::array<SculptNodeMark, 8> nodes {};
+    int selected = 0;
+    bool operator== (const SculptOverlay&) const = default;
+};
+// Takes each drawing of a layer with the area it draws in (logical), in the order they are drawn.
+using SculptDrawingSink = std::function<void (juce::Rectangle<float> area, const std::function<void (juce::Graphics&)>& draw)>;
+void forEachSculptOverlayDrawing (const SculptOverlay& overlay, const SculptDrawingSink& take);
+void paintSculptOverlay (juce::Graphics& g, const SculptOverlay& overlay);
 // The captions over the control row's cells.
 void paintSculptRowCaptions (juce::Graphics& g, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow);
 } // namespace tarvel

@@ -7,6 +7,7 @@
 #include "ui/components/sculpt/SculptResponse.h"
 #include "ui/components/sculpt/SculptUiBits.h"
 #include "ui/components/sculpt/SculptViewPainter.h"
+#include "ui/components/look/SoftwareRendererState.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/components/look/ValueText.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace tarvel
 {
@@ -790,6 +792,7 @@ void TarvelSculptView::rebuildStaticCurve()
 
 void TarvelSculptView::rebuildDynamicCurve()
 {
+    ++dynamicCurveBuilds;
     dynamicCurve.clear();
     if (isShownEqMeasured() && hasDynamicActivity())
         buildSculptDynamicCurve (dynamicCurve, snapshotReader.getData(), shownEq, graphScale());
@@ -876,13 +879,15 @@ void TarvelSculptView::repaintSpectrumChanges()
     // was drawn.
     std::swap (shownSpectrum, nextSpectrum);
 
-    // The columns meet without overlapping; the outer ones reach past the graph by the margin.
+    // The columns meet without overlapping; the outer ones reach past the line's ends as far as its butt
+    // ends do (half its width across the first and last lines) with their antialiasing.
+    constexpr float endMargin = 2.0f;
     const auto columnEdge = [&] (int c)
     {
         if (c == 0)
-            return (int) std::floor (left - margin);
+            return (int) std::floor (left - endMargin);
         if (c == columns)
-            return (int) std::ceil (left + width + margin);
+            return (int) std::ceil (left + width + endMargin);
         return juce::roundToInt (left + width * (float) c / (float) columns);
     };
     for (int c = 0; c < columns; ++c)
@@ -1140,23 +1145,21 @@ void TarvelSculptView::paint (juce::Graphics& g)
 
     const auto scale = graphScale();
     paintSculptHeader (g, layout.titleBounds, layout.stripeBounds, sculptLocked, getHeight());
-    paintSculptGrid (g, scale);
-
-    if (fftEnabled)
+    // Built by the analyser's tick; again here only for another graph or a display the tick did not build.
+    if (fftEnabled && (spectrumAxis.update (scale) || builtSpectrumVersion != spectrumVersion))
     {
-        // Built by the analyser's tick; again here only for another graph or a display the tick did not build.
-        if (spectrumAxis.update (scale) || builtSpectrumVersion != spectrumVersion)
-        {
-            buildSpectrumPath();
-            shownSpectrumKnown = false;
-        }
-        paintSculptSpectrum (g, spectrumPath, scale.graph, spectrumStroke);
+        buildSpectrumPath();
+        shownSpectrumKnown = false;
     }
+    paintGraph (g, scale, makeOverlay (g.getInternalContext().getPhysicalPixelScaleFactor()));
+    paintSculptRowCaptions (g, layout.cellBounds, dynamicsDetails);
+}
 
-    const bool routed = isShownEqRouted();
+SculptOverlay TarvelSculptView::makeOverlay (float physicalScale)
+{
+    SculptOverlay overlay;
     const bool showDynamics = isShownEqMeasured() && hasDynamicActivity();
     // Stroking the curve afresh each frame of the spectrum would cost as much as filling its outline.
-    const float physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (outlineBuild != staticCurveBuilds || outlineThick != showDynamics || outlineScale != physicalScale)
     {
         sculptStaticCurveStroke (showDynamics).createStrokedPath (staticCurveOutline, staticCurve, {}, physicalScale);
@@ -1164,12 +1167,11 @@ void TarvelSculptView::paint (juce::Graphics& g)
         outlineThick = showDynamics;
         outlineScale = physicalScale;
     }
-    paintSculptStaticCurve (g, staticCurveOutline, routed);
-
+    overlay.staticOutline = &staticCurveOutline;
+    overlay.routed = isShownEqRouted();
     if (showDynamics)
     {
-        std::array<SculptReductionMark, sculptBandCount> marks;
-        int count = 0;
+        overlay.dynamicCurve = &dynamicCurve;
         for (int band = 0; band < sculptBandCount; ++band)
         {
             const double reduction = gainReductionDb (band);
@@ -1177,18 +1179,80 @@ void TarvelSculptView::paint (juce::Graphics& g)
                 continue;
             const auto p = readBandParams (shownEq, band);
             const double gain = p.type <= 2 ? p.gain : 0.0;
-            marks[(size_t) count++] = { frequencyToX (p.frequency), gainToY (gain), gainToY (gain - reduction) };
+            overlay.marks[(size_t) overlay.markCount++] = { frequencyToX (p.frequency), gainToY (gain), gainToY (gain - reduction) };
         }
-        paintSculptDynamicCurve (g, dynamicCurve, marks.data(), count);
     }
-
-    paintSculptCaption (g, scale.graph, shownEq == 1, routed, enabledBinding.live() >= 0.5f);
-
-    std::array<SculptNodeMark, sculptBandCount> nodes;
+    overlay.graph = layout.graphBounds;
+    overlay.post = shownEq == 1;
+    overlay.sculptEnabled = enabledBinding.live() >= 0.5f;
     for (int band = 0; band < sculptBandCount; ++band)
-        nodes[(size_t) band] = { nodePosition (band), readBandParams (shownEq, band).enabled };
-    paintSculptNodes (g, nodes, selectedBand);
+        overlay.nodes[(size_t) band] = { nodePosition (band), readBandParams (shownEq, band).enabled };
+    overlay.selected = selectedBand;
+    return overlay;
+}
 
-    paintSculptRowCaptions (g, layout.cellBounds, dynamicsDetails);
+void TarvelSculptView::paintGraph (juce::Graphics& g, const SculptGraphScale& scale, const SculptOverlay& overlay)
+{
+    // What lies over the spectrum is blended from the drawings kept of it, and inside the graph, where its
+    // background hides whatever lies below, the grid is copied from its picture: an analyser frame draws
+    // little more than the spectrum itself.
+    const int displayScale = graphCopies ? wholePixelScale (g) : 0;
+    paintGraphGrid (g, scale, displayScale);
+    if (fftEnabled)
+        paintSculptSpectrum (g, spectrumPath, scale.graph, spectrumStroke);
+    if (displayScale == 0 || ! blendOverlay (g, overlay, displayScale))
+        paintSculptOverlay (g, overlay);
+}
+
+void TarvelSculptView::paintGraphGrid (juce::Graphics& g, const SculptGraphScale& scale, int displayScale)
+{
+    const auto bands = displayScale > 0 ? sculptGraphWholeBands (scale.graph, (float) displayScale) : std::nullopt;
+    if (! bands || (*bands)[0].isEmpty() || (*bands)[1].isEmpty())
+    {
+        paintSculptGrid (g, scale);
+        return;
+    }
+    {
+        const juce::Graphics::ScopedSaveState save (g);
+        juce::RectangleList<int> inside;
+        inside.addWithoutMerging ((*bands)[0]);
+        inside.addWithoutMerging ((*bands)[1]);
+        if (g.reduceClipRegion (inside) && ! gridPicture.copy (g, scale, displayScale))
+            paintSculptGrid (g, scale);
+    }
+    // The rest: the renderer's work for a shape spans the bounds of its clip, so a graph on whole pixels
+    // takes its rest a piece at a time, the rows above and below the band between the corners' rows across
+    // the clip's width and the columns beside that band (outside the graph, where it draws labels only).
+    const auto& between = (*bands)[1];
+    const auto clipBounds = g.getClipBounds();
+    const bool wholePixels = scale.graph == scale.graph.toNearestInt().toFloat();
+    const juce::Rectangle<int> rows = clipBounds.withTop (between.getY()).withBottom (between.getBottom());
+    const juce::Rectangle<int> pieces[] = { clipBounds.withBottom (between.getY()), clipBounds.withTop (between.getBottom()),
+                                            rows.withRight (between.getX()), rows.withLeft (between.getRight()) };
+    for (const auto& piece : wholePixels ? std::span<const juce::Rectangle<int>> (pieces) : std::span<const juce::Rectangle<int>> (&clipBounds, 1))
+    {
+        const juce::Graphics::ScopedSaveState save (g);
+        if (piece.isEmpty() || ! g.reduceClipRegion (piece))
+            continue;
+        g.excludeClipRegion ((*bands)[0]);
+        g.excludeClipRegion ((*bands)[1]);
+        if (! g.isClipEmpty())
+            paintSculptGrid (g, scale);
+    }
+}
+
+bool TarvelSculptView::blendOverlay (juce::Graphics& g, const SculptOverlay& overlay, int displayScale)
+{
+    const OverlayKey key { overlay, outlineBuild, outlineThick, dynamicCurveBuilds, isLightTheme(), displayScale };
+    if (! (overlayKey && *overlayKey == key))
+    {
+        // The drawings reach a few pixels beyond the graph (a node on its edge, a mitre).
+        overlayLayers.begin (overlay.graph.expanded (16.0f).getSmallestIntegerContainer(), displayScale);
+        forEachSculptOverlayDrawing (overlay, [this] (juce::Rectangle<float> area, const std::function<void (juce::Graphics&)>& draw)
+                                     { overlayLayers.record (area, draw); });
+        overlayKey = key;
+        ++overlayRecordings;
+    }
+    return overlayLayers.blendOnto (g);
 }
 } // namespace tarvel

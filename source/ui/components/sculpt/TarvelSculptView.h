@@ -3,12 +3,15 @@
 #include "engine/sculpt/SculptSettings.h"
 #include "ui/components/sculpt/SculptCurves.h"
 #include "ui/components/sculpt/SculptGraphScale.h"
+#include "ui/components/sculpt/SculptGridPicture.h"
 #include "ui/components/sculpt/SculptSnapshotReader.h"
+#include "ui/components/sculpt/SculptViewPainter.h"
 #include "ui/components/sculpt/SculptViewLayout.h"
 #include "ui/components/sculpt/SpectrumAnalyser.h"
 #include "ui/components/controls/OwnedPopupMenu.h"
 #include "ui/components/controls/PlaceWatch.h"
 #include "ui/components/controls/TarvelDragValue.h"
+#include "ui/components/look/BlendLayers.h"
 #include "ui/components/look/LineGraphStroke.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 
@@ -18,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -103,6 +107,14 @@ public:
     const juce::Path& getStaticCurve() const noexcept { return staticCurve; }
     const juce::Path& getDynamicCurve() const noexcept { return dynamicCurve; }
     int getStaticCurveBuildCount() const noexcept { return staticCurveBuilds; }
+    // Off, the graph is drawn as vectors throughout: what its copied grid and blended overlay are compared with.
+    void setGraphCopies (bool shouldCopy)
+    {
+        graphCopies = shouldCopy;
+        repaint();
+    }
+    // How often the drawings over the spectrum were recorded.
+    int getOverlayRecordings() const noexcept { return overlayRecordings; }
     // What the last analyser tick repainted (empty when the spectrum drawn stayed the same).
     const juce::RectangleList<int>& getSpectrumRepaint() const noexcept { return spectrumRepaint; }
 
@@ -174,6 +186,12 @@ private:
     void rebuildStaticCurve();
     void rebuildDynamicCurve();
     void rebuildCurves();
+    SculptOverlay makeOverlay (float physicalScale);
+    void paintGraph (juce::Graphics& g, const SculptGraphScale& scale, const SculptOverlay& overlay);
+    void paintGraphGrid (juce::Graphics& g, const SculptGraphScale& scale, int displayScale);
+    // Blends the overlay from its kept drawings, recorded again where anything in it changed; false where
+    // g cannot take them.
+    bool blendOverlay (juce::Graphics& g, const SculptOverlay& overlay, int displayScale);
     void repaintGraph();
     void resetAnalyser();
     // Builds the spectrum path, and where given, the list of its points' heights.
@@ -242,6 +260,23 @@ private:
     SpectrumAnalyser analyser;
     juce::Path staticCurve, dynamicCurve, spectrumPath;
     LineGraphStroke spectrumStroke;
+    SculptGridPicture gridPicture;
+    // The overlay's drawings as last recorded, and what they were recorded for.
+    struct OverlayKey
+    {
+        SculptOverlay overlay;
+        int outlineBuild = 0;
+        bool outlineThick = false;
+        int dynamicCurveBuilds = 0;
+        bool light = false;
+        int displayScale = 0;
+        bool operator== (const OverlayKey&) const = default;
+    };
+    BlendLayers overlayLayers;
+    std::optional<OverlayKey> overlayKey;
+    int overlayRecordings = 0;
+    bool graphCopies = true;
+    int dynamicCurveBuilds = 0;
     // The static curve's stroke outline, for the curve build, thickness and physical scale it was made for.
     juce::Path staticCurveOutline;
     int outlineBuild = -1;
@@ -250,7 +285,7 @@ private:
     // The spectrum's points on the graph's axis; the path paint draws, built once for each change of
     // the analyser's display (counted by spectrumVersion); the height of each point as last drawn, in
     // eighths of a pixel, and the areas the last tick repainted.
-    static constexpr int spectrumColumns = 4;
+    static constexpr int spectrumColumns = 16;
     SculptSpectrumAxis spectrumAxis;
     int spectrumVersion = 0, builtSpectrumVersion = -1;
     bool shownSpectrumKnown = false;

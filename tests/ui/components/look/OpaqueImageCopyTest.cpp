@@ -1,5 +1,6 @@
 #include "ui/components/look/OpaqueImageCopy.h"
 
+#include "support/FourByteRgbImage.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
@@ -17,57 +18,6 @@ juce::Image noise (juce::Image::PixelFormat format, int width, int height, int s
         for (int x = 0; x < width; ++x)
             image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
     return image;
-}
-
-// RGB pixels kept in four bytes each, rows running upwards in memory: how the framework keeps an opaque
-// window's pixels on Windows.
-class FourByteRgbPixels : public juce::ImagePixelData
-{
-public:
-    FourByteRgbPixels (int w, int h)
-        : juce::ImagePixelData (juce::Image::RGB, w, h), bytes ((size_t) (4 * w * h)), rowBytes (4 * w)
-    {
-    }
-
-    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
-    {
-        sendDataChangeMessage();
-        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
-    }
-
-    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
-    {
-        const int row = height - 1 - y;
-        bitmap.data = bytes.data() + (size_t) (row * rowBytes + 4 * x);
-        bitmap.size = (size_t) ((row + 1) * rowBytes - 4 * x);
-        bitmap.pixelFormat = pixelFormat;
-        bitmap.lineStride = -rowBytes;
-        bitmap.pixelStride = 4;
-        if (mode != juce::Image::BitmapData::readOnly)
-            sendDataChangeMessage();
-    }
-
-    juce::ImagePixelData::Ptr clone() override
-    {
-        auto* copy = new FourByteRgbPixels (width, height);
-        copy->bytes = bytes;
-        return *copy;
-    }
-
-    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
-
-private:
-    std::vector<juce::uint8> bytes;
-    const int rowBytes;
-};
-
-juce::Image fourByteRgbCopy (const juce::Image& image)
-{
-    juce::Image copy (new FourByteRgbPixels (image.getWidth(), image.getHeight()));
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            copy.setPixelAt (x, y, image.getPixelAt (x, y));
-    return copy;
 }
 
 struct CopyCase
@@ -124,7 +74,7 @@ TEST (OpaqueImageCopy, IsTheFrameworksDrawingOfTheImage)
             for (const bool subsection : { false, true })
             {
                 const auto drawn = subsection ? source.getClippedImage ({ 11, 7, 120, 70 }) : source;
-                const auto destination = c.fourByteRgb ? fourByteRgbCopy (noise (c.destination, 211, 173, 2))
+                const auto destination = c.fourByteRgb ? tarvel::test::fourByteRgbCopy (noise (c.destination, 211, 173, 2))
                                                        : noise (c.destination, 211, 173, 2);
                 const auto paint = [&] (bool framework)
                 {
@@ -169,7 +119,7 @@ TEST (OpaqueImageCopy, WritesRowsIntoEveryFourBytePixelFormat)
         bool written;
     };
     const Target targets[] { { "ARGB", noise (juce::Image::ARGB, 64, 48, 3), true },
-                             { "RGB of four bytes", fourByteRgbCopy (noise (juce::Image::RGB, 64, 48, 3)), true },
+                             { "RGB of four bytes", tarvel::test::fourByteRgbCopy (noise (juce::Image::RGB, 64, 48, 3)), true },
                              { "RGB of three bytes", noise (juce::Image::RGB, 64, 48, 3), false } };
     for (const auto& t : targets)
     {

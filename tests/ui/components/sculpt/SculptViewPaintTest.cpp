@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cmath>
 
 namespace
@@ -339,6 +340,71 @@ TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePa
                 EXPECT_GT (partialFrames, 15);
                 tarvel::test::saveSnapshot (shown, "SculptView_" + themeName() + "_" + sizeName (size) + "_analyserFrames"
                                                        + (scale == 1.0f ? juce::String() : "_scale2"));
+            }
+}
+
+// Inside the graph the grid is copied from its picture and what lies over the spectrum is blended from the
+// drawings kept of it. The view painted so is the view drawn as vectors in both themes at the smallest and
+// largest sizes and display scales 1 and 2, and stays so after each change of what lies over the spectrum
+// (recorded again) and of the spectrum alone (not recorded again). The renderer rounds a drawing's
+// coordinates to 1/256 of a pixel after moving them onto the device, so a drawing kept at another place
+// on the device may differ by a level at a pixel here and there (as the window's own paints of the view do
+// wherever their areas begin); anything kept wrongly differs by much more.
+TEST (SculptViewPaint, GraphFromItsKeptDrawingsIsTheGraphDrawn)
+{
+    for (const int theme : { 0, 1 })
+        for (const auto size : { spaceSection (660, 420, true), spaceSection (1540, 980, false) })
+            for (const float scale : { 1.0f, 2.0f })
+            {
+                tarvel::test::ThemeScope scope (theme);
+                SCOPED_TRACE (themeName() + " " + sizeName (size) + " @" + juce::String (scale));
+                PaintRig rig (size);
+                rig.play (12);
+                const auto expectSame = [&] (const char* after)
+                {
+                    rig.view->setGraphCopies (false);
+                    const auto vectors = tarvel::test::paintComponent (rig.backdrop, scale);
+                    rig.view->setGraphCopies (true);
+                    const auto copied = tarvel::test::paintComponent (rig.backdrop, scale);
+                    const auto d = pixelDistance (vectors, copied);
+                    EXPECT_LE (d.levels, 1) << after << ": " << tarvel::test::imageDifference (vectors, copied);
+                    EXPECT_LE (d.pixels, 8) << after << ": " << tarvel::test::imageDifference (vectors, copied);
+                };
+                const auto recordings = [&] { return rig.view->getOverlayRecordings(); };
+
+                expectSame ("the first paint");
+                ASSERT_TRUE (rig.view->getSnapshotReader().isValid());
+                ASSERT_FALSE (rig.view->getDynamicCurve().isEmpty()); // the measured curve and its mark show
+
+                struct Change
+                {
+                    const char* what;
+                    std::function<void()> make;
+                };
+                const Change changes[] {
+                    { "another band selected", [&] { rig.processor.setSculptUiState (SculptUiBits::withSelectedBand (rig.processor.getSculptUiState(), 0, 6)); } },
+                    { "a band's gain changed", [&] { rig.setBand (false, 1, 0, 180.0f, -7.5f, 1.4f); } },
+                    { "a band switched off", [&] { PaintRig::set (rig.band (false, 3, tarvel::sculptFieldEnabled), 0.0f); } },
+                    { "the shown equaliser not routed", [&] { PaintRig::set (rig.ui.parameter (tarvel::ParamIDs::sculptRouting), 1.0f); } },
+                    { "Sculpt bypassed", [&] { PaintRig::set (rig.ui.parameter (tarvel::ParamIDs::sculptEnabled), 0.0f); } },
+                    { "the dynamics off", [&] { PaintRig::set (rig.dynamic (false, 2, tarvel::sculptDynamicEnabled), 0.0f); } },
+                };
+                for (const auto& change : changes)
+                {
+                    const int before = recordings();
+                    change.make();
+                    rig.view->refresh (false);
+                    expectSame (change.what);
+                    EXPECT_GT (recordings(), before) << change.what;
+                }
+
+                // The measured curve gone, the signal goes on: only the spectrum moves.
+                rig.play (4);
+                expectSame ("the spectrum moved");
+                const int kept = recordings();
+                rig.play (2);
+                expectSame ("the spectrum moved again");
+                EXPECT_EQ (recordings(), kept);
             }
 }
 
