@@ -1243,9 +1243,17 @@ void TarvelSculptView::paintGraphGrid (juce::Graphics& g, const SculptGraphScale
 
 bool TarvelSculptView::blendOverlay (juce::Graphics& g, const SculptOverlay& overlay, int displayScale)
 {
-    const OverlayKey key { overlay, outlineBuild, outlineThick, dynamicCurveBuilds, isLightTheme(), displayScale };
+    const OverlayKey key { overlay, outlineBuild, outlineThick, overlay.dynamicCurve != nullptr ? dynamicCurveBuilds : 0, isLightTheme(),
+                           displayScale };
     if (! (overlayKey && *overlayKey == key))
     {
+        // What changes from paint to paint (a node dragged) is drawn; it is kept once a paint finds it as
+        // the last one drew it.
+        if (! (drawnOverlayKey && *drawnOverlayKey == key))
+        {
+            drawnOverlayKey = key;
+            return false;
+        }
         // The drawings reach a few pixels beyond the graph (a node on its edge, a mitre).
         overlayLayers.begin (overlay.graph.expanded (16.0f).getSmallestIntegerContainer(), displayScale);
         forEachSculptOverlayDrawing (overlay, [this] (juce::Rectangle<float> area, const std::function<void (juce::Graphics&)>& draw)

@@ -261,7 +261,8 @@ private:
     juce::Path staticCurve, dynamicCurve, spectrumPath;
     LineGraphStroke spectrumStroke;
     SculptGridPicture gridPicture;
-    // The overlay's drawings as last recorded, and what they were recorded for.
+    // The overlay's drawings as last recorded, what they were recorded for, and what the last paint that
+    // drew the overlay drew.
     struct OverlayKey
     {
         SculptOverlay overlay;
@@ -273,7 +274,7 @@ private:
         bool operator== (const OverlayKey&) const = default;
     };
     BlendLayers overlayLayers;
-    std::optional<OverlayKey> overlayKey;
+    std::optional<OverlayKey> overlayKey, drawnOverlayKey;
     int overlayRecordings = 0;
     bool graphCopies = true;
     int dynamicCurveBuilds = 0;

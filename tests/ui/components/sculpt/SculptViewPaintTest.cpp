@@ -344,9 +344,10 @@ TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePa
 }
 
 // Inside the graph the grid is copied from its picture and what lies over the spectrum is blended from the
-// drawings kept of it. The view painted so is the view drawn as vectors in both themes at the smallest and
-// largest sizes and display scales 1 and 2, and stays so after each change of what lies over the spectrum
-// (recorded again) and of the spectrum alone (not recorded again). The renderer rounds a drawing's
+// drawings kept of it, once a paint finds them as the last drew them. The view painted so is the view drawn
+// as vectors in both themes at the smallest and largest sizes and display scales 1 and 2, and stays so
+// after each change of what lies over the spectrum (recorded again) and of the spectrum alone (not
+// recorded again). The renderer rounds a drawing's
 // coordinates to 1/256 of a pixel after moving them onto the device, so a drawing kept at another place
 // on the device may differ by a level at a pixel here and there (as the window's own paints of the view do
 // wherever their areas begin); anything kept wrongly differs by much more.
@@ -360,11 +361,15 @@ TEST (SculptViewPaint, GraphFromItsKeptDrawingsIsTheGraphDrawn)
                 SCOPED_TRACE (themeName() + " " + sizeName (size) + " @" + juce::String (scale));
                 PaintRig rig (size);
                 rig.play (12);
-                const auto expectSame = [&] (const char* after)
+                const auto expectSame = [&] (const char* after, bool overlayChanged)
                 {
                     rig.view->setGraphCopies (false);
                     const auto vectors = tarvel::test::paintComponent (rig.backdrop, scale);
                     rig.view->setGraphCopies (true);
+                    // What changed is drawn once, then kept.
+                    const auto first = tarvel::test::paintComponent (rig.backdrop, scale);
+                    if (overlayChanged)
+                        EXPECT_TRUE (tarvel::test::imageDifference (vectors, first).isEmpty()) << after;
                     const auto copied = tarvel::test::paintComponent (rig.backdrop, scale);
                     const auto d = pixelDistance (vectors, copied);
                     EXPECT_LE (d.levels, 1) << after << ": " << tarvel::test::imageDifference (vectors, copied);
@@ -372,7 +377,7 @@ TEST (SculptViewPaint, GraphFromItsKeptDrawingsIsTheGraphDrawn)
                 };
                 const auto recordings = [&] { return rig.view->getOverlayRecordings(); };
 
-                expectSame ("the first paint");
+                expectSame ("the first paint", true);
                 ASSERT_TRUE (rig.view->getSnapshotReader().isValid());
                 ASSERT_FALSE (rig.view->getDynamicCurve().isEmpty()); // the measured curve and its mark show
 
@@ -394,16 +399,16 @@ TEST (SculptViewPaint, GraphFromItsKeptDrawingsIsTheGraphDrawn)
                     const int before = recordings();
                     change.make();
                     rig.view->refresh (false);
-                    expectSame (change.what);
+                    expectSame (change.what, true);
                     EXPECT_GT (recordings(), before) << change.what;
                 }
 
                 // The measured curve gone, the signal goes on: only the spectrum moves.
                 rig.play (4);
-                expectSame ("the spectrum moved");
+                expectSame ("the spectrum moved", false);
                 const int kept = recordings();
                 rig.play (2);
-                expectSame ("the spectrum moved again");
+                expectSame ("the spectrum moved again", false);
                 EXPECT_EQ (recordings(), kept);
             }
 }
