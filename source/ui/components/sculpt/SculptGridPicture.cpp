@@ -10,8 +10,9 @@
 
 namespace tarvel
 {
-void SculptGridPicture::prepare (const SculptGraphScale& scale, int displayScale, juce::Rectangle<int> area)
+void SculptGridPicture::prepare (const SculptGraphScale& scale, int displayScale, const std::array<juce::Rectangle<int>, 2>& bands)
 {
+    const auto area = bands[0].getUnion (bands[1]);
     const bool lightNow = isLightTheme();
     const double top = scale.getTopFrequency();
     if (pictureHeight > 0 && graph == scale.graph && topFrequency == top && pictureScale == displayScale && light == lightNow
@@ -51,21 +52,46 @@ void SculptGridPicture::prepare (const SculptGraphScale& scale, int displayScale
         rowStart.push_back (rows.size());
         rows.insert (rows.end(), row, row + pictureWidth);
     }
+
+    // The labels lie left of and below the graph.
+    around.begin (scale.graph.getSmallestIntegerContainer().expanded (48, 24), displayScale);
+    forEachSculptGridDrawing (scale, [this, &bands] (juce::Rectangle<float> drawn, const std::function<void (juce::Graphics&)>& draw)
+                              {
+                                  around.record (drawn, [&bands, &draw] (juce::Graphics& g)
+                                                 {
+                                                     g.excludeClipRegion (bands[0]);
+                                                     g.excludeClipRegion (bands[1]);
+                                                     draw (g);
+                                                 });
+                              });
     ++picturesDrawn;
 }
 
-bool SculptGridPicture::copy (juce::Graphics& g, const SculptGraphScale& scale, int displayScale)
+bool SculptGridPicture::paint (juce::Graphics& g, const SculptGraphScale& scale, int displayScale)
 {
     const auto bands = sculptGraphWholeBands (scale.graph, (float) displayScale);
-    if (wholePixelScale (g) != displayScale || ! bands)
+    if (wholePixelScale (g) != displayScale || ! bands || (*bands)[0].isEmpty() || (*bands)[1].isEmpty())
         return false;
     const auto area = (*bands)[0].getUnion ((*bands)[1]);
-    if (area.isEmpty())
-        return false;
-    prepare (scale, displayScale, area);
-    const auto placed = juce::AffineTransform::scale (1.0f / (float) displayScale).translated ((float) area.getX(), (float) area.getY());
-    return writeOpaqueRows (g, pictureWidth, pictureHeight, placed,
-                            [this] (int x, int y, juce::PixelARGB* destination, int count)
-                            { std::memcpy (destination, rows.data() + rowStart[(size_t) y] + (size_t) x, (size_t) count * sizeof (juce::PixelARGB)); });
+    prepare (scale, displayScale, *bands);
+    {
+        const juce::Graphics::ScopedSaveState save (g);
+        juce::RectangleList<int> inside;
+        inside.addWithoutMerging ((*bands)[0]);
+        inside.addWithoutMerging ((*bands)[1]);
+        const auto placed = juce::AffineTransform::scale (1.0f / (float) displayScale).translated ((float) area.getX(), (float) area.getY());
+        if (g.reduceClipRegion (inside)
+            && ! writeOpaqueRows (g, pictureWidth, pictureHeight, placed,
+                                  [this] (int x, int y, juce::PixelARGB* destination, int count)
+                                  {
+                                      std::memcpy (destination, rows.data() + rowStart[(size_t) y] + (size_t) x,
+                                                   (size_t) count * sizeof (juce::PixelARGB));
+                                  }))
+            return false;
+    }
+    const juce::Graphics::ScopedSaveState save (g);
+    g.excludeClipRegion ((*bands)[0]);
+    g.excludeClipRegion ((*bands)[1]);
+    return g.isClipEmpty() || around.blendOnto (g);
 }
 } // namespace tarvel

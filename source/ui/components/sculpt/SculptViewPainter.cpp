@@ -26,6 +26,36 @@ juce::Colour withAlphaByte (juce::Colour c, int alpha) noexcept
 {
     return c.withAlpha ((juce::uint8) alpha);
 }
+SculptDrawingSink drawInto (juce::Graphics& g)
+{
+    return [&g] (juce::Rectangle<float>, const std::function<void (juce::Graphics&)>& draw) { draw (g); };
+}
+
+// A text as drawText lays it out and draws it, a glyph at a time: the renderer blends its glyphs one
+// after the other, so each is a drawing of its own.
+void textDrawings (const juce::String& text, juce::Rectangle<float> box, juce::Justification justification, juce::Font font,
+                   juce::Colour colour, const std::function<bool (juce::Graphics&)>& clip, const SculptDrawingSink& take)
+{
+    juce::GlyphArrangement arrangement;
+    arrangement.addCurtailedLineOfText (font, text, 0.0f, 0.0f, box.getWidth(), true);
+    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(), justification);
+    for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
+    {
+        const auto glyph = arrangement.getGlyph (i);
+        if (glyph.isWhitespace())
+            continue;
+        // A glyph's outline may reach a little beyond its box.
+        take (glyph.getBounds().expanded (2.0f), [glyph, colour, clip] (juce::Graphics& g)
+              {
+                  const juce::Graphics::ScopedSaveState save (g);
+                  if (clip && ! clip (g))
+                      return;
+                  g.setColour (colour);
+                  glyph.draw (g);
+              });
+    }
+}
+
 } // namespace
 
 juce::Colour SculptColours::text() { return strongTextColour(); }
@@ -91,24 +121,28 @@ void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph
     g.fillRoundedRectangle (graph, sculptGraphCorner);
 }
 
-void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
+void forEachSculptGridDrawing (const SculptGraphScale& scale, const SculptDrawingSink& take)
 {
-    const auto& graph = scale.graph;
-    paintSculptGraphBackground (g, graph);
+    const auto graph = scale.graph;
+    take (graph, [graph] (juce::Graphics& g) { paintSculptGraphBackground (g, graph); });
 
     const auto labelColour = SculptColours::text().withAlpha (byTheme (0.92f, 0.55f));
-    g.setFont (plainFont (10.0f));
+    const auto line = [&take] (juce::Rectangle<float> r, juce::Colour colour)
+    {
+        take (r, [r, colour] (juce::Graphics& g)
+              {
+                  g.setColour (colour);
+                  g.fillRect (r);
+              });
+    };
     for (const int gain : { -24, -12, 0, 12, 24 })
     {
         const int y = (int) scale.gainToY (gain);
         if (graph.getWidth() > 0.0f)
-        {
-            g.setColour (SculptColours::grid().withAlpha (gain == 0 ? byTheme (0.30f, 0.20f) : byTheme (0.14f, 0.09f)));
-            g.fillRect (juce::Rectangle<float> (graph.getX(), (float) y, graph.getWidth(), 1.0f));
-        }
-        g.setColour (labelColour);
-        g.drawText (gain >= 1 ? "+" + juce::String (gain) : juce::String (gain), 2, y - 6, 30, 12,
-                    juce::Justification::centredRight, true);
+            line ({ graph.getX(), (float) y, graph.getWidth(), 1.0f },
+                  SculptColours::grid().withAlpha (gain == 0 ? byTheme (0.30f, 0.20f) : byTheme (0.14f, 0.09f)));
+        textDrawings (gain >= 1 ? "+" + juce::String (gain) : juce::String (gain), { 2.0f, (float) (y - 6), 30.0f, 12.0f },
+                      juce::Justification::centredRight, plainFont (10.0f), labelColour, {}, take);
     }
 
     const double top = scale.getTopFrequency();
@@ -119,17 +153,16 @@ void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
             continue;
         const int x = (int) scale.frequencyToX (f);
         if (graph.getHeight() > 0.0f)
-        {
-            g.setColour (SculptColours::grid().withAlpha (byTheme (0.13f, 0.07f)));
-            g.fillRect (juce::Rectangle<float> ((float) x, graph.getY(), 1.0f, graph.getHeight()));
-        }
+            line ({ (float) x, graph.getY(), 1.0f, graph.getHeight() }, SculptColours::grid().withAlpha (byTheme (0.13f, 0.07f)));
         if (f == 20 || f == 100 || f == 1000 || f == 10000)
-        {
-            g.setColour (labelColour);
-            g.drawText (f >= 1000 ? juce::String (f / 1000) + "k" : juce::String (f), x - 15, labelY, 30, 12,
-                        juce::Justification::centred, true);
-        }
+            textDrawings (f >= 1000 ? juce::String (f / 1000) + "k" : juce::String (f), { (float) (x - 15), (float) labelY, 30.0f, 12.0f },
+                          juce::Justification::centred, plainFont (10.0f), labelColour, {}, take);
     }
+}
+
+void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
+{
+    forEachSculptGridDrawing (scale, drawInto (g));
 }
 
 void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph,
@@ -188,31 +221,6 @@ void dynamicCurveDrawings (const juce::Path& curve, const SculptReductionMark* m
     }
 }
 
-// A text as drawText lays it out and draws it, a glyph at a time: the renderer blends its glyphs one
-// after the other, so each is a drawing of its own.
-void textDrawings (const juce::String& text, juce::Rectangle<float> box, juce::Justification justification, juce::Font font,
-                   juce::Colour colour, const std::function<bool (juce::Graphics&)>& clip, const SculptDrawingSink& take)
-{
-    juce::GlyphArrangement arrangement;
-    arrangement.addCurtailedLineOfText (font, text, 0.0f, 0.0f, box.getWidth(), true);
-    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(), justification);
-    for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
-    {
-        const auto glyph = arrangement.getGlyph (i);
-        if (glyph.isWhitespace())
-            continue;
-        // A glyph's outline may reach a little beyond its box.
-        take (glyph.getBounds().expanded (2.0f), [glyph, colour, clip] (juce::Graphics& g)
-              {
-                  const juce::Graphics::ScopedSaveState save (g);
-                  if (clip && ! clip (g))
-                      return;
-                  g.setColour (colour);
-                  glyph.draw (g);
-              });
-    }
-}
-
 void captionDrawings (juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled, const SculptDrawingSink& take)
 {
     using juce::roundToInt;
@@ -259,10 +267,6 @@ void nodeDrawings (const std::array<SculptNodeMark, 8>& nodes, int selected, con
     }
 }
 
-SculptDrawingSink drawInto (juce::Graphics& g)
-{
-    return [&g] (juce::Rectangle<float>, const std::function<void (juce::Graphics&)>& draw) { draw (g); };
-}
 } // namespace
 
 void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& outline, bool routed)

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <span>
 
 namespace tarvel
 {
@@ -1206,39 +1205,8 @@ void TarvelSculptView::paintGraph (juce::Graphics& g, const SculptGraphScale& sc
 
 void TarvelSculptView::paintGraphGrid (juce::Graphics& g, const SculptGraphScale& scale, int displayScale)
 {
-    const auto bands = displayScale > 0 ? sculptGraphWholeBands (scale.graph, (float) displayScale) : std::nullopt;
-    if (! bands || (*bands)[0].isEmpty() || (*bands)[1].isEmpty())
-    {
+    if (displayScale == 0 || ! gridPicture.paint (g, scale, displayScale))
         paintSculptGrid (g, scale);
-        return;
-    }
-    {
-        const juce::Graphics::ScopedSaveState save (g);
-        juce::RectangleList<int> inside;
-        inside.addWithoutMerging ((*bands)[0]);
-        inside.addWithoutMerging ((*bands)[1]);
-        if (g.reduceClipRegion (inside) && ! gridPicture.copy (g, scale, displayScale))
-            paintSculptGrid (g, scale);
-    }
-    // The rest: the renderer's work for a shape spans the bounds of its clip, so a graph on whole pixels
-    // takes its rest a piece at a time, the rows above and below the band between the corners' rows across
-    // the clip's width and the columns beside that band (outside the graph, where it draws labels only).
-    const auto& between = (*bands)[1];
-    const auto clipBounds = g.getClipBounds();
-    const bool wholePixels = scale.graph == scale.graph.toNearestInt().toFloat();
-    const juce::Rectangle<int> rows = clipBounds.withTop (between.getY()).withBottom (between.getBottom());
-    const juce::Rectangle<int> pieces[] = { clipBounds.withBottom (between.getY()), clipBounds.withTop (between.getBottom()),
-                                            rows.withRight (between.getX()), rows.withLeft (between.getRight()) };
-    for (const auto& piece : wholePixels ? std::span<const juce::Rectangle<int>> (pieces) : std::span<const juce::Rectangle<int>> (&clipBounds, 1))
-    {
-        const juce::Graphics::ScopedSaveState save (g);
-        if (piece.isEmpty() || ! g.reduceClipRegion (piece))
-            continue;
-        g.excludeClipRegion ((*bands)[0]);
-        g.excludeClipRegion ((*bands)[1]);
-        if (! g.isClipEmpty())
-            paintSculptGrid (g, scale);
-    }
 }
 
 bool TarvelSculptView::blendOverlay (juce::Graphics& g, const SculptOverlay& overlay, int displayScale)
