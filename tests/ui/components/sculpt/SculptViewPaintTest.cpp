@@ -265,6 +265,18 @@ PixelDistance pixelDistance (const juce::Image& a, const juce::Image& b)
         }
     return d;
 }
+// Runs a check in both themes, at the smallest and largest sizes of the view, at display scales 1 and 2.
+void forEachThemeSizeAndScale (const std::function<void (juce::Rectangle<int> size, float scale)>& check)
+{
+    for (const int theme : { 0, 1 })
+        for (const auto size : { spaceSection (660, 420, true), spaceSection (1540, 980, false) })
+            for (const float scale : { 1.0f, 2.0f })
+            {
+                tarvel::test::ThemeScope scope (theme);
+                SCOPED_TRACE (themeName() + " " + sizeName (size) + " @" + juce::String (scale));
+                check (size, scale);
+            }
+}
 } // namespace
 
 // Each analyser frame repaints only the areas where the drawn spectrum moved, as the window does it
@@ -275,72 +287,68 @@ PixelDistance pixelDistance (const juce::Image& a, const juce::Image& b)
 // the stroke leaves parts of the old one standing, a whole stroke's contrast.
 TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePaint)
 {
-    for (const int theme : { 0, 1 })
-        for (const auto size : { spaceSection (660, 420, true), spaceSection (1540, 980, false) })
-            for (const float scale : { 1.0f, 2.0f })
+    forEachThemeSizeAndScale ([] (juce::Rectangle<int> size, float scale)
+    {
+        PaintRig rig (size);
+        // No dynamics: the measured curve stays, and only the spectrum moves.
+        PaintRig::set (rig.dynamic (false, 2, tarvel::sculptDynamicEnabled), 0.0f);
+        rig.play (12);
+
+        auto shown = tarvel::test::paintComponent (rig.backdrop, scale);
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+        long long n = 0;
+        int partialFrames = 0;
+        const auto graphArea = rig.view->getLayout().graphBounds.getWidth() * rig.view->getLayout().graphBounds.getHeight();
+        for (int tick = 0; tick < 30; ++tick)
+        {
+            // A chord that swells and fades from tick to tick, over a faint noise.
+            const double swell = 0.02 + 0.3 * std::abs (std::sin (0.45 * tick));
+            for (int b = 0; b < 4; ++b)
             {
-                tarvel::test::ThemeScope scope (theme);
-                SCOPED_TRACE (themeName() + " " + sizeName (size) + " @" + juce::String (scale));
-                PaintRig rig (size);
-                // No dynamics: the measured curve stays, and only the spectrum moves.
-                PaintRig::set (rig.dynamic (false, 2, tarvel::sculptDynamicEnabled), 0.0f);
-                rig.play (12);
-
-                auto shown = tarvel::test::paintComponent (rig.backdrop, scale);
-                juce::AudioBuffer<float> buffer (2, 480);
-                juce::MidiBuffer midi;
-                juce::Random random (3);
-                long long n = 0;
-                int partialFrames = 0;
-                const auto graphArea = rig.view->getLayout().graphBounds.getWidth() * rig.view->getLayout().graphBounds.getHeight();
-                for (int tick = 0; tick < 30; ++tick)
+                for (int i = 0; i < 480; ++i, ++n)
                 {
-                    // A chord that swells and fades from tick to tick, over a faint noise.
-                    const double swell = 0.02 + 0.3 * std::abs (std::sin (0.45 * tick));
-                    for (int b = 0; b < 4; ++b)
-                    {
-                        for (int i = 0; i < 480; ++i, ++n)
-                        {
-                            const double s = (double) n / 48000.0;
-                            double x = 0.002 * (random.nextFloat() * 2.0f - 1.0f);
-                            for (const double f : { 220.0, 277.18, 329.63, 1250.0 })
-                                x += swell * 0.25 * std::sin (2 * juce::MathConstants<double>::pi * f * s);
-                            buffer.setSample (0, i, (float) x);
-                            buffer.setSample (1, i, (float) (0.8 * x));
-                        }
-                        rig.processor.processBlock (buffer, midi);
-                    }
-                    static_cast<juce::Timer&> (*rig.view).timerCallback();
-
-                    const auto& areas = rig.view->getSpectrumRepaint();
-                    float repainted = 0.0f;
-                    juce::RectangleList<int> physical;
-                    for (const auto& area : areas)
-                    {
-                        repainted += (float) area.getWidth() * (float) area.getHeight();
-                        physical.add ((area.toFloat() * scale).getSmallestIntegerContainer());
-                    }
-                    if (repainted > 0.0f && repainted < 0.8f * graphArea)
-                        ++partialFrames;
-                    for (const auto& area : physical)
-                        shown.clear (area);
-                    {
-                        juce::Graphics g (shown);
-                        g.reduceClipRegion (physical);
-                        g.addTransform (juce::AffineTransform::scale (scale));
-                        rig.backdrop.paintEntireComponent (g, false);
-                    }
-
-                    const auto whole = tarvel::test::paintComponent (rig.backdrop, scale);
-                    const auto d = pixelDistance (whole, shown);
-                    EXPECT_LE (d.levels, 12) << "tick " << tick << ": " << tarvel::test::imageDifference (whole, shown);
-                    EXPECT_LE (d.pixels, (int) (0.002f * (float) (whole.getWidth() * whole.getHeight()))) << "tick " << tick;
+                    const double s = (double) n / 48000.0;
+                    double x = 0.002 * (random.nextFloat() * 2.0f - 1.0f);
+                    for (const double f : { 220.0, 277.18, 329.63, 1250.0 })
+                        x += swell * 0.25 * std::sin (2 * juce::MathConstants<double>::pi * f * s);
+                    buffer.setSample (0, i, (float) x);
+                    buffer.setSample (1, i, (float) (0.8 * x));
                 }
-                // Most frames repainted a part of the graph only, so the comparison saw such frames.
-                EXPECT_GT (partialFrames, 15);
-                tarvel::test::saveSnapshot (shown, "SculptView_" + themeName() + "_" + sizeName (size) + "_analyserFrames"
-                                                       + (scale == 1.0f ? juce::String() : "_scale2"));
+                rig.processor.processBlock (buffer, midi);
             }
+            static_cast<juce::Timer&> (*rig.view).timerCallback();
+
+            const auto& areas = rig.view->getSpectrumRepaint();
+            float repainted = 0.0f;
+            juce::RectangleList<int> physical;
+            for (const auto& area : areas)
+            {
+                repainted += (float) area.getWidth() * (float) area.getHeight();
+                physical.add ((area.toFloat() * scale).getSmallestIntegerContainer());
+            }
+            if (repainted > 0.0f && repainted < 0.8f * graphArea)
+                ++partialFrames;
+            for (const auto& area : physical)
+                shown.clear (area);
+            {
+                juce::Graphics g (shown);
+                g.reduceClipRegion (physical);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                rig.backdrop.paintEntireComponent (g, false);
+            }
+
+            const auto whole = tarvel::test::paintComponent (rig.backdrop, scale);
+            const auto d = pixelDistance (whole, shown);
+            EXPECT_LE (d.levels, 12) << "tick " << tick << ": " << tarvel::test::imageDifference (whole, shown);
+            EXPECT_LE (d.pixels, (int) (0.002f * (float) (whole.getWidth() * whole.getHeight()))) << "tick " << tick;
+        }
+        // Most frames repainted a part of the graph only, so the comparison saw such frames.
+        EXPECT_GT (partialFrames, 15);
+        tarvel::test::saveSnapshot (shown, "SculptView_" + themeName() + "_" + sizeName (size) + "_analyserFrames"
+                                               + (scale == 1.0f ? juce::String() : "_scale2"));
+    });
 }
 
 // Inside the graph the grid is copied from its picture and what lies over the spectrum is blended from the
@@ -353,64 +361,60 @@ TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePa
 // wherever their areas begin); anything kept wrongly differs by much more.
 TEST (SculptViewPaint, GraphFromItsKeptDrawingsIsTheGraphDrawn)
 {
-    for (const int theme : { 0, 1 })
-        for (const auto size : { spaceSection (660, 420, true), spaceSection (1540, 980, false) })
-            for (const float scale : { 1.0f, 2.0f })
-            {
-                tarvel::test::ThemeScope scope (theme);
-                SCOPED_TRACE (themeName() + " " + sizeName (size) + " @" + juce::String (scale));
-                PaintRig rig (size);
-                rig.play (12);
-                const auto expectSame = [&] (const char* after, bool overlayChanged)
-                {
-                    rig.view->setGraphCopies (false);
-                    const auto vectors = tarvel::test::paintComponent (rig.backdrop, scale);
-                    rig.view->setGraphCopies (true);
-                    // What changed is drawn once, then kept.
-                    const auto first = tarvel::test::paintComponent (rig.backdrop, scale);
-                    if (overlayChanged)
-                        EXPECT_TRUE (tarvel::test::imageDifference (vectors, first).isEmpty()) << after;
-                    const auto copied = tarvel::test::paintComponent (rig.backdrop, scale);
-                    const auto d = pixelDistance (vectors, copied);
-                    EXPECT_LE (d.levels, 1) << after << ": " << tarvel::test::imageDifference (vectors, copied);
-                    EXPECT_LE (d.pixels, 8) << after << ": " << tarvel::test::imageDifference (vectors, copied);
-                };
-                const auto recordings = [&] { return rig.view->getOverlayRecordings(); };
+    forEachThemeSizeAndScale ([] (juce::Rectangle<int> size, float scale)
+    {
+        PaintRig rig (size);
+        rig.play (12);
+        const auto expectSame = [&] (const char* after, bool overlayChanged)
+        {
+            rig.view->setGraphCopies (false);
+            const auto vectors = tarvel::test::paintComponent (rig.backdrop, scale);
+            rig.view->setGraphCopies (true);
+            // What changed is drawn once, then kept.
+            const auto first = tarvel::test::paintComponent (rig.backdrop, scale);
+            if (overlayChanged)
+                EXPECT_TRUE (tarvel::test::imageDifference (vectors, first).isEmpty()) << after;
+            const auto copied = tarvel::test::paintComponent (rig.backdrop, scale);
+            const auto d = pixelDistance (vectors, copied);
+            EXPECT_LE (d.levels, 1) << after << ": " << tarvel::test::imageDifference (vectors, copied);
+            EXPECT_LE (d.pixels, 8) << after << ": " << tarvel::test::imageDifference (vectors, copied);
+        };
+        const auto recordings = [&] { return rig.view->getOverlayRecordings(); };
 
-                expectSame ("the first paint", true);
-                ASSERT_TRUE (rig.view->getSnapshotReader().isValid());
-                ASSERT_FALSE (rig.view->getDynamicCurve().isEmpty()); // the measured curve and its mark show
+        expectSame ("the first paint", true);
+        ASSERT_TRUE (rig.view->getSnapshotReader().isValid());
+        ASSERT_FALSE (rig.view->getDynamicCurve().isEmpty()); // the measured curve and its mark show
 
-                struct Change
-                {
-                    const char* what;
-                    std::function<void()> make;
-                };
-                const Change changes[] {
-                    { "another band selected", [&] { rig.processor.setSculptUiState (SculptUiBits::withSelectedBand (rig.processor.getSculptUiState(), 0, 6)); } },
-                    { "a band's gain changed", [&] { rig.setBand (false, 1, 0, 180.0f, -7.5f, 1.4f); } },
-                    { "a band switched off", [&] { PaintRig::set (rig.band (false, 3, tarvel::sculptFieldEnabled), 0.0f); } },
-                    { "the shown equaliser not routed", [&] { PaintRig::set (rig.ui.parameter (tarvel::ParamIDs::sculptRouting), 1.0f); } },
-                    { "Sculpt bypassed", [&] { PaintRig::set (rig.ui.parameter (tarvel::ParamIDs::sculptEnabled), 0.0f); } },
-                    { "the dynamics off", [&] { PaintRig::set (rig.dynamic (false, 2, tarvel::sculptDynamicEnabled), 0.0f); } },
-                };
-                for (const auto& change : changes)
-                {
-                    const int before = recordings();
-                    change.make();
-                    rig.view->refresh (false);
-                    expectSame (change.what, true);
-                    EXPECT_GT (recordings(), before) << change.what;
-                }
+        struct Change
+        {
+            const char* what;
+            std::function<void()> make;
+        };
+        const Change changes[] {
+            { "another band selected", [&] { rig.processor.setSculptUiState (SculptUiBits::withSelectedBand (rig.processor.getSculptUiState(), 0, 6)); } },
+            { "a band's gain changed", [&] { rig.setBand (false, 1, 0, 180.0f, -7.5f, 1.4f); } },
+            { "a band switched off", [&] { PaintRig::set (rig.band (false, 3, tarvel::sculptFieldEnabled), 0.0f); } },
+            { "the shown equaliser not routed", [&] { PaintRig::set (rig.ui.parameter (tarvel::ParamIDs::sculptRouting), 1.0f); } },
+            { "Sculpt bypassed", [&] { PaintRig::set (rig.ui.parameter (tarvel::ParamIDs::sculptEnabled), 0.0f); } },
+            { "the dynamics off", [&] { PaintRig::set (rig.dynamic (false, 2, tarvel::sculptDynamicEnabled), 0.0f); } },
+        };
+        for (const auto& change : changes)
+        {
+            const int before = recordings();
+            change.make();
+            rig.view->refresh (false);
+            expectSame (change.what, true);
+            EXPECT_GT (recordings(), before) << change.what;
+        }
 
-                // The measured curve gone, the signal goes on: only the spectrum moves.
-                rig.play (4);
-                expectSame ("the spectrum moved", false);
-                const int kept = recordings();
-                rig.play (2);
-                expectSame ("the spectrum moved again", false);
-                EXPECT_EQ (recordings(), kept);
-            }
+        // The measured curve gone, the signal goes on: only the spectrum moves.
+        rig.play (4);
+        expectSame ("the spectrum moved", false);
+        const int kept = recordings();
+        rig.play (2);
+        expectSame ("the spectrum moved again", false);
+        EXPECT_EQ (recordings(), kept);
+    });
 }
 
 // The graph's background drawn as two bands of whole pixels and the rounded shape around them is the
