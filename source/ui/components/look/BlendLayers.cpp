@@ -1,6 +1,7 @@
 #include "ui/components/look/BlendLayers.h"
 
 #include "ui/components/look/SoftwareRendererState.h"
+#include "ui/components/look/SurfaceRegionImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,29 +19,58 @@ std::uint32_t wordOf (const juce::PixelARGB& p) noexcept
 }
 } // namespace
 
-void BlendLayers::begin (juce::Rectangle<int> logicalArea, int displayScale)
+BlendLayers::BlendLayers() = default;
+BlendLayers::~BlendLayers() = default;
+
+void BlendLayers::begin (juce::Rectangle<int> logicalArea, int displayScale, juce::Point<int> surfaceOrigin)
 {
     runs.clear();
     pixels.clear();
     layers.clear();
     scale = displayScale;
     area = logicalArea;
-    const int width = std::max (1, area.getWidth() * scale), height = std::max (1, area.getHeight() * scale);
-    if (scratch.getWidth() != width || scratch.getHeight() != height)
-        scratch = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    origin = surfaceOrigin;
+    // Cleared only where a drawing may draw, just before it draws; nothing is drawn left of or above the surface.
+    const auto region = ((area + origin) * scale).getIntersection ({ 0, 0, 1 << 20, 1 << 20 });
+    scratch = region.isEmpty() ? nullptr : std::make_unique<SurfaceRegionImage> (region, false);
+}
+
+void BlendLayers::end()
+{
+    scratch.reset();
 }
 
 void BlendLayers::record (juce::Rectangle<float> bounds, const Drawing& draw)
 {
     // The drawing's clip lies well outside what it draws, so that the renderer covers each pixel as it does
     // under any larger clip.
-    const auto logical = bounds.getSmallestIntegerContainer().expanded (2);
-    const auto device = ((logical - area.getPosition()) * scale).getIntersection (scratch.getBounds());
-    if (device.isEmpty())
+    record (juce::RectangleList<int> (bounds.getSmallestIntegerContainer().expanded (2)), draw);
+}
+
+void BlendLayers::record (const juce::RectangleList<int>& logical, const Drawing& draw)
+{
+    if (scratch == nullptr || logical.isEmpty())
         return;
+    const auto region = scratch->getRegion();
+    // A rectangle of the drawing's area in the device pixels of the surface, and of the region's pixels.
+    const auto deviceOf = [&] (juce::Rectangle<int> r) { return ((r + origin) * scale).getIntersection (region); };
+    auto regionPixels = scratch->getPixels(); // the same pixels
+    for (const auto& r : logical)
+        if (const auto device = deviceOf (r); ! device.isEmpty())
+        {
+            const auto inRegion = device - region.getPosition();
+            const juce::Image::BitmapData data (regionPixels, inRegion.getX(), inRegion.getY(), inRegion.getWidth(), inRegion.getHeight(),
+                                                juce::Image::BitmapData::writeOnly);
+            for (int row = 0; row < inRegion.getHeight(); ++row)
+                std::memset (data.getLinePointer (row), 0, (size_t) inRegion.getWidth() * sizeof (juce::PixelARGB));
+        }
     {
-        juce::Graphics g (scratch);
-        g.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled ((float) scale));
+        // The transform a paint of the surface sets up, in the same steps: its scale, then the origin.
+        const auto context = scratch->createContext();
+        juce::Graphics g (*context);
+        if (scale != 1)
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+        g.setOrigin (origin);
         if (! g.reduceClipRegion (logical))
             return;
         draw (g);
@@ -48,31 +78,43 @@ void BlendLayers::record (juce::Rectangle<float> bounds, const Drawing& draw)
 
     Layer layer;
     layer.firstRun = runs.size();
-    const juce::Image::BitmapData data (scratch, device.getX(), device.getY(), device.getWidth(), device.getHeight(),
-                                        juce::Image::BitmapData::readWrite);
-    for (int row = 0; row < device.getHeight(); ++row)
+    for (const auto& r : logical)
     {
-        auto* p = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (row));
-        for (int x = 0; x < device.getWidth();)
+        const auto device = deviceOf (r);
+        if (device.isEmpty())
+            continue;
+        const auto inRegion = device - region.getPosition();
+        const juce::Image::BitmapData data (regionPixels, inRegion.getX(), inRegion.getY(), inRegion.getWidth(), inRegion.getHeight(),
+                                            juce::Image::BitmapData::readOnly);
+        for (int row = 0; row < device.getHeight(); ++row)
         {
-            if (wordOf (p[x]) == 0)
+            const auto* p = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (row));
+            for (int x = 0; x < device.getWidth();)
             {
-                ++x;
-                continue;
+                if (wordOf (p[x]) == 0)
+                {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < device.getWidth() && wordOf (p[x]) != 0)
+                    ++x;
+                const juce::Rectangle<int> run (device.getX() + start, device.getY() + row, x - start, 1);
+                runs.push_back ({ run.getY(), run.getX(), run.getWidth(), pixels.size() });
+                pixels.insert (pixels.end(), p + start, p + x);
+                layer.bounds = layer.bounds.isEmpty() ? run : layer.bounds.getUnion (run);
             }
-            const int start = x;
-            while (x < device.getWidth() && wordOf (p[x]) != 0)
-                ++x;
-            runs.push_back ({ device.getY() + row, device.getX() + start, x - start, pixels.size() });
-            pixels.insert (pixels.end(), p + start, p + x);
-            layer.bounds = layer.bounds.isEmpty() ? juce::Rectangle<int> (device.getX() + start, device.getY() + row, x - start, 1)
-                                                  : layer.bounds.getUnion ({ device.getX() + start, device.getY() + row, x - start, 1 });
         }
-        std::memset (p, 0, (size_t) device.getWidth() * sizeof (juce::PixelARGB));
     }
     layer.endRun = runs.size();
-    if (layer.endRun > layer.firstRun)
-        layers.push_back (layer);
+    if (layer.endRun == layer.firstRun)
+        return;
+    // The runs row by row, left to right, as the blend looks them up (the rectangles of an area may lie
+    // side by side).
+    if (logical.getNumRectangles() > 1)
+        std::sort (runs.begin() + (std::ptrdiff_t) layer.firstRun, runs.end(),
+                   [] (const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    layers.push_back (layer);
 }
 
 bool BlendLayers::blendOnto (juce::Graphics& g) const
@@ -93,8 +135,8 @@ bool BlendLayers::blendOnto (juce::Graphics& g) const
     if (dst.pixelStride != 4)
         return false;
 
-    // Where the area's first device pixel lies among the destination's.
-    const juce::Point<int> offset (scale * area.getX() + (int) t.mat02, scale * area.getY() + (int) t.mat12);
+    // Where the surface's device pixels lie among the destination's.
+    const juce::Point<int> offset ((int) t.mat02 - scale * origin.x, (int) t.mat12 - scale * origin.y);
     const auto clipBounds = clip->clip.getBounds().getIntersection (state->image.getBounds());
     const bool argb = format == juce::Image::ARGB;
     for (const auto& layer : layers)

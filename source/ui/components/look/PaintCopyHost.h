@@ -27,5 +27,7 @@ public:
     // Whether this paint of the window copied what `component` and its children paint (over what lies
     // below it): the component then paints nothing.
     virtual bool hasCopied (const juce::Component& component) const = 0;
+    // Whether the paint under way is the window's own (not a picture of a part of it).
+    virtual bool isPaintingWindow() const = 0;
 };
 } // namespace tarvel

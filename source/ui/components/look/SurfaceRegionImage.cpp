@@ -52,9 +52,9 @@ private:
 };
 } // namespace
 
-SurfaceRegionImage::SurfaceRegionImage (juce::Rectangle<int> regionInDevicePixels)
+SurfaceRegionImage::SurfaceRegionImage (juce::Rectangle<int> regionInDevicePixels, bool clear)
     : region (regionInDevicePixels),
-      pixels (juce::Image::ARGB, std::max (1, region.getWidth()), std::max (1, region.getHeight()), true,
+      pixels (juce::Image::ARGB, std::max (1, region.getWidth()), std::max (1, region.getHeight()), clear,
               juce::SoftwareImageType())
 {
 }

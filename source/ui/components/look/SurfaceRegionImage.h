@@ -13,8 +13,9 @@ namespace tarvel
 class SurfaceRegionImage
 {
 public:
-    // The region lies at or right of and below the surface's origin.
-    explicit SurfaceRegionImage (juce::Rectangle<int> regionInDevicePixels);
+    // The region lies at or right of and below the surface's origin. Its pixels start transparent, or, where
+    // `clear` is false, as they were allocated (for a caller that clears what it draws in).
+    explicit SurfaceRegionImage (juce::Rectangle<int> regionInDevicePixels, bool clear = true);
 
     // A software context on the surface, clipped to the region; its origin is the surface's.
     std::unique_ptr<juce::LowLevelGraphicsContext> createContext();

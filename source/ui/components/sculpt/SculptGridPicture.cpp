@@ -10,76 +10,94 @@
 
 namespace tarvel
 {
-void SculptGridPicture::prepare (const SculptGraphScale& scale, int displayScale, const std::array<juce::Rectangle<int>, 2>& bands)
+void SculptGridPicture::keep (const SculptGraphScale& scale, int displayScale, juce::Point<int> origin,
+                              const std::array<juce::Rectangle<int>, 2>& bands)
 {
     const auto area = bands[0].getUnion (bands[1]);
-    const bool lightNow = isLightTheme();
-    const double top = scale.getTopFrequency();
-    if (pictureHeight > 0 && graph == scale.graph && topFrequency == top && pictureScale == displayScale && light == lightNow
-        && pictureArea == area)
-        return;
-
-    graph = scale.graph;
-    topFrequency = top;
-    pictureScale = displayScale;
-    light = lightNow;
     pictureArea = area;
     pictureWidth = area.getWidth() * displayScale;
     pictureHeight = area.getHeight() * displayScale;
-    juce::Image picture (juce::Image::ARGB, pictureWidth, pictureHeight, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (picture);
-        g.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled ((float) displayScale));
-        paintSculptGrid (g, scale);
-    }
+
+    // The gain lines' rows, and a row between them that shows the background and the frequency lines alone.
+    std::vector<int> lines;
+    for (const int gain : { -24, -12, 0, 12, 24 })
+        lines.push_back ((int) scale.gainToY (gain));
+    int plain = area.getY() + area.getHeight() / 2;
+    while (std::find (lines.begin(), lines.end(), plain) != lines.end())
+        ++plain;
+    std::vector<int> drawn { plain };
+    for (const int y : lines)
+        if (y >= area.getY() && y < area.getBottom() && std::find (drawn.begin(), drawn.end(), y) == drawn.end())
+            drawn.push_back (y);
 
     rows.clear();
-    rowStart.clear();
-    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
-    const auto rowBytes = (size_t) pictureWidth * sizeof (juce::PixelARGB);
-    std::vector<std::size_t> different; // the start of each different row
-    for (int y = 0; y < pictureHeight; ++y)
+    rowStart.assign ((size_t) pictureHeight, 0);
+    juce::Image strip (juce::Image::ARGB, pictureWidth, displayScale, true, juce::SoftwareImageType());
+    for (const int y : drawn)
     {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
-        const auto same = std::find_if (different.begin(), different.end(),
-                                        [&] (std::size_t start) { return std::memcmp (rows.data() + start, row, rowBytes) == 0; });
-        if (same != different.end())
+        strip.clear (strip.getBounds());
         {
-            rowStart.push_back (*same);
-            continue;
+            juce::Graphics g (strip);
+            g.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -y).scaled ((float) displayScale));
+            paintSculptGrid (g, scale);
         }
-        different.push_back (rows.size());
-        rowStart.push_back (rows.size());
-        rows.insert (rows.end(), row, row + pictureWidth);
+        const juce::Image::BitmapData pixels (strip, juce::Image::BitmapData::readOnly);
+        for (int k = 0; k < displayScale; ++k)
+        {
+            const auto start = rows.size();
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (k));
+            rows.insert (rows.end(), row, row + pictureWidth);
+            const int pictureRow = (y - area.getY()) * displayScale + k;
+            if (y == plain)
+            {
+                // Every row but the gain lines' is this one.
+                if (k == 0)
+                    std::fill (rowStart.begin(), rowStart.end(), start);
+            }
+            else
+            {
+                rowStart[(size_t) pictureRow] = start;
+            }
+        }
     }
 
-    // The labels lie left of and below the graph.
-    around.begin (scale.graph.getSmallestIntegerContainer().expanded (48, 24), displayScale);
-    forEachSculptGridDrawing (scale, [this, &bands] (juce::Rectangle<float> drawn, const std::function<void (juce::Graphics&)>& draw)
+    // Around the bands: the labels lie left of and below the graph.
+    around.begin (scale.graph.getSmallestIntegerContainer().expanded (48, 24), displayScale, origin);
+    forEachSculptGridDrawing (scale, [this, &bands] (juce::Rectangle<float> bounds, const std::function<void (juce::Graphics&)>& draw)
                               {
-                                  around.record (drawn, [&bands, &draw] (juce::Graphics& g)
-                                                 {
-                                                     g.excludeClipRegion (bands[0]);
-                                                     g.excludeClipRegion (bands[1]);
-                                                     draw (g);
-                                                 });
+                                  juce::RectangleList<int> outside (bounds.getSmallestIntegerContainer().expanded (2));
+                                  outside.subtract (bands[0]);
+                                  outside.subtract (bands[1]);
+                                  around.record (outside, draw);
                               });
+    around.end();
     ++picturesDrawn;
 }
 
-bool SculptGridPicture::paint (juce::Graphics& g, const SculptGraphScale& scale, int displayScale)
+bool SculptGridPicture::paint (juce::Graphics& g, const SculptGraphScale& scale, int displayScale, juce::Point<int> origin)
 {
     const auto bands = sculptGraphWholeBands (scale.graph, (float) displayScale);
     if (wholePixelScale (g) != displayScale || ! bands || (*bands)[0].isEmpty() || (*bands)[1].isEmpty())
         return false;
-    const auto area = (*bands)[0].getUnion ((*bands)[1]);
-    prepare (scale, displayScale, *bands);
+    const Key key { scale.graph, scale.getTopFrequency(), displayScale, isLightTheme(), origin };
+    if (! (kept && *kept == key))
+    {
+        if (! (asked && *asked == key))
+        {
+            asked = key;
+            return false;
+        }
+        keep (scale, displayScale, origin, *bands);
+        kept = key;
+    }
+
     {
         const juce::Graphics::ScopedSaveState save (g);
         juce::RectangleList<int> inside;
         inside.addWithoutMerging ((*bands)[0]);
         inside.addWithoutMerging ((*bands)[1]);
-        const auto placed = juce::AffineTransform::scale (1.0f / (float) displayScale).translated ((float) area.getX(), (float) area.getY());
+        const auto placed = juce::AffineTransform::scale (1.0f / (float) displayScale)
+                                .translated ((float) pictureArea.getX(), (float) pictureArea.getY());
         if (g.reduceClipRegion (inside)
             && ! writeOpaqueRows (g, pictureWidth, pictureHeight, placed,
                                   [this] (int x, int y, juce::PixelARGB* destination, int count)

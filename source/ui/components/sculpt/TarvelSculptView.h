@@ -189,6 +189,9 @@ private:
     SculptOverlay makeOverlay (float physicalScale);
     void paintGraph (juce::Graphics& g, const SculptGraphScale& scale, const SculptOverlay& overlay);
     void paintGraphGrid (juce::Graphics& g, const SculptGraphScale& scale, int displayScale);
+    // Where the view lies on the window it is painted on: kept drawings are drawn with the window's own
+    // device coordinates.
+    juce::Point<int> originInWindow() const;
     // Blends the overlay from its kept drawings, recorded again where anything in it changed; false where
     // g cannot take them.
     bool blendOverlay (juce::Graphics& g, const SculptOverlay& overlay, int displayScale);
@@ -271,6 +274,7 @@ private:
         int dynamicCurveBuilds = 0;
         bool light = false;
         int displayScale = 0;
+        juce::Point<int> origin;
         bool operator== (const OverlayKey&) const = default;
     };
     BlendLayers overlayLayers;

@@ -44,6 +44,7 @@ public:
     void timerCallback() override;
     // Knobs at rest on a card's face are copied with the face.
     bool hasCopied (const juce::Component& component) const override;
+    bool isPaintingWindow() const override { return paintingWindow && ! drawingComponentCopy; }
 
     bool isShimmerEngine() const;
     void updateEngineVisibility (bool restoreSize);

@@ -112,9 +112,10 @@ TEST (BlendLayers, BlendedDrawingsAreTheDrawingsDrawnOverThePixels)
             const auto destination = c.fourByteRgb ? tarvel::test::fourByteRgbCopy (noise (juce::Image::RGB, 150 * scale, 90 * scale, 4))
                                                    : noise (juce::Image::ARGB, 150 * scale, 90 * scale, 4);
             tarvel::BlendLayers layers;
-            layers.begin ({ -10, -10, 170, 110 }, scale);
+            layers.begin ({ -10, -10, 170, 110 }, scale, c.origin);
             for (const auto& d : drawings())
                 layers.record (d.bounds, d.draw);
+            layers.end();
 
             const auto paint = [&] (bool blended)
             {
@@ -145,9 +146,10 @@ TEST (BlendLayers, BlendedDrawingsAreTheDrawingsDrawnOverThePixels)
 TEST (BlendLayers, LeavesWhatItCannotBlendToTheCaller)
 {
     tarvel::BlendLayers layers;
-    layers.begin ({ 0, 0, 150, 90 }, 1);
+    layers.begin ({ 0, 0, 150, 90 }, 1, {});
     for (const auto& d : drawings())
         layers.record (d.bounds, d.draw);
+    layers.end();
 
     struct Case
     {

@@ -353,12 +353,9 @@ TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePa
 
 // Inside the graph the grid is copied from its picture and what lies over the spectrum is blended from the
 // drawings kept of it, once a paint finds them as the last drew them. The view painted so is the view drawn
-// as vectors in both themes at the smallest and largest sizes and display scales 1 and 2, and stays so
-// after each change of what lies over the spectrum (recorded again) and of the spectrum alone (not
-// recorded again). The renderer rounds a drawing's
-// coordinates to 1/256 of a pixel after moving them onto the device, so a drawing kept at another place
-// on the device may differ by a level at a pixel here and there (as the window's own paints of the view do
-// wherever their areas begin); anything kept wrongly differs by much more.
+// as vectors, pixel for pixel, in both themes at the smallest and largest sizes and display scales 1 and 2,
+// and stays so after each change of what lies over the spectrum (recorded again) and of the spectrum alone
+// (not recorded again).
 TEST (SculptViewPaint, GraphFromItsKeptDrawingsIsTheGraphDrawn)
 {
     forEachThemeSizeAndScale ([] (juce::Rectangle<int> size, float scale)
@@ -374,10 +371,8 @@ TEST (SculptViewPaint, GraphFromItsKeptDrawingsIsTheGraphDrawn)
             const auto first = tarvel::test::paintComponent (rig.backdrop, scale);
             if (overlayChanged)
                 EXPECT_TRUE (tarvel::test::imageDifference (vectors, first).isEmpty()) << after;
-            const auto copied = tarvel::test::paintComponent (rig.backdrop, scale);
-            const auto d = pixelDistance (vectors, copied);
-            EXPECT_LE (d.levels, 1) << after << ": " << tarvel::test::imageDifference (vectors, copied);
-            EXPECT_LE (d.pixels, 8) << after << ": " << tarvel::test::imageDifference (vectors, copied);
+            const auto difference = tarvel::test::imageDifference (vectors, tarvel::test::paintComponent (rig.backdrop, scale));
+            EXPECT_TRUE (difference.isEmpty()) << after << ": " << difference;
         };
         const auto recordings = [&] { return rig.view->getOverlayRecordings(); };
 
