@@ -9,18 +9,21 @@
 
 namespace tarvel
 {
+class SurfaceRegionImage;
+
 // Drawings kept as the pixels they blend over whatever lies below them, to be blended again over other
 // pixels later. The framework's software renderer fills a shape (a path, a glyph) in a solid colour by
 // blending each pixel it covers with the colour at the pixel's cover; that blend is the blend of the pixel
 // the shape gives over transparent black. So each drawing is recorded apart over transparent black, only
 // its pixels that are not transparent kept, and the drawings are blended in the order recorded: the pixels
 // those drawings give when drawn over the new pixels, at the same device pixels. Message thread only.
-class SurfaceRegionImage;
-
 class BlendLayers
 {
 public:
     using Drawing = std::function<void (juce::Graphics&)>;
+
+    BlendLayers();
+    ~BlendLayers();
 
     // Forgets what was recorded and starts again for a logical area of a component at a whole display scale
     // (1 or 2), the component's origin lying at `origin` on the surface it is painted on (its window): drawings
@@ -39,12 +42,6 @@ public:
     // renderer onto four-byte pixels with a clip of rectangles, at the recording's scale and moved by whole
     // pixels. Returns false, having drawn nothing, where it cannot.
     bool blendOnto (juce::Graphics& g) const;
-
-    BlendLayers();
-    ~BlendLayers();
-
-    int getScale() const noexcept { return scale; }
-    std::size_t getLayerCount() const noexcept { return layers.size(); }
 
 private:
     // A run of a layer's pixels along a row of the surface's device pixels.

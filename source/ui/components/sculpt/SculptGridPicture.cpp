@@ -71,7 +71,6 @@ void SculptGridPicture::keep (const SculptGraphScale& scale, int displayScale, j
                                   around.record (outside, draw);
                               });
     around.end();
-    ++picturesDrawn;
 }
 
 bool SculptGridPicture::paint (juce::Graphics& g, const SculptGraphScale& scale, int displayScale, juce::Point<int> origin)

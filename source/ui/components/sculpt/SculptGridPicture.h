@@ -28,9 +28,6 @@ public:
     // device pixels at this scale. `origin` is where the painted component's origin lies on its window.
     bool paint (juce::Graphics& g, const SculptGraphScale& scale, int displayScale, juce::Point<int> origin);
 
-    // How many times the grid was kept anew.
-    int getPicturesDrawn() const noexcept { return picturesDrawn; }
-
 private:
     struct Key
     {
@@ -50,6 +47,5 @@ private:
     int pictureWidth = 0, pictureHeight = 0;
     juce::Rectangle<int> pictureArea; // the bands' bounds, logical
     BlendLayers around; // the drawings outside the bands
-    int picturesDrawn = 0;
 };
 } // namespace tarvel
