@@ -1,6 +1,7 @@
 #include "ui/components/cards/TarvelFlipCard.h"
 
 #include "ui/components/cards/FlipCardRules.h"
+#include "ui/components/look/PaintCopyHost.h"
 #include "ui/components/look/SurfaceRegionImage.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
@@ -387,7 +388,10 @@ bool TarvelFlipCard::paintBackdropFor (float scale, double budgetMs)
             g.reduceClipRegion (margin.withTop (nextBackdrop.nextRow).withHeight (rows));
             g.addTransform (juce::AffineTransform::scale (scale));
             g.reduceClipRegion (getBounds().expanded (4));
-            parent->paint (g);
+            if (auto* host = dynamic_cast<PaintCopyHost*> (parent))
+                host->paintBelowChildren (g);
+            else
+                parent->paint (g);
         }
         // The rows of the card's place in the band, kept as RGB while every pixel under the card is opaque.
         if (nextBackdrop.opaque)

@@ -29,5 +29,8 @@ public:
     virtual bool hasCopied (const juce::Component& component) const = 0;
     // Whether the paint under way is the window's own (not a picture of a part of it).
     virtual bool isPaintingWindow() const = 0;
+    // Paints the window's own drawing, below its children, for a picture of what lies under a part of it;
+    // what the paint under way holds is left as it was.
+    virtual void paintBelowChildren (juce::Graphics& g) = 0;
 };
 } // namespace tarvel

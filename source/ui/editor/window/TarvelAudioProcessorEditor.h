@@ -45,6 +45,7 @@ public:
     // Knobs at rest on a card's face are copied with the face.
     bool hasCopied (const juce::Component& component) const override;
     bool isPaintingWindow() const override { return paintingWindow && ! drawingComponentCopy; }
+    void paintBelowChildren (juce::Graphics& g) override;
 
     bool isShimmerEngine() const;
     void updateEngineVisibility (bool restoreSize);

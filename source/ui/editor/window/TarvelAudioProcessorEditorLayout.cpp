@@ -248,6 +248,16 @@ void TarvelAudioProcessorEditor::paintOverChildren (juce::Graphics&)
     copiedComponents.clear();
 }
 
+void TarvelAudioProcessorEditor::paintBelowChildren (juce::Graphics& g)
+{
+    const bool wasPaintingWindow = paintingWindow, wasCopied = windowCopied;
+    auto copied = copiedComponents;
+    paint (g);
+    paintingWindow = wasPaintingWindow;
+    windowCopied = wasCopied;
+    copiedComponents = std::move (copied);
+}
+
 bool TarvelAudioProcessorEditor::hasCopied (const juce::Component& component) const
 {
     return paintingWindow && ! drawingComponentCopy

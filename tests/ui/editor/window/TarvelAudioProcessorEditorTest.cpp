@@ -528,6 +528,23 @@ TEST (Editor, TurnStartsFromThePictureOfTheShownFaceWhileNothingOnItChanged)
     EXPECT_TRUE (card.hasPictureOfShownFace());
 }
 
+// A card paints what lies under it through the editor's own paint, in messages of its own: the paint under
+// way in the window is left as it was, so a picture painted after it (of the face turned to) is not taken
+// for the window's paint, whose copies only the window's own paints may use.
+TEST (Editor, WhatLiesUnderACardIsPaintedOutsideTheWindowsPaint)
+{
+    EditorFixture f;
+    auto& editor = f.open();
+    editor.setSize (1540, 980);
+    auto& card = *editor.getSculptCard();
+    tarvel::test::paintComponent (editor);
+    EXPECT_FALSE (editor.isPaintingWindow());
+    card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f },
+                                                                   juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_GT (tarvel::test::runHeldTurn (card), 0); // the backdrop painted a band at a time
+    EXPECT_FALSE (editor.isPaintingWindow());
+}
+
 // With the pointer on a face, the card makes the turn's start ready in the moments before a double-click:
 // what lies under it and a picture of the face, painted a band at a time on its own timer; the turn then
 // starts from them. A repaint on the face meanwhile lets the picture go.
