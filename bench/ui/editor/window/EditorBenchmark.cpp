@@ -347,7 +347,10 @@ bool mayMeasureAWindow (benchmark::State& state)
 // 2: the plain window alone, without a processor or an editor;
 // 3: no window at all (the framework's message loop and timer thread only);
 // 4: the plain window alone with two timers that do nothing, at the editor's refresh interval (33 ms)
-//    and the analyser's (40 ms): what the framework spends to wake for them.
+//    and the analyser's (40 ms): what the framework spends to wake for them;
+// 5: as 4, but the 40 ms timer repaints 445 x 100 pixels of the window (about the area an analyser frame
+//    repaints, BM_EditorAnalyserFrame repaint_px), painted with one flat fill: what the framework spends to
+//    paint and show a frame of that size at the analyser's rate, to set BM_EditorAnalyserCpu against.
 static void BM_EditorIdleCpu (benchmark::State& state)
 {
     if (! mayMeasureAWindow (state))
@@ -360,9 +363,18 @@ static void BM_EditorIdleCpu (benchmark::State& state)
         startGui();
     struct Idle : juce::Timer
     {
-        void timerCallback() override {}
+        void timerCallback() override
+        {
+            if (repainted != nullptr)
+                repainted->repaint (218, 230, 445, 100);
+        }
+        juce::Component* repainted = nullptr;
     } refreshTick, analyserTick;
-    juce::Component plain;
+    struct Plain : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff20242a)); }
+    } plain;
+    plain.setOpaque (true);
     plain.setSize (880, 560);
     juce::Component* shown = mode == 0 ? (juce::Component*) open->editor.get() : mode == 3 ? nullptr : &plain;
     if (shown != nullptr)
@@ -370,7 +382,9 @@ static void BM_EditorIdleCpu (benchmark::State& state)
         shown->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         shown->setVisible (true);
     }
-    if (mode == 4)
+    if (mode == 5)
+        analyserTick.repainted = &plain;
+    if (mode >= 4)
     {
         refreshTick.startTimer (33);
         analyserTick.startTimer (40);
@@ -386,7 +400,7 @@ static void BM_EditorIdleCpu (benchmark::State& state)
         shown->removeFromDesktop();
 }
 // Run one argument per process: --benchmark_filter=EditorIdleCpu/0/
-BENCHMARK (BM_EditorIdleCpu)->DenseRange (0, 4)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (BM_EditorIdleCpu)->DenseRange (0, 5)->Iterations (1)->Unit (benchmark::kSecond);
 
 namespace
 {
