@@ -5,6 +5,7 @@
 #include "ui/components/look/TarvelTheme.h"
 
 #include <algorithm>
+#include <utility>
 
 using tarvel::EditorSection;
 using tarvel::SectionKind;
@@ -250,12 +251,10 @@ void TarvelAudioProcessorEditor::paintOverChildren (juce::Graphics&)
 
 void TarvelAudioProcessorEditor::paintBelowChildren (juce::Graphics& g)
 {
-    const bool wasPaintingWindow = paintingWindow, wasCopied = windowCopied;
-    auto copied = copiedComponents;
+    const juce::ScopedValueSetter<bool> painting (paintingWindow, paintingWindow), copied (windowCopied, windowCopied);
+    auto components = std::exchange (copiedComponents, {}); // the paint clears them
     paint (g);
-    paintingWindow = wasPaintingWindow;
-    windowCopied = wasCopied;
-    copiedComponents = std::move (copied);
+    copiedComponents = std::move (components);
 }
 
 bool TarvelAudioProcessorEditor::hasCopied (const juce::Component& component) const
