@@ -539,8 +539,7 @@ TEST (Editor, WhatLiesUnderACardIsPaintedOutsideTheWindowsPaint)
     auto& card = *editor.getSculptCard();
     tarvel::test::paintComponent (editor);
     EXPECT_FALSE (editor.isPaintingWindow());
-    card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f },
-                                                                   juce::ModifierKeys::leftButtonModifier, 2));
+    tarvel::test::doubleClickToTurn (card);
     EXPECT_GT (tarvel::test::runHeldTurn (card), 0); // the backdrop painted a band at a time
     EXPECT_FALSE (editor.isPaintingWindow());
 }
@@ -608,8 +607,7 @@ TEST (Editor, HeldTurnFollowsAResizeAndAThemeAndOutlivesNoWindow)
         double now = 1000.0;
         card.setClock ([&now] { return now; });
         tarvel::test::paintComponent (editor);
-        card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
-            card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+        tarvel::test::doubleClickToTurn (card);
         ASSERT_TRUE (card.isPreparingTurn());
         card.prepareDueTurnStep();
         ASSERT_TRUE (card.isPreparingTurn()); // a face this large takes several messages
@@ -726,8 +724,7 @@ TEST (Editor, TurningCardsInTheWindowInEachTheme)
             tarvel::test::paintComponent (editor);
             editor.getSculptCard()->flip();
             auto& character = *editor.getCharacterCard();
-            character.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
-                character.frontFace, { 4.0f, (float) character.getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
+            tarvel::test::doubleClickToTurn (character);
             tarvel::test::runHeldTurn (*editor.getSculptCard());
             tarvel::test::runHeldTurn (character);
             ASSERT_TRUE (character.animating);
@@ -762,8 +759,7 @@ TEST (Editor, FlipRunsToItsEndInAWindow)
     auto& editor = f.open();
     tarvel::test::DesktopWindow window (editor);
     auto& card = *editor.getCharacterCard();
-    card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f },
-                                                                   juce::ModifierKeys::leftButtonModifier, 2));
+    tarvel::test::doubleClickToTurn (card);
     // The first turn holds back while its start is painted, in messages the loop runs among its others.
     for (int ms = 0; ms < 2000 && ! card.animating; ms += 5)
         tarvel::test::pumpMessages (5);

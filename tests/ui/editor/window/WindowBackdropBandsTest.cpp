@@ -150,18 +150,6 @@ TEST (WindowBackdropBands, FaceDrawnRowByRowIsTheFacePaintedWhole)
         }
 }
 
-juce::MouseEvent doubleClick (juce::Component& face, juce::Point<float> at)
-{
-    return tarvel::test::makeMouseEvent (face, at, juce::ModifierKeys::leftButtonModifier, 2);
-}
-
-// Turns a card by a double-click on the empty bottom-left corner of the face it shows.
-void doubleClickToTurn (tarvel::TarvelFlipCard& card)
-{
-    auto& face = card.showingBack ? card.backFace : card.frontFace;
-    face.mouseDoubleClick (doubleClick (face, { 4.0f, (float) card.getHeight() - 6.0f }));
-}
-
 // The copy of the face a card turns to, with its knobs, is drawn while it turns (or while its turn is held),
 // in the editor's messages between the card's own, as the message loop runs them: the paint after the
 // turn draws no face and no knob, and is the vector window. Also right after a new size, when the window's
@@ -195,7 +183,7 @@ TEST (WindowBackdropBands, FaceTurnedToIsCopiedWhileTheCardTurns)
 
                         double now = 1000.0;
                         card->setClock ([&now] { return now; });
-                        doubleClickToTurn (*card);
+                        tarvel::test::doubleClickToTurn (*card);
                         for (int message = 0; message < 100000 && card->isPreparingTurn(); ++message)
                         {
                             card->prepareDueTurnStep();
@@ -301,7 +289,7 @@ TEST (WindowBackdropBands, WorkEndsOrBeginsAgainWithTheWindow)
         for (int message = 0; message < messagesBeforeClosing; ++message)
             editor.prepareDueCopiesStep();
         auto& card = *editor.getSculptCard();
-        doubleClickToTurn (card);
+        tarvel::test::doubleClickToTurn (card);
         if (messagesBeforeClosing >= 5)
             tarvel::test::runHeldTurn (card); // turning: its face turned to is being copied
         f.editor.reset();
