@@ -70,6 +70,14 @@ struct OpenEditor
     std::unique_ptr<TarvelAudioProcessorEditor> editor;
 };
 
+// Runs the editor's own messages that a window runs once it rests after a paint (the copies of the
+// window and its faces drawn, a few milliseconds at a time).
+void restEditor (TarvelAudioProcessorEditor& editor)
+{
+    while (editor.isCopiesStepDue())
+        editor.prepareDueCopiesStep();
+}
+
 double processCpuSeconds()
 {
     rusage usage {};
@@ -79,34 +87,40 @@ double processCpuSeconds()
 }
 } // namespace
 
-// One full paint of the window and everything in it, with the software renderer, once the window's copies
-// are made: at the largest size (the target), and at the default size for comparison.
+// One full paint of the window and everything in it, with the software renderer, once the window has
+// rested (its copies made): at the largest size (the target) at display scales 100 to 200 %, and at the
+// default size for comparison.
 static void BM_EditorFullPaint (benchmark::State& state)
 {
     const int width = (int) state.range (0), height = width == 1540 ? 980 : 560;
+    const auto scale = (float) state.range (2) / 100.0f;
     OpenEditor open (width, height);
     if (state.range (1) == 1)
     {
         open.processor->setEngine ("shimmer");
         open.processor->dispatchPendingMessages();
     }
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true,
+                       juce::SoftwareImageType());
+    const auto paint = [&]
     {
-        // The window's first paint, then the editor's messages that draw its copies, as its message loop runs them.
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
         open.editor->paintEntireComponent (g, false);
-        while (open.editor->isCopiesStepDue())
-            open.editor->prepareDueCopiesStep();
-    }
+    };
+    // The window's first paint, then its messages until it rests.
+    paint();
+    restEditor (*open.editor);
     for (auto _ : state)
     {
-        juce::Graphics g (image);
-        open.editor->paintEntireComponent (g, false);
+        paint();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (BM_EditorFullPaint)->ArgNames ({ "width", "shimmer" })->Args ({ 1540, 0 })->Args ({ 1540, 1 })
-    ->Args ({ 880, 0 })->Args ({ 880, 1 })->Unit (benchmark::kMillisecond)
+BENCHMARK (BM_EditorFullPaint)->ArgNames ({ "width", "shimmer", "scale%" })
+    ->Args ({ 1540, 0, 100 })->Args ({ 1540, 0, 125 })->Args ({ 1540, 0, 150 })->Args ({ 1540, 0, 200 })
+    ->Args ({ 1540, 1, 100 })->Args ({ 1540, 1, 150 })->Args ({ 1540, 1, 200 })
+    ->Args ({ 880, 0, 100 })->Args ({ 880, 1, 100 })->Unit (benchmark::kMillisecond)
     // On a shared machine the fastest of several repetitions is the figure least disturbed by others.
     ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
 
@@ -130,9 +144,9 @@ juce::MouseEvent doubleClickAt (juce::Component& component, juce::Point<float> p
 // is the longest of these tasks, in milliseconds; the longest of each kind are counters (the start also
 // for the first flip after the window's first paint, and for the others). Back from SCULPT the card is
 // turned as the view's stripe does.
-static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
+static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst, bool resizeFirst = false)
 {
-    const auto scale = (float) state.range (0);
+    const auto scale = (float) state.range (0) / 100.0f;
     OpenEditor open (1540, 980);
     auto& editor = *open.editor;
     auto& card = *editor.getSculptCard();
@@ -164,10 +178,20 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
 
     double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFlipTick = 0.0, longestBand = 0.0, longestFrame = 0.0;
     double firstStart = 0.0, laterStart = 0.0, longestTurnFrame = 0.0, firstFlip = 0.0, longestHoldStep = 0.0, firstHold = 0.0;
-    double longestCopiesStep = 0.0;
+    double longestCopiesStep = 0.0, longestResizePaint = 0.0;
     int flips = 0;
     for (auto _ : state)
     {
+        if (resizeFirst)
+        {
+            // Resized between the two largest sizes of the window's ratio, then painted once, as the window is.
+            state.PauseTiming();
+            editor.setSize (editor.getWidth() == 1540 ? 1529 : 1540, editor.getWidth() == 1540 ? 973 : 980);
+            image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) editor.getWidth() * scale),
+                                 juce::roundToInt ((float) editor.getHeight() * scale), true, juce::SoftwareImageType());
+            state.ResumeTiming();
+            longestResizePaint = std::max (longestResizePaint, timed ([&] { paint (editor.getLocalBounds()); }));
+        }
         double longest = 0.0;
         // The window's messages that draw its copies, posted after the others: one runs after each of them.
         const auto copiesStep = [&]
@@ -272,12 +296,14 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst)
     state.counters["first_hold_ms"] = firstHold;        // the first flip's hold, its messages run back to back
     state.counters["copies_step_ms"] = longestCopiesStep; // the longest of the window's messages that draw its copies
     state.counters["snapshots_per_flip"] = (double) card.getSnapshotCount() / (double) state.iterations();
+    if (resizeFirst)
+        state.counters["resize_paint_ms"] = longestResizePaint; // the window's paint right after the resize
 }
 static void BM_EditorFlipChangeMessage (benchmark::State& state)
 {
     flipTheLargestCard (state, false);
 }
-BENCHMARK (BM_EditorFlipChangeMessage)->ArgName ("scale")->Arg (1)->Arg (2)->UseManualTime()->Iterations (8)
+BENCHMARK (BM_EditorFlipChangeMessage)->ArgName ("scale%")->Arg (100)->Arg (150)->Arg (200)->UseManualTime()->Iterations (8)
     ->Unit (benchmark::kMillisecond);
 
 // The same after the pointer rested on the card for a second before the first double-click: the card
@@ -286,7 +312,17 @@ static void BM_EditorFlipAfterThePointerRests (benchmark::State& state)
 {
     flipTheLargestCard (state, true);
 }
-BENCHMARK (BM_EditorFlipAfterThePointerRests)->ArgName ("scale")->Arg (1)->Arg (2)->UseManualTime()->Iterations (8)
+BENCHMARK (BM_EditorFlipAfterThePointerRests)->ArgName ("scale%")->Arg (100)->Arg (200)->UseManualTime()->Iterations (8)
+    ->Unit (benchmark::kMillisecond);
+
+// A flip right after the window was resized (each flip after a resize of its own and the window's paint
+// after it): the figure is the longest message-thread task of the flip, in which the face's first picture
+// at the new size is painted; the window's paint after the resize is a counter of its own.
+static void BM_EditorFlipAfterResize (benchmark::State& state)
+{
+    flipTheLargestCard (state, false, true);
+}
+BENCHMARK (BM_EditorFlipAfterResize)->ArgName ("scale%")->Arg (100)->Arg (200)->UseManualTime()->Iterations (8)
     ->Unit (benchmark::kMillisecond);
 
 // One tick of the window's 33 ms timer while nothing changes.
@@ -493,7 +529,8 @@ BENCHMARK (BM_EditorAnalyserCpu)->Iterations (1)->Unit (benchmark::kSecond);
 // One 40 ms frame of the analyser with the SCULPT face shown at 880 x 560: the view's timer tick after
 // 40 ms of the music loop went through the processor (not timed), then the window's paint of what
 // the tick asked to repaint, as the window's own repaint does it (into its image, then to the display).
-// Needs a display (xvfb-run).
+// The argument is the display scale in percent: the editor sits scaled in a window of the scaled size, as a
+// host's content scale puts it. Needs a display (xvfb-run).
 static void BM_EditorAnalyserFrame (benchmark::State& state)
 {
     if (! hasDisplay())
@@ -501,16 +538,22 @@ static void BM_EditorAnalyserFrame (benchmark::State& state)
         state.SkipWithError ("needs a display (run under xvfb-run)");
         return;
     }
+    const auto scale = (float) state.range (0) / 100.0f;
     OpenEditor open (880, 560);
     open.processor->setUiFlag (tarvel::SpaceShowsSculpt, true);
     open.processor->setSculptUiState (tarvel::SculptUiBits::withFftEnabled (open.processor->getSculptUiState(), true));
     open.processor->dispatchPendingMessages();
     open.processor->prepareToPlay (48000.0, 512);
-    open.editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    open.editor->setVisible (true);
+    juce::Component window;
+    window.setSize (juce::roundToInt (880.0f * scale), juce::roundToInt (560.0f * scale));
+    window.addAndMakeVisible (*open.editor);
+    open.editor->setTopLeftPosition (0, 0);
+    open.editor->setScaleFactor (scale);
+    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    window.setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // first paint and settling
     auto& view = *open.editor->getSculptView();
-    auto* peer = open.editor->getPeer();
+    auto* peer = window.getPeer();
     if (peer == nullptr || ! view.isSculptVisible() || ! view.isTimerRunning())
     {
         state.SkipWithError ("the analyser is not running");
@@ -573,7 +616,8 @@ static void BM_EditorAnalyserFrame (benchmark::State& state)
     state.counters["paint_us"] = 1000.0 * paintMs / (double) state.iterations();
     state.counters["painted_share"] = (double) painted / (double) state.iterations();
     state.counters["repaint_px"] = repainted / (double) state.iterations();
-    open.editor->removeFromDesktop();
+    window.removeFromDesktop();
+    window.removeChildComponent (open.editor.get());
 }
-BENCHMARK (BM_EditorAnalyserFrame)->Unit (benchmark::kMicrosecond)
+BENCHMARK (BM_EditorAnalyserFrame)->ArgName ("scale%")->Arg (100)->Arg (125)->Arg (150)->Arg (200)->Unit (benchmark::kMicrosecond)
     ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
