@@ -23,7 +23,7 @@ int presetPathLength (const juce::String& path)
 bool isReservedDeviceName (const juce::String& fileName)
 {
     const auto stem = fileName.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$")
         return true;
     if (stem.length() != 4 || ! (stem.startsWith ("COM") || stem.startsWith ("LPT")))
         return false;

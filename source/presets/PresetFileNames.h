@@ -14,7 +14,12 @@ int longestPresetPath();
 // The length of a path in the units of longestPresetPath.
 int presetPathLength (const juce::String& path);
 
-// A file name Windows keeps for a device: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 (and their
-// superscript-digit forms), alone or before a dot, blanks after them ignored, in any case.
+// The most files a preset name may take: its own and the numbered ones ("_2" up to this number) that
+// are tried when it is taken.
+inline constexpr int maxPresetFileNumber = 300;
+
+// A file name Windows keeps for a device: CON, PRN, AUX, NUL, the consoles CONIN$ and CONOUT$, COM1 to
+// COM9, LPT1 to LPT9 (and their superscript-digit forms), alone or before a dot, blanks after them
+// ignored, in any case.
 bool isReservedDeviceName (const juce::String& fileName);
 } // namespace tarvel

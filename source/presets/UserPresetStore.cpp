@@ -339,6 +339,7 @@ juce::File UserPresetStore::getFileForName (const juce::String& name, const juce
     const auto base = safeFileBase (name, folder);
     if (base.isEmpty())
         return {};
+    // Every candidate may be taken (a device answers for every name on Windows): a bounded search.
     auto candidate = folder.getChildFile (base + extension);
     for (int n = 2;; ++n)
     {
@@ -351,6 +352,8 @@ juce::File UserPresetStore::getFileForName (const juce::String& name, const juce
             candidate = existing;
             break;
         }
+        if (n > maxPresetFileNumber)
+            return {};
         candidate = folder.getChildFile (base + "_" + juce::String (n) + extension);
     }
 

@@ -94,9 +94,10 @@ public:
     bool overwrite (const juce::String& listedName, juce::ValueTree presetTree);
     juce::String rename (const juce::String& listedOldName, const juce::String& newName);
 
-    // A file inside the folder for a preset of that name. Invalid (empty) when no safe name exists. A file
-    // holding another preset is never chosen, also where its name differs only by case (one file where
-    // the file system ignores case), so the choice is the same on either kind of file system.
+    // A file inside the folder for a preset of that name. Invalid (empty) when no safe name exists or
+    // every numbered file up to maxPresetFileNumber is taken. A file holding another preset is never
+    // chosen, also where its name differs only by case (one file where the file system ignores case),
+    // so the choice is the same on either kind of file system.
     juce::File getFileForName (const juce::String& name, const juce::File& fileBeingReplaced = {}) const;
     juce::String makeUniqueName (const juce::String& name, const juce::String& nameToIgnore) const;
 

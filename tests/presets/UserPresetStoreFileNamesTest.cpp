@@ -84,7 +84,7 @@ TEST (UserPresetStoreFileNames, SavesOfNamesWindowsFoldsOrReservesKeepEveryPrese
 // own beside the devices (under Wine, opening one of these names opens the device).
 TEST (UserPresetStoreFileNames, EveryDeviceNameIsSavedAsAFileOfItsOwn)
 {
-    juce::StringArray devices { "CON", "PRN", "AUX", "NUL" };
+    juce::StringArray devices { "CON", "PRN", "AUX", "NUL", "CONIN$", "conout$", "ConIn$" };
     for (int n = 1; n <= 9; ++n)
         devices.addArray ({ "COM" + juce::String (n), "lpt" + juce::String (n) });
 
@@ -109,6 +109,36 @@ TEST (UserPresetStoreFileNames, EveryDeviceNameIsSavedAsAFileOfItsOwn)
     expectAllKept (again, saved);
 }
 
+TEST (UserPresetStoreFileNames, DeviceNamesAreKnownInAnyCaseWithOrWithoutAnExtension)
+{
+    for (const char* name : { "CON", "con.txt", "Nul .mid", "COM7", "lpt1.x", "CONIN$", "conin$.txt", "CONOUT$", "ConOut$ .x" })
+        EXPECT_TRUE (tarvel::isReservedDeviceName (name)) << name;
+    for (const char* name : { "CONSOLE", "COM10", "CONIN", "CONIN$$", "CONOUT$X", "xCONIN$", "_CONIN$" })
+        EXPECT_FALSE (tarvel::isReservedDeviceName (name)) << name;
+}
+
+// A name whose every numbered file is taken (by other presets, or by a device Windows answers for
+// every such name) is refused after a few hundred files, never searched for ever.
+TEST (UserPresetStoreFileNames, ANameWhoseFilesAreAllTakenFailsToSave)
+{
+    tarvel::test::TempFolder temp;
+    tarvel::UserPresetStore store (temp.get());
+    ASSERT_EQ (store.save ("Keep", numberedPreset (0)), "Keep");
+    const auto folder = store.getFolder();
+    auto other = numberedPreset (1);
+    other.setProperty ("name", "Other", nullptr);
+    for (int n = 1; n <= tarvel::maxPresetFileNumber; ++n)
+        ASSERT_TRUE (tarvel::writeTreeToFile (folder.getChildFile ("Pad" + (n == 1 ? juce::String() : "_" + juce::String (n)) + ".tarvelpreset"), other));
+    const auto before = temp.listFiles();
+
+    EXPECT_EQ (store.save ("Pad", numberedPreset (2)), juce::String());
+    EXPECT_EQ (store.rename ("Keep", "Pad"), juce::String());
+    EXPECT_EQ (temp.listFiles(), before);
+    store.rescan();
+    EXPECT_EQ (store.getNumPresets(), tarvel::maxPresetFileNumber + 1);
+    EXPECT_EQ (numberIn (store.getPresetFile (store.indexOfPreset ("Keep"))), 0);
+}
+
 TEST (UserPresetStoreFileNames, RenamesToNamesWindowsFoldsOrReservesKeepEveryPreset)
 {
     tarvel::test::TempFolder temp;
@@ -121,7 +151,7 @@ TEST (UserPresetStoreFileNames, RenamesToNamesWindowsFoldsOrReservesKeepEveryPre
     }
 
     // Each rename takes the first preset's name to the next one: its file changes, the others stay.
-    for (const char* raw : { "pad", "PAD", "CON", "nul.txt", "Com1", "LPT9.mid", "Lead.", "Keys ", "lead", "KEYS" })
+    for (const char* raw : { "pad", "PAD", "CON", "nul.txt", "Com1", "LPT9.mid", "CONIN$.x", "conOUT$", "Lead.", "Keys ", "lead", "KEYS" })
     {
         const auto name = juce::String::fromUTF8 (raw);
         SCOPED_TRACE (name.toStdString());
