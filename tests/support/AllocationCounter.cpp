@@ -5,9 +5,10 @@
 #include <new>
 
 // The C library's own allocator, under the names glibc exports for programs that replace malloc.
-// AddressSanitizer owns malloc in its builds, and the Windows C library has no such names, so there
-// only the allocation operators are counted.
-#if ! defined(__SANITIZE_ADDRESS__) && ! defined(_WIN32)
+// AddressSanitizer and ThreadSanitizer own malloc in their builds (and call it before anything else
+// starts), and the Windows C library has no such names, so there only the allocation operators are
+// counted.
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__) && ! defined(_WIN32)
  #define TARVEL_COUNT_C_ALLOCATIONS 1
 extern "C"
 {
