@@ -51,6 +51,9 @@ public:
     void click (juce::Component& target, juce::Point<float> position,
                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier);
 
+    // Lets time pass before the next event, as a pause between two clicks that makes them no double-click.
+    void wait (int milliseconds) noexcept { time += milliseconds; }
+
     // A key press through the window, to the component with the keyboard focus.
     bool key (const juce::KeyPress& keyPress);
 

@@ -1,5 +1,6 @@
 #include "ui/components/controls/TarvelDragValue.h"
 
+#include "ui/components/controls/DragMovement.h"
 #include "ui/components/look/ValueText.h"
 
 #include <cmath>
@@ -246,7 +247,7 @@ void TarvelDragValue::mouseDrag (const juce::MouseEvent& e)
         dragValue = displayToDragValue (lastNormalisedValue);
     }
 
-    const double delta = (lastDragY - y) * (e.mods.isShiftDown() ? 0.1 : 1.0);
+    const double delta = dragMovement (lastDragY - y, e.mods);
     lastDragY = y;
     dragValue += delta * dragStepPerPixel (mode);
 

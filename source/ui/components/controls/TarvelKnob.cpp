@@ -1,5 +1,6 @@
 #include "ui/components/controls/TarvelKnob.h"
 
+#include "ui/components/controls/DragMovement.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/components/look/ValueText.h"
@@ -93,6 +94,48 @@ void KnobSlider::paint (juce::Graphics& g)
 {
     if (! paintedByKnob)
         juce::Slider::paint (g);
+}
+
+void KnobSlider::mouseDown (const juce::MouseEvent& e)
+{
+    // The framework begins the drag's gesture; without the keys it neither resets nor swaps modes.
+    const juce::MouseEvent plain (e.source, e.position, e.mods.withOnlyMouseButtons(), e.pressure, e.orientation,
+                                  e.rotation, e.tiltX, e.tiltY, e.eventComponent, e.originalComponent, e.eventTime,
+                                  e.mouseDownPosition, e.mouseDownTime, e.getNumberOfClicks(),
+                                  e.mouseWasDraggedSinceMouseDown());
+    juce::Component::SafePointer<KnobSlider> safe (this);
+    juce::Slider::mouseDown (plain);
+    if (safe == nullptr)
+        return;
+    dragArmed = isEnabled() && getMaximum() > getMinimum();
+    lastDragPoint = e.eventComponent->localPointToGlobal (e.position);
+    lastDragValue = getValue();
+    dragPosition = valueToProportionOfLength (lastDragValue);
+}
+
+void KnobSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragArmed || ! isEnabled())
+        return;
+    // A change from outside meanwhile (automation, say): the drag goes on from there.
+    if (getValue() != lastDragValue)
+        dragPosition = valueToProportionOfLength (getValue());
+
+    const auto point = e.eventComponent->localPointToGlobal (e.position);
+    const double pixels = (point.x - lastDragPoint.x) + (lastDragPoint.y - point.y);
+    lastDragPoint = point;
+    dragPosition = juce::jlimit (0.0, 1.0, dragPosition + dragMovement (pixels, e.mods) / getMouseDragSensitivity());
+
+    juce::Component::SafePointer<KnobSlider> safe (this);
+    setValue (proportionOfLengthToValue (dragPosition), juce::sendNotificationSync);
+    if (safe != nullptr)
+        lastDragValue = getValue();
+}
+
+void KnobSlider::mouseUp (const juce::MouseEvent& e)
+{
+    dragArmed = false;
+    juce::Slider::mouseUp (e);
 }
 
 TarvelKnob::TarvelKnob()

@@ -27,12 +27,25 @@ struct KnobCaptionFit
 };
 
 // The knob's slider, which leaves its paint to the knob while the knob copies both.
+// It drags as the drag-value fields do: step by step, a tenth as far while Shift is held, so
+// changing Shift mid-drag never makes the value jump. No other key changes the drag or resets the
+// value (the framework's Ctrl or Alt velocity mode and its Alt-click reset are left out); a
+// double-click resets to the default.
 class KnobSlider : public juce::Slider
 {
 public:
     void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
 
     bool paintedByKnob = false;
+
+private:
+    bool dragArmed = false;
+    juce::Point<float> lastDragPoint; // on the screen
+    double dragPosition = 0.0;        // the proportion of the range the drag has reached
+    double lastDragValue = 0.0;       // the value the drag set last
 };
 
 class TarvelKnob : public juce::Component, public CopyablePaint

@@ -250,5 +250,239 @@ TEST (KnobWindow, ADragMovesTheParameterInsideOneGesture)
     EXPECT_EQ (lockClicks, 1);
     panel.setLookAndFeel (nullptr);
 }
+// A knob bound to Decay through the editor's kind of attachment, in a real window: the framework
+// dispatches the events and their keys as the platform delivers them.
+struct DecayKnobWindow
+{
+    using Mods = juce::ModifierKeys;
+
+    UiProcessor p;
+    juce::RangedAudioParameter& decay = p.parameter (ParamIDs::decay);
+    const float start = decay.convertTo0to1 (1.0f); // 1 s, away from the default
+    TarvelLookAndFeel lookAndFeel { KnobLayers {} };
+    Backdrop panel;
+    TarvelKnob knob;
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<DesktopWindow> window;
+    juce::Point<float> at;
+
+    DecayKnobWindow()
+    {
+        panel.setLookAndFeel (&lookAndFeel);
+        panel.setSize (200, 200);
+        knob.setup ("Decay", " s", 2, false, true);
+        knob.setBounds (20, 10, 140, 180);
+        panel.addAndMakeVisible (knob);
+        attachment = std::make_unique<juce::SliderParameterAttachment> (decay, knob.slider);
+        decay.setValueNotifyingHost (start);
+        window = std::make_unique<DesktopWindow> (panel);
+        at = knob.slider.getLocalBounds().getCentre().toFloat();
+    }
+
+    ~DecayKnobWindow()
+    {
+        window.reset();
+        attachment.reset();
+        panel.setLookAndFeel (nullptr);
+    }
+
+    // The pointer moved by (dx, dy) with these keys held and the left button down.
+    void dragBy (float dx, float dy, Mods keys = {})
+    {
+        at += { dx, dy };
+        window->drag (knob.slider, at, keys.withFlags (Mods::leftButtonModifier));
+    }
+    void press (Mods keys = {}) { window->press (knob.slider, at, keys.withFlags (Mods::leftButtonModifier)); }
+    void release() { window->release (knob.slider, at); }
+    float moved() const { return decay.getValue() - start; }
+
+    // Back to the start, for a drag that is no double-click with the one before.
+    void restart()
+    {
+        decay.setValueNotifyingHost (start);
+        at = knob.slider.getLocalBounds().getCentre().toFloat();
+        window->wait (1000);
+    }
+};
+
+constexpr float perPixel = 1.0f / 220.0f; // of the normalised range
+
+// A 40-pixel drag moves Decay by 40/220 of its range, a tenth of that with Shift; Ctrl and Alt are
+// no gestures of their own, so they drag as plainly as no key.
+TEST (KnobWindow, ShiftDragsATenthAsFarAndOtherKeysDragPlainly)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    using Mods = juce::ModifierKeys;
+    struct Case
+    {
+        const char* what;
+        Mods keys;
+        float dx, dy; // per step, four steps
+        float expected;
+    };
+    const Case cases[] = {
+        { "up", {}, 0.0f, -10.0f, 40.0f * perPixel },
+        { "right", {}, 10.0f, 0.0f, 40.0f * perPixel },
+        { "down", {}, 0.0f, 10.0f, -40.0f * perPixel },
+        { "up with Shift", Mods (Mods::shiftModifier), 0.0f, -10.0f, 4.0f * perPixel },
+        { "right and up with Shift", Mods (Mods::shiftModifier), 5.0f, -5.0f, 4.0f * perPixel },
+        { "up with Ctrl", Mods (Mods::ctrlModifier), 0.0f, -10.0f, 40.0f * perPixel },
+        { "up with Alt", Mods (Mods::altModifier), 0.0f, -10.0f, 40.0f * perPixel },
+        { "up with Ctrl and Shift", Mods (Mods::ctrlModifier | Mods::shiftModifier), 0.0f, -10.0f, 4.0f * perPixel },
+    };
+    DecayKnobWindow f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        f.restart();
+        GestureCounter gestures (f.decay);
+        f.press (c.keys);
+        for (int i = 0; i < 4; ++i)
+            f.dragBy (c.dx, c.dy, c.keys);
+        f.release();
+        EXPECT_NEAR (f.moved(), c.expected, 0.001f);
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_TRUE (gestures.paired());
+        EXPECT_EQ (gestures.changesOutsideGestures, 0);
+    }
+}
+
+// Pressing or releasing Shift in the middle of a drag changes how far the next pixels go, never
+// where the value already is.
+TEST (KnobWindow, ChangingShiftMidDragDoesNotJump)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    using Mods = juce::ModifierKeys;
+    const Mods shift (Mods::shiftModifier);
+    DecayKnobWindow f;
+    f.press();
+    f.dragBy (0.0f, -20.0f);
+    EXPECT_NEAR (f.moved(), 20.0f * perPixel, 0.001f);
+
+    f.dragBy (0.0f, 0.0f, shift); // Shift goes down where the pointer is
+    EXPECT_NEAR (f.moved(), 20.0f * perPixel, 0.001f);
+    f.dragBy (0.0f, -20.0f, shift);
+    EXPECT_NEAR (f.moved(), 22.0f * perPixel, 0.001f);
+
+    f.dragBy (0.0f, 0.0f); // and comes up again
+    EXPECT_NEAR (f.moved(), 22.0f * perPixel, 0.001f);
+    f.dragBy (0.0f, -20.0f);
+    EXPECT_NEAR (f.moved(), 42.0f * perPixel, 0.001f);
+
+    // Back down under Shift: the fine steps add up from where the value is.
+    f.dragBy (0.0f, 30.0f, shift);
+    EXPECT_NEAR (f.moved(), 39.0f * perPixel, 0.001f);
+    f.release();
+
+    // A drag that starts with Shift and lets go of it midway.
+    f.restart();
+    f.press (shift);
+    f.dragBy (0.0f, -30.0f, shift);
+    f.dragBy (0.0f, 0.0f);
+    EXPECT_NEAR (f.moved(), 3.0f * perPixel, 0.001f);
+    f.dragBy (0.0f, -10.0f);
+    EXPECT_NEAR (f.moved(), 13.0f * perPixel, 0.001f);
+    f.release();
+}
+
+// Alt or Ctrl pressed while a drag is under way neither resets the knob nor changes how it drags;
+// a press with Alt held is a plain press too.
+TEST (KnobWindow, AltOrCtrlDuringADragNeitherResetsNorChangesTheDrag)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    using Mods = juce::ModifierKeys;
+    const std::pair<const char*, Mods> held[] = { { "Alt", Mods (Mods::altModifier) },
+                                                   { "Ctrl", Mods (Mods::ctrlModifier) },
+                                                   { "Command", Mods (Mods::commandModifier) } };
+    DecayKnobWindow f;
+    for (const auto& [name, keys] : held)
+    {
+        SCOPED_TRACE (name);
+        f.restart();
+        GestureCounter gestures (f.decay);
+        f.press();
+        f.dragBy (0.0f, -20.0f);
+        f.dragBy (0.0f, 0.0f, keys);
+        EXPECT_NEAR (f.moved(), 20.0f * perPixel, 0.001f);
+        // Small quick steps, where the framework's velocity mode would move differently.
+        for (int i = 0; i < 10; ++i)
+            f.dragBy (0.0f, -2.0f, keys);
+        EXPECT_NEAR (f.moved(), 40.0f * perPixel, 0.001f);
+        f.dragBy (0.0f, 0.0f);
+        f.dragBy (0.0f, -10.0f);
+        EXPECT_NEAR (f.moved(), 50.0f * perPixel, 0.001f);
+        f.release();
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_TRUE (gestures.paired());
+    }
+
+    f.restart();
+    GestureCounter gestures (f.decay);
+    f.press (Mods (Mods::altModifier));
+    f.release();
+    EXPECT_FLOAT_EQ (f.decay.getValue(), f.start) << "an Alt-click is no reset";
+    EXPECT_EQ (gestures.valueChanges, 0);
+}
+
+// Automation that moves the parameter during a drag: the drag goes on from the new value, and the
+// value reached is never outside the range however far the pointer goes.
+TEST (KnobWindow, ADragGoesOnFromAChangeMadeMeanwhileAndStopsAtTheEnds)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    DecayKnobWindow f;
+    f.press();
+    f.dragBy (0.0f, -20.0f);
+    f.decay.setValueNotifyingHost (0.6f);
+    f.dragBy (0.0f, -10.0f);
+    EXPECT_NEAR (f.decay.getValue(), 0.6f + 10.0f * perPixel, 0.001f);
+
+    // Far past the top, then back by a pixel: it leaves the top at once.
+    f.dragBy (0.0f, -400.0f);
+    EXPECT_FLOAT_EQ (f.decay.getValue(), 1.0f);
+    f.dragBy (0.0f, 1.0f);
+    EXPECT_NEAR (f.decay.getValue(), 1.0f - perPixel, 0.001f);
+    f.dragBy (0.0f, 800.0f);
+    EXPECT_FLOAT_EQ (f.decay.getValue(), 0.0f);
+    // Near the bottom one pixel is less than Decay's step of a millisecond: a few of them show.
+    f.dragBy (0.0f, -20.0f);
+    EXPECT_NEAR (f.decay.getValue(), 20.0f * perPixel, 0.002f);
+    f.release();
+}
+
+// A double-click puts the knob back to the parameter's default, as a gesture of its own; a single
+// click changes nothing.
+TEST (KnobWindow, ADoubleClickResetsToTheDefault)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    DecayKnobWindow f;
+    GestureCounter gestures (f.decay);
+    f.window->click (f.knob.slider, f.at);
+    EXPECT_FLOAT_EQ (f.decay.getValue(), f.start);
+    EXPECT_EQ (gestures.valueChanges, 0);
+    f.window->click (f.knob.slider, f.at);
+    EXPECT_FLOAT_EQ (f.decay.getValue(), f.decay.getDefaultValue());
+    EXPECT_NEAR (f.decay.convertFrom0to1 (f.decay.getValue()), 2.5f, 0.0005f);
+    EXPECT_TRUE (gestures.paired());
+    EXPECT_EQ (gestures.changesOutsideGestures, 0);
+
+    // A drag that follows starts from the default.
+    f.window->wait (1000);
+    f.press();
+    f.dragBy (0.0f, -11.0f);
+    EXPECT_NEAR (f.decay.getValue() - f.decay.getDefaultValue(), 11.0f * perPixel, 0.001f);
+    f.release();
+    EXPECT_TRUE (gestures.paired());
+}
+
 } // namespace
 } // namespace tarvel
