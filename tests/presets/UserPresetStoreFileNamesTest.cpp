@@ -139,6 +139,42 @@ TEST (UserPresetStoreFileNames, ANameWhoseFilesAreAllTakenFailsToSave)
     EXPECT_EQ (numberIn (store.getPresetFile (store.indexOfPreset ("Keep"))), 0);
 }
 
+// Only the device names themselves are mapped (a "_" before them): COM1 to COM9 and LPT1 to LPT9 with
+// their superscript forms, CON, PRN, AUX, NUL, CONIN$ and CONOUT$, in any case, alone or before a dot.
+// The names around them (COM0, LPT0, COM10, CON1, CONSOLE, CONIN) keep their plain file names.
+TEST (UserPresetStoreFileNames, OnlyTheDeviceNamesThemselvesAreMapped)
+{
+    const struct
+    {
+        const char* name;
+        const char* fileName;
+    } cases[] = {
+        { "COM0", "COM0" },         { "LPT0", "LPT0" },        { "COM10", "COM10" },     { "LPT10", "LPT10" },
+        { "CON1", "CON1" },         { "CONSOLE", "CONSOLE" },  { "NUL0", "NUL0" },       { "AUXX", "AUXX" },
+        { "PRN1", "PRN1" },         { "COM", "COM" },          { "LPT", "LPT" },         { "XCOM1", "XCOM1" },
+        { "COM0.mid", "COM0.mid" }, { "COM1x", "COM1x" },      { "LPT1 2", "LPT1 2" },
+        { "COM1", "_COM1" },        { "COM9", "_COM9" },       { "LPT1", "_LPT1" },      { "LPT9", "_LPT9" },
+        { "com5", "_com5" },        { "Lpt3", "_Lpt3" },       { "COM1.mid", "_COM1.mid" }, { "LPT9 .x", "_LPT9 .x" },
+        { "CON", "_CON" },          { "prn", "_prn" },         { "Aux.txt", "_Aux.txt" }, { "NUL", "_NUL" },
+        { "COM\xc2\xb9", "_COM\xc2\xb9" }, { "LPT\xc2\xb3", "_LPT\xc2\xb3" }, // superscript 1 and 3
+        { "COM\xc2\xb4", "COM\xc2\xb4" },   // an acute accent, no digit
+        { "CONIN$", "_CONIN$" },    { "conout$.x", "_conout$.x" }, { "CONIN", "CONIN" },
+    };
+
+    tarvel::test::TempFolder temp;
+    tarvel::UserPresetStore store (temp.get());
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String::fromUTF8 (c.name);
+        const auto expected = juce::String::fromUTF8 (c.fileName);
+        SCOPED_TRACE (name.toStdString());
+        EXPECT_EQ (tarvel::isReservedDeviceName (name), expected != name);
+        const auto stored = store.save (name, numberedPreset (0));
+        ASSERT_EQ (stored, name);
+        EXPECT_EQ (store.getPresetFile (store.indexOfPreset (stored)).getFileName(), expected + ".tarvelpreset");
+    }
+}
+
 TEST (UserPresetStoreFileNames, RenamesToNamesWindowsFoldsOrReservesKeepEveryPreset)
 {
     tarvel::test::TempFolder temp;

@@ -32,6 +32,11 @@ juce::Rectangle<int> errorLine (juce::Rectangle<int> panel, ActionMenuMode mode)
 }
 } // namespace
 
+juce::Rectangle<int> PresetActionMenu::getErrorLineBounds() const noexcept
+{
+    return errorLine (panelBounds, mode);
+}
+
 int PresetActionMenu::panelHeightFor (ActionMenuMode mode) noexcept
 {
     switch (mode)

@@ -69,6 +69,8 @@ public:
     juce::Rectangle<int> getPanelBounds() const noexcept { return panelBounds; }
     juce::Rectangle<float> getPrimaryButtonBounds() const noexcept { return primaryButtonBounds; }
     juce::Rectangle<float> getCancelButtonBounds() const noexcept { return cancelButtonBounds; }
+    // Where the message of the present mode is drawn, when there is one.
+    juce::Rectangle<int> getErrorLineBounds() const noexcept;
     juce::TextEditor& getNameEditor() noexcept { return nameEditor; }
 
     void mouseMove (const juce::MouseEvent& e) override;

@@ -200,6 +200,50 @@ TEST (DragValue, TheDragStartsAtTwoPixelsWithTheWholeMovement)
     EXPECT_TRUE (f.gestures->paired());
 }
 
+// Dragged far past either end and then back by one pixel, every mode leaves the end at once by one
+// pixel's step: the drag value is clamped with the real value, so an overshoot leaves no dead zone.
+TEST (DragValue, BackOnePixelFromAnOvershootLeavesTheEndAtOnce)
+{
+    const auto frequency = makeSculptBandParameterId (false, 3, sculptFieldFrequency);
+    const auto gain = makeSculptBandParameterId (false, 3, sculptFieldGain);
+    const auto q = makeSculptBandParameterId (false, 3, sculptFieldQ);
+    const double ln2 = std::log (2.0);
+    struct Case
+    {
+        juce::String id;
+        DragMode mode;
+        double low, high; // the range's ends
+        double stepAtLow, stepAtHigh; // one pixel back in from each end, in real units
+    };
+    const Case cases[] = {
+        { frequency, DragMode::Frequency, 20.0, 20000.0, 20.0 * (std::exp (ln2 / 120.0) - 1.0),
+          20000.0 * (1.0 - std::exp (-ln2 / 120.0)) },
+        { q, DragMode::Q, 0.25, 12.0, 0.25 * (std::exp (ln2 / 100.0) - 1.0), 12.0 * (1.0 - std::exp (-ln2 / 100.0)) },
+        { gain, DragMode::Gain, -18.0, 18.0, 0.1, 0.1 },
+        { ParamIDs::mix, DragMode::Normalised, 0.0, 100.0, 0.25, 0.25 },
+        { ParamIDs::preDelay, DragMode::Linear, 0.0, 250.0, 0.1, 0.1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        FieldFixture f (c.id, c.mode, "");
+        // Within the parameter's snapping.
+        const double interval = f.parameter->getNormalisableRange().interval;
+        f.press (0.0f);
+        f.dragTo (-20000.0f);
+        EXPECT_NEAR (f.real(), c.high, c.high * 1e-6);
+        f.dragTo (-19999.0f);
+        EXPECT_NEAR (c.high - f.real(), c.stepAtHigh, 0.02 * c.stepAtHigh + interval);
+
+        f.dragTo (40000.0f);
+        EXPECT_NEAR (f.real(), c.low, 1e-6 + std::abs (c.low) * 1e-6);
+        f.dragTo (39999.0f);
+        EXPECT_NEAR (f.real() - c.low, c.stepAtLow, 0.02 * c.stepAtLow + interval);
+        f.releaseAt (39999.0f);
+        EXPECT_TRUE (f.gestures->paired());
+    }
+}
+
 TEST (DragValue, AChangeFromOutsideDuringADragIsTakenUp)
 {
     FieldFixture f;

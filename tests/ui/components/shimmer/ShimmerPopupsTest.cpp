@@ -68,6 +68,45 @@ TEST (TarvelSelectPopup, PicksAChoiceFromTheMenu)
     EXPECT_EQ (select.getOpenPopup(), nullptr);
 }
 
+// The menu's rows take their height from the field's: 11/17 of it, rounded, and never below 18.
+TEST (TarvelSelectPopup, ItemsAreElevenSeventeenthsOfTheFieldHighAndAtLeastEighteen)
+{
+    if (! tarvel::test::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    const struct
+    {
+        int fieldHeight, itemHeight;
+    } cases[] = {
+        { 20, 18 }, // 12.9: the floor
+        { 27, 18 }, // 17.5 rounds down to 17: the floor
+        { 28, 18 }, // 18.1
+        { 29, 19 }, // 18.8 rounds up
+        { 30, 19 }, // 19.4 rounds down
+        { 40, 26 }, // 25.9
+    };
+    SelectWindow f (ids::shimmerKey, shimmerKeyChoiceNames(), 120);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fieldHeight);
+        f.select.setSize (120, c.fieldHeight);
+        openPopupOf (f.select);
+        auto* popup = f.select.getOpenPopup();
+        ASSERT_NE (popup, nullptr);
+        int items = 0;
+        for (auto* item : popup->getChildren())
+        {
+            if (! item->isVisible())
+                continue;
+            ++items;
+            EXPECT_EQ (item->getHeight(), c.itemHeight);
+        }
+        EXPECT_EQ (items, 12);
+        f.select.closePopup();
+        ASSERT_TRUE (pumpUntil ([&] { return modalCount() == 0; }));
+    }
+}
+
 TEST (TarvelSelectPopup, ClosesWhenThePanelIsResizedAndIgnoresItsLateResult)
 {
     if (! tarvel::test::hasDisplay())

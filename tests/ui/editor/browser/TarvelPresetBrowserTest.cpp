@@ -103,6 +103,51 @@ TEST (PresetBrowser, DoubleClickOnTheCurrentPresetClosesWithoutLoadingAgain)
     EXPECT_EQ (host.closes() + other.closes(), 2);
 }
 
+// The header's refresh may not have made the first click's preset current by the second click (a
+// load still on its way, or one that failed): the double click loads it once all the same, then closes.
+TEST (PresetBrowser, ADoubleClickLoadsOnceWhileTheFirstClicksPresetIsNotYetCurrent)
+{
+    struct Case
+    {
+        const char* what;
+        PresetBrowserData data;
+        int row;
+        bool user;
+        int index;
+    };
+    const Case cases[] = {
+        { "factory row", withCurrent (3), 8, false, 8 },
+        { "user row", withCurrent (-1, "Cave"), 0, true, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        BrowserHost host (c.data);
+        auto& b = host.b();
+        std::vector<int> factoryLoads, userLoads;
+        b.onFactoryPresetChosen = [&] (int index) { factoryLoads.push_back (index); };
+        b.onUserPresetChosen = [&] (int index) { userLoads.push_back (index); };
+        ASSERT_GT (b.getRows().size(), c.row);
+
+        host.clickRow (c.row);
+        host.clickRow (c.row, 2);
+        EXPECT_EQ (c.user ? userLoads : factoryLoads, std::vector<int> ({ c.index }));
+        EXPECT_TRUE ((c.user ? factoryLoads : userLoads).empty());
+        EXPECT_TRUE (b.isDismissed());
+        pumpMessages();
+        EXPECT_EQ (host.closes(), 1);
+    }
+
+    // A first click on another row leaves the double-clicked one unchosen: it loads.
+    BrowserHost host (withCurrent (3));
+    std::vector<int> loads;
+    host.b().onFactoryPresetChosen = [&] (int index) { loads.push_back (index); };
+    host.clickRow (7);
+    host.clickRow (8, 2);
+    EXPECT_EQ (loads, std::vector<int> ({ 7, 8 }));
+    pumpMessages();
+}
+
 TEST (PresetBrowser, KeysMoveTheSelectionScrollItIntoViewAndChoose)
 {
     BrowserHost host (withCurrent (-1, {}, "basilica"));

@@ -175,6 +175,31 @@ TEST (HeaderPainters, TitleColourShowsFreezeAndHoverOnlyWhileAvailable)
     EXPECT_EQ (tarvel::titleColour ({}), juce::Colour (0xededf6f7));
 }
 
+// Hovered, the title's colour is its normal one moved 18 % of the way to the accent 0xff6f9cbd by
+// the framework's interpolation (which mixes premultiplied values, so the normal colour's alpha of
+// 0xed leaves it a little below the straight line), then given alpha 0xf5.
+TEST (HeaderPainters, TitleHoverTintIsEighteenPercentTowardsTheAccent)
+{
+    const struct
+    {
+        int theme;
+        juce::uint32 normal;
+    } cases[] = { { 0, 0xedd7e1e4 }, { 1, 0xededf6f7 } };
+    for (const auto& c : cases)
+    {
+        ThemeScope scope (c.theme);
+        SCOPED_TRACE (c.theme);
+        const juce::Colour normal (c.normal), accent (0xff6f9cbd);
+        const auto hovered = tarvel::titleColour ({ false, true, true, 0.0f });
+        EXPECT_EQ (hovered, normal.interpolatedWith (accent, 0.18f).withAlpha ((juce::uint8) 0xf5));
+        // Within four levels of 18 % along the straight line in every channel.
+        EXPECT_NEAR (hovered.getRed(), normal.getRed() + 0.18 * (accent.getRed() - normal.getRed()), 4.0);
+        EXPECT_NEAR (hovered.getGreen(), normal.getGreen() + 0.18 * (accent.getGreen() - normal.getGreen()), 4.0);
+        EXPECT_NEAR (hovered.getBlue(), normal.getBlue() + 0.18 * (accent.getBlue() - normal.getBlue()), 4.0);
+        EXPECT_EQ (tarvel::titleColour ({ true, true, true, 0.0f }), juce::Colour (0xf56f9cbd)) << "lit wins over hover";
+    }
+}
+
 TEST (HeaderPainters, FreezeGlowGrowsWithItsLevel)
 {
     auto glowAt = [] (float level)

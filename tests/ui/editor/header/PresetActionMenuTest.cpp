@@ -365,3 +365,54 @@ TEST_F (MenuFixture, DismissDropsTheCloseCallbackAndLeavesTheParent)
     EXPECT_EQ (m.getParentComponent(), nullptr);
     EXPECT_EQ (m.onClose, nullptr);
 }
+
+// The message sits on its own line under the name field: (panel x + 14, panel y + 82, panel width - 28,
+// 18), left-aligned and vertically centred, whole, and nothing else of the panel changes with it.
+TEST_F (MenuFixture, TheMessageLineLiesUnderTheNameFieldInsideTheMargins)
+{
+    auto& m = open();
+    m.onSaveUserPreset = [] (juce::String) { return false; };
+    m.onRenameCurrentUserPreset = [] (juce::String) { return juce::String(); };
+
+    struct Case
+    {
+        int item; // 1 save as, 2 rename
+        const char* typed;
+        const char* snapshot;
+    };
+    const Case cases[] = {
+        { 1, "   ", "action-menu-message-empty-name" },
+        { 1, "a/b", "action-menu-message-forbidden" },
+        { 1, ".hidden", "action-menu-message-dot" },
+        { 1, "Wide Room", "action-menu-message-save-failed" },
+        { 2, "Other", "action-menu-message-rename-failed" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        clickItem (c.item);
+        ASSERT_NE (m.getMode(), ActionMenuMode::List);
+        m.getNameEditor().setText (c.typed, false);
+        const auto before = tarvel::test::paintComponent (m);
+        clickPrimary();
+        ASSERT_TRUE (m.getErrorText().isNotEmpty());
+        const auto after = tarvel::test::paintComponent (m);
+        tarvel::test::saveSnapshot (after.getClippedImage (m.getPanelBounds()), c.snapshot);
+
+        juce::Rectangle<int> ink;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+
+        const auto p = m.getPanelBounds();
+        const juce::Rectangle<int> line (p.getX() + 14, p.getY() + 82, p.getWidth() - 28, 18);
+        EXPECT_EQ (m.getErrorLineBounds(), line);
+        ASSERT_FALSE (ink.isEmpty());
+        EXPECT_TRUE (line.contains (ink)) << ink.toString() << " outside " << line.toString();
+        EXPECT_LE (ink.getX() - line.getX(), 2) << "starts at the line's left edge";
+        EXPECT_NEAR (ink.toFloat().getCentreY(), line.toFloat().getCentreY(), 2.0f) << "centred on the line";
+        EXPECT_GT (ink.getWidth(), 60);
+        clickCancel();
+    }
+}

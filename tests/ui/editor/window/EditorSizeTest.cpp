@@ -16,6 +16,14 @@ TEST (EditorSize, RestoredFromTheStoredSize)
         { 900, -3, 880, 560 },
         { 880, 560, 880, 560 },
         { 881, 560, 881, 560 },   // one pixel off the ratio is left alone
+        { 880, 561, 880, 561 },
+        { 880, 559, 880, 559 },
+        { 880, 562, 880, 560 },   // two pixels off or more: brought onto the ratio
+        { 880, 558, 880, 560 },
+        { 880, 563, 880, 560 },
+        { 880, 557, 880, 560 },
+        { 1100, 702, 1100, 700 },
+        { 1100, 698, 1100, 700 },
         { 2000, 300, 1540, 980 }, // clamped to 1540 x 420, then brought onto the ratio
         { 4000, 3000, 1540, 980 },
         { 100, 100, 660, 420 },   // too small

@@ -33,7 +33,7 @@ TEST (Editor, OpensAtTheRestoredSizeAndWritesItBack)
         int storedW, storedH, w, h;
     };
     for (const auto& c : { Case { 0, 0, 880, 560 }, Case { 2000, 300, 1540, 980 }, Case { 881, 560, 881, 560 },
-                           Case { 100, 50, 660, 420 } })
+                           Case { 880, 562, 880, 560 }, Case { 880, 557, 880, 560 }, Case { 100, 50, 660, 420 } })
     {
         EditorFixture f;
         f.processor->setEditorSize (c.storedW, c.storedH);
