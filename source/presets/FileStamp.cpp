@@ -22,6 +22,11 @@ std::optional<FileStamp> readFileStamp (const juce::File&)
     return std::nullopt;
 }
 
+std::optional<FileStamp> readFolderStamp (const juce::File&)
+{
+    return std::nullopt;
+}
+
 FolderStampReader::FolderStampReader (const juce::File&) {}
 FolderStampReader::~FolderStampReader() = default;
 
@@ -32,9 +37,9 @@ std::optional<FileStamp> FolderStampReader::read (const juce::File& file) const
 #else
 namespace
 {
-std::optional<FileStamp> stampOf (const struct stat& info)
+std::optional<FileStamp> stampOf (const struct stat& info, bool folder = false)
 {
-    if (! S_ISREG (info.st_mode))
+    if (folder ? ! S_ISDIR (info.st_mode) : ! S_ISREG (info.st_mode))
         return std::nullopt;
     const auto ns = [] (const timespec& t) { return (juce::int64) t.tv_sec * 1000000000 + (juce::int64) t.tv_nsec; };
     return FileStamp { (juce::int64) info.st_size, (juce::int64) info.st_ino, ns (info.st_mtim), ns (info.st_ctim) };
@@ -47,6 +52,14 @@ std::optional<FileStamp> readFileStamp (const juce::File& file)
     if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return std::nullopt;
     return stampOf (info);
+}
+
+std::optional<FileStamp> readFolderStamp (const juce::File& folder)
+{
+    struct stat info {};
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+    return stampOf (info, true);
 }
 
 FolderStampReader::FolderStampReader (const juce::File& folder)

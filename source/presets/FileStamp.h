@@ -24,8 +24,11 @@ struct FileStamp
     bool operator!= (const FileStamp& other) const noexcept { return ! operator== (other); }
 };
 
-// Nothing when the file system cannot say.
+// Nothing when the file system cannot say, or the path names no regular file.
 std::optional<FileStamp> readFileStamp (const juce::File& file);
+
+// The same for a folder: its stamp changes when an entry is added, removed or renamed in it.
+std::optional<FileStamp> readFolderStamp (const juce::File& folder);
 
 // Reads the stamps of files in one folder, each relative to the folder opened once: thousands of
 // files are stamped at every rescan, and a full path is looked up component by component. A file

@@ -13,7 +13,7 @@ constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
-    return parsePlainXmlFile (file, maxPresetFileBytes);
+    return parseXmlFile (file, maxPresetFileBytes);
 }
 } // namespace
 

@@ -2,7 +2,10 @@
 
 #include "presets/TreeXmlText.h"
 #include "state/PlainXml.h"
+#include "state/FileAccess.h"
 #include "state/XmlIdentifiers.h"
+
+#include <string_view>
 
 
 namespace tarvel
@@ -13,6 +16,11 @@ namespace
 constexpr juce::int64 maxStoreFileBytes = 16 * 1024 * 1024;
 
 const char* const userKeyPrefix = "user:";
+
+size_t hashOf (const void* data, size_t numBytes)
+{
+    return std::hash<std::string_view>() (std::string_view (static_cast<const char*> (data), numBytes));
+}
 
 bool isValidStars (const juce::ValueTree& entry)
 {
@@ -172,44 +180,91 @@ void PresetMarkStore::loadFile()
     if (treeMirrorsFile && stamp.has_value() && stamp == mirroredStamp && isSettled (*stamp))
         return;
 
+    // A stamp too fresh to trust (or none): the bytes tell whether the file is what the tree mirrors.
+    juce::MemoryBlock data;
+    const bool read = readRegularFile (file, maxStoreFileBytes, data);
+    const auto hash = read ? std::optional<size_t> (hashOf (data.getData(), data.getSize())) : std::nullopt;
+    if (treeMirrorsFile && hash.has_value() && hash == mirroredHash)
+    {
+        mirroredStamp = stamp;
+        return;
+    }
+
     tree = juce::ValueTree (rootType);
     unusableFileOnDisk = false;
-
-    if (file.existsAsFile())
+    if (file.exists())
     {
-        const auto xml = parsePlainXmlFile (file, maxStoreFileBytes);
+        // A file cut short keeps the entries before the break; the whole of it is kept aside at the
+        // next write.
+        auto outcome = XmlFileRead::unreadable;
+        const auto xml = read ? parseXmlFileText (data.getData(), data.getSize(), &outcome) : nullptr;
         if (xml != nullptr && xml->getTagName() == rootType.toString())
             tree = juce::ValueTree::fromXml (*xml);
-        else
-            unusableFileOnDisk = true;
+        unusableFileOnDisk = xml == nullptr || outcome != XmlFileRead::whole || xml->getTagName() != rootType.toString();
     }
     mirroredStamp = stamp;
+    mirroredHash = hash;
     treeMirrorsFile = true;
+    ++loadCount;
 }
 
 bool PresetMarkStore::saveStore()
 {
     bool ok = file.getParentDirectory().createDirectory().wasOk();
 
-    if (ok && unusableFileOnDisk && file.existsAsFile())
+    // Keep what could not be read before replacing it (a FIFO or a device holds nothing to keep).
+    if (ok && unusableFileOnDisk && isRegularFile (file))
     {
-        // Keep what could not be read before replacing it.
         const auto backup = file.getSiblingFile (file.getFileName() + ".bak").getNonexistentSibling();
         ok = file.copyFileTo (backup);
     }
 
+    std::optional<size_t> writtenHash;
     if (ok)
-        ok = writeTree();
+        ok = writeTree (writtenHash);
 
     if (ok)
         unusableFileOnDisk = false;
     mirroredStamp = ok ? readFileStamp (file) : std::nullopt;
+    mirroredHash = ok ? writtenHash : std::nullopt;
     treeMirrorsFile = ok;
     lastSaveOk = ok;
     return ok;
 }
 
-bool PresetMarkStore::writeTree()
+bool PresetMarkStore::change (const std::function<bool (juce::UndoManager&)>& makeChange)
+{
+    loadFile();
+    juce::UndoManager undo;
+    undo.beginNewTransaction();
+    if (! makeChange (undo))
+        return true;
+    if (saveStore())
+        return true;
+
+    // Not written: the entries go back to what the file holds, so the change never comes back later.
+    undo.undo();
+    treeMirrorsFile = false;
+    return false;
+}
+
+bool PresetMarkStore::removeEntries (PresetKind kind, const juce::String& name, juce::UndoManager& undo, int first)
+{
+    const auto kindText = presetKindText (kind);
+    bool removed = false;
+    for (int i = tree.getNumChildren(); --i >= first;)
+    {
+        const auto entry = tree.getChild (i);
+        if (entry.getProperty (FavoritesIDs::kind).toString() == kindText && entry.getProperty (FavoritesIDs::name).toString() == name)
+        {
+            tree.removeChild (i, &undo);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+bool PresetMarkStore::writeTree (std::optional<size_t>& writtenHash)
 {
     const auto n = (size_t) tree.getNumChildren();
     if (! entryTextsKnown || entryTexts.size() != n)
@@ -223,7 +278,11 @@ bool PresetMarkStore::writeTree()
 
     std::string text;
     if (textsMade && appendDocumentXmlText (tree, entryTexts, text))
+    {
+        writtenHash = hashOf (text.data(), text.size());
         return writeTextFileSafely (text, file);
+    }
+    writtenHash.reset();
     return writeTreeXmlFile (tree, file); // binary data: left to the framework's writer
 }
 
@@ -263,26 +322,29 @@ void PresetMarkStore::prune (const PresetNameTest& isFactoryName, const PresetNa
         saveStore();
 }
 
-void PresetMarkStore::renameUserEntry (const juce::String& oldName, const juce::String& newName)
+bool PresetMarkStore::renameUserEntry (const juce::String& oldName, const juce::String& newName)
 {
-    const int oldIndex = indexOf (PresetKind::User, oldName);
-    if (oldIndex < 0)
-        return;
-
-    if (indexOf (PresetKind::User, newName) < 0)
-        tree.getChild (oldIndex).setProperty (FavoritesIDs::name, newName, nullptr);
-    else
-        tree.removeChild (oldIndex, nullptr);
-
-    saveStore();
+    return change ([&] (juce::UndoManager& undo)
+    {
+        const int oldIndex = indexOf (PresetKind::User, oldName);
+        if (oldIndex < 0 || oldName == newName)
+            return false;
+        // The entry of the new name stays where there is one; later copies of the old one go too.
+        removeEntries (PresetKind::User, oldName, undo, oldIndex + 1);
+        if (indexOf (PresetKind::User, newName) < 0)
+            tree.getChild (oldIndex).setProperty (FavoritesIDs::name, newName, &undo);
+        else
+            tree.removeChild (oldIndex, &undo);
+        return true;
+    });
 }
 
-juce::ValueTree PresetMarkStore::appendEntry (PresetKind kind, const juce::String& name)
+juce::ValueTree PresetMarkStore::appendEntry (PresetKind kind, const juce::String& name, juce::UndoManager* undo)
 {
     juce::ValueTree entry (entryType);
     entry.setProperty (FavoritesIDs::kind, presetKindText (kind), nullptr);
     entry.setProperty (FavoritesIDs::name, name, nullptr);
-    tree.appendChild (entry, nullptr);
+    tree.appendChild (entry, undo);
     return entry;
 }
 
@@ -295,26 +357,27 @@ FavoritesStore::FavoritesStore (const juce::File& settingsFolder)
 
 void FavoritesStore::load() { loadFile(); }
 
-bool FavoritesStore::setFavorite (PresetKind kind, const juce::String& name, bool on)
+bool FavoritesStore::setFavorite (PresetKind kind, const juce::String& name, bool on, const juce::String& alsoRemove)
 {
-    const int index = indexOf (kind, name);
-    if (! on)
+    return change ([&] (juce::UndoManager& undo)
     {
-        if (index < 0)
-            return true;
-        tree.removeChild (index, nullptr);
-        return saveStore();
-    }
-
-    if (index >= 0 || name.isEmpty())
-        return true;
-    appendEntry (kind, name);
-    return saveStore();
+        bool changed = false;
+        if (! on)
+            changed = removeEntries (kind, name, undo);
+        else if (name.isNotEmpty() && indexOf (kind, name) < 0)
+        {
+            appendEntry (kind, name, &undo);
+            changed = true;
+        }
+        if (alsoRemove.isNotEmpty() && alsoRemove != name)
+            changed = removeEntries (kind, alsoRemove, undo) || changed;
+        return changed;
+    });
 }
 
-void FavoritesStore::renameUserFavorite (const juce::String& oldName, const juce::String& newName)
+bool FavoritesStore::renameUserFavorite (const juce::String& oldName, const juce::String& newName)
 {
-    renameUserEntry (oldName, newName);
+    return renameUserEntry (oldName, newName);
 }
 
 void FavoritesStore::pruneFavorites (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
@@ -351,37 +414,42 @@ int RatingsStore::getRating (PresetKind kind, const juce::String& name) const
     return juce::jlimit (0, 5, stars);
 }
 
-bool RatingsStore::setRating (PresetKind kind, const juce::String& name, int stars)
+bool RatingsStore::setRating (PresetKind kind, const juce::String& name, int stars, const juce::String& alsoRemove)
 {
-    if (name.isEmpty())
-        return true;
-
-    const int index = indexOf (kind, name);
-    if (stars <= 0)
+    return change ([&] (juce::UndoManager& undo)
     {
-        if (index < 0)
-            return true;
-        tree.removeChild (index, nullptr);
-        return saveStore();
-    }
-
-    stars = juce::jmin (stars, 5);
-    if (index < 0)
-    {
-        appendEntry (kind, name).setProperty (RatingsIDs::value, stars, nullptr);
-        return saveStore();
-    }
-
-    auto entry = tree.getChild (index);
-    if ((int) entry.getProperty (RatingsIDs::value, 0) == stars)
-        return true;
-    entry.setProperty (RatingsIDs::value, stars, nullptr);
-    return saveStore();
+        bool changed = false;
+        if (name.isNotEmpty())
+        {
+            const int index = indexOf (kind, name);
+            if (stars <= 0)
+                changed = removeEntries (kind, name, undo);
+            else if (index < 0)
+            {
+                appendEntry (kind, name, &undo).setProperty (RatingsIDs::value, juce::jmin (stars, 5), nullptr);
+                changed = true;
+            }
+            else
+            {
+                // One entry per preset: copies after the first go.
+                changed = removeEntries (kind, name, undo, index + 1);
+                auto entry = tree.getChild (index);
+                if ((int) entry.getProperty (RatingsIDs::value, 0) != juce::jmin (stars, 5))
+                {
+                    entry.setProperty (RatingsIDs::value, juce::jmin (stars, 5), &undo);
+                    changed = true;
+                }
+            }
+        }
+        if (alsoRemove.isNotEmpty() && alsoRemove != name)
+            changed = removeEntries (kind, alsoRemove, undo) || changed;
+        return changed;
+    });
 }
 
-void RatingsStore::renameUserRating (const juce::String& oldName, const juce::String& newName)
+bool RatingsStore::renameUserRating (const juce::String& oldName, const juce::String& newName)
 {
-    renameUserEntry (oldName, newName);
+    return renameUserEntry (oldName, newName);
 }
 
 void RatingsStore::pruneRatings (const juce::StringArray& factoryNames, const juce::StringArray& userNames,

@@ -7,6 +7,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,22 +57,36 @@ public:
     // store holds while the count stays.
     juce::uint64 getChangeCount() const noexcept { return changeCount; }
 
+    // Counts the loads that took a new tree from the file: a change made by something else than this
+    // store's own calls.
+    juce::uint64 getLoadCount() const noexcept { return loadCount; }
+
 protected:
     PresetMarkStore (juce::File storeFile, juce::Identifier rootType, juce::Identifier entryType);
 
-    // Reads the file; a missing or unusable one gives an empty store. Writes nothing. A file unchanged
-    // since this store last read or wrote it (same stamp) is not read again.
+    // Reads the file; a missing or unusable one gives an empty store, and one that breaks off after some
+    // complete entries gives those. Writes nothing. A file unchanged since this store last read or
+    // wrote it (same stamp, or the same bytes) is not parsed again.
     void loadFile();
     bool saveStore();
+
+    // One change of the entries, merged with the file: the file is read again where it changed on disk
+    // since this store last read or wrote it (another instance, another process), then makeChange
+    // makes the change through the undo manager and says whether it changed anything, and the file is
+    // written. A write that fails takes the change back. False only when the write failed.
+    bool change (const std::function<bool (juce::UndoManager&)>& makeChange);
+
+    // Removes every entry of that kind and name after position first - 1; whether it removed any.
+    bool removeEntries (PresetKind kind, const juce::String& name, juce::UndoManager& undo, int first = 0);
 
     // Removes every entry of an unknown kind or whose name is not in its kind's list (user entries as far
     // as the scope of that list allows).
     void prune (const juce::StringArray& factoryNames, const juce::StringArray& userNames, UserListScope userScope);
     void prune (const PresetNameTest& isFactoryName, const PresetNameTest& isUserName, UserListScope userScope);
 
-    void renameUserEntry (const juce::String& oldName, const juce::String& newName);
+    bool renameUserEntry (const juce::String& oldName, const juce::String& newName);
 
-    juce::ValueTree appendEntry (PresetKind kind, const juce::String& name);
+    juce::ValueTree appendEntry (PresetKind kind, const juce::String& name, juce::UndoManager* undo = nullptr);
 
     const juce::File file;
     const juce::Identifier rootType, entryType;
@@ -82,9 +97,12 @@ private:
     // The content of a file that could not be used, kept aside before it is first replaced.
     bool unusableFileOnDisk = false;
 
-    // The file's stamp when the tree last mirrored it; any change of the tree clears treeMirrorsFile.
+    // The file's stamp and a hash of its bytes when the tree last mirrored it; any change of the tree
+    // clears treeMirrorsFile.
     std::optional<FileStamp> mirroredStamp;
+    std::optional<size_t> mirroredHash;
     bool treeMirrorsFile = false;
+    juce::uint64 loadCount = 0;
 
     // The first entry of each name, per kind, made again at the first lookup after the entries changed
     // (the tree tells of every change, wherever it was made).
@@ -124,7 +142,7 @@ private:
     std::vector<std::string> entryTexts;
     bool entryTextsKnown = false; // false: every text is made again at the next write
     void entryTextChanged (const juce::ValueTree& node);
-    bool writeTree();
+    bool writeTree (std::optional<size_t>& writtenHash);
 };
 
 // favorites.xml: root `TarvelFavorites`, one `Favorite` {kind, name} per marked preset.
@@ -135,9 +153,13 @@ public:
 
     void load();
     int indexOfFavorite (PresetKind kind, const juce::String& name) const { return indexOf (kind, name); }
-    // False only when this call had to write the file and the write failed.
-    bool setFavorite (PresetKind kind, const juce::String& name, bool on);
-    void renameUserFavorite (const juce::String& oldName, const juce::String& newName);
+    // On adds an entry unless one is there; off removes every entry of that kind and name. Entries of
+    // alsoRemove (an older name of the same preset) go in the same write. Merged with the file as
+    // change says: false only when this call had to write the file and the write failed (then
+    // nothing changed).
+    bool setFavorite (PresetKind kind, const juce::String& name, bool on, const juce::String& alsoRemove = {});
+    // False when the write failed.
+    bool renameUserFavorite (const juce::String& oldName, const juce::String& newName);
     void pruneFavorites (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
                          UserListScope userScope = UserListScope::Complete);
     void pruneFavorites (const PresetNameTest& isFactoryName, const PresetNameTest& isUserName, UserListScope userScope);
@@ -152,9 +174,11 @@ public:
     void load();
     int indexOfRating (PresetKind kind, const juce::String& name) const { return indexOf (kind, name); }
     int getRating (PresetKind kind, const juce::String& name) const;
-    // False only when this call had to write the file and the write failed.
-    bool setRating (PresetKind kind, const juce::String& name, int stars);
-    void renameUserRating (const juce::String& oldName, const juce::String& newName);
+    // Stars 1 to 5 (more count as 5) set the first entry of that kind and name and remove any others;
+    // 0 or less removes them all. Entries of alsoRemove go in the same write. False only when this
+    // call had to write the file and the write failed (then nothing changed).
+    bool setRating (PresetKind kind, const juce::String& name, int stars, const juce::String& alsoRemove = {});
+    bool renameUserRating (const juce::String& oldName, const juce::String& newName);
     void pruneRatings (const juce::StringArray& factoryNames, const juce::StringArray& userNames,
                        UserListScope userScope = UserListScope::Complete);
     void pruneRatings (const PresetNameTest& isFactoryName, const PresetNameTest& isUserName, UserListScope userScope);

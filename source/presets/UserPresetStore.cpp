@@ -4,6 +4,7 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetFileNames.h"
 #include "presets/PresetMarkStores.h"
+#include "state/FileAccess.h"
 #include "state/XmlIdentifiers.h"
 
 #include <algorithm>
@@ -164,9 +165,10 @@ void UserPresetStore::migrateLegacyPresets()
     if (! present.has_value())
         return;
 
+    // Only regular files: copying a FIFO would wait for a writer for ever.
     if (present->isEmpty())
         for (const auto& source : legacyFolder.findChildFiles (juce::File::findFiles, false, filePattern))
-            if (const auto target = folder.getChildFile (source.getFileName()); ! target.exists())
+            if (const auto target = folder.getChildFile (source.getFileName()); ! target.exists() && isRegularFile (source))
                 source.copyFileTo (target);
 
     // The copy step has had its one chance: deleting every user preset later brings nothing back,
@@ -186,12 +188,24 @@ void UserPresetStore::clearLists()
     ++listsChangeCount;
 }
 
+bool UserPresetStore::rescanIfFolderChanged()
+{
+    // Entries added, removed or renamed change the folder's stamp; a stamp too fresh to trust (or none)
+    // means a rescan.
+    const auto stamp = readFolderStamp (folder);
+    if (scannedFolderStamp.has_value() && stamp == scannedFolderStamp && isSettled (*stamp))
+        return false;
+    rescan();
+    return true;
+}
+
 void UserPresetStore::rescan()
 {
     unreadableFiles.clear();
     scanOk = false;
 
     ensureFolder();
+    scannedFolderStamp = readFolderStamp (folder);
     const auto listing = folder.isDirectory() ? reader->listFiles (folder, filePattern) : std::nullopt;
     if (! listing.has_value())
     {
@@ -321,19 +335,22 @@ bool UserPresetStore::isInsideFolder (const juce::File& file) const
 
 juce::File UserPresetStore::getFileForName (const juce::String& name, const juce::File& fileBeingReplaced) const
 {
-    // The file a write to the candidate would replace: the candidate itself, or one whose name differs
-    // from it only by case (the same file where the file system ignores case). The file that the write
-    // replaces anyway (a rename's old file) is no obstacle.
-    const auto present = reader->listFiles (folder, "*").value_or (juce::Array<juce::File>());
-    auto fileAt = [&present, &fileBeingReplaced] (const juce::File& candidate)
+    // A candidate is taken by anything of its name (a file, a folder, a device), or of a name that
+    // differs from it only by case (the same entry where the file system ignores case). The file that
+    // the write replaces anyway (a rename's old file) is no obstacle. A file that holds a preset of the
+    // same name is taken too: it is another preset (another instance saved it meanwhile), never one to
+    // replace without being asked.
+    auto present = reader->listFiles (folder, "*").value_or (juce::Array<juce::File>());
+    present.addArray (folder.findChildFiles (juce::File::findDirectories, false, "*"));
+    auto isTaken = [&present, &fileBeingReplaced] (const juce::File& candidate)
     {
-        if (candidate.existsAsFile())
-            return candidate == fileBeingReplaced ? juce::File() : candidate;
+        if (candidate.exists())
+            return candidate != fileBeingReplaced;
         const auto folded = foldCase (candidate.getFileName());
         for (const auto& file : present)
             if (file != fileBeingReplaced && foldCase (file.getFileName()) == folded)
-                return file;
-        return juce::File();
+                return true;
+        return false;
     };
 
     const auto base = safeFileBase (name, folder);
@@ -341,17 +358,8 @@ juce::File UserPresetStore::getFileForName (const juce::String& name, const juce
         return {};
     // Every candidate may be taken (a device answers for every name on Windows): a bounded search.
     auto candidate = folder.getChildFile (base + extension);
-    for (int n = 2;; ++n)
+    for (int n = 2; isTaken (candidate); ++n)
     {
-        const auto existing = fileAt (candidate);
-        if (existing == juce::File())
-            break;
-        // A file that holds a preset of the same name is reused, under its own spelling.
-        if (readPresetName (existing) == name)
-        {
-            candidate = existing;
-            break;
-        }
         if (n > maxPresetFileNumber)
             return {};
         candidate = folder.getChildFile (base + "_" + juce::String (n) + extension);
@@ -383,6 +391,8 @@ juce::String UserPresetStore::save (const juce::String& name, juce::ValueTree pr
     ensureFolder();
     if (! isValidPresetName (name))
         return {};
+    // What others saved since the last scan takes its name too.
+    rescanIfFolderChanged();
 
     const auto stored = makeUniqueName (name, {});
     presetTree.setProperty (PresetFileIDs::name, stored, nullptr);
@@ -404,7 +414,7 @@ bool UserPresetStore::overwrite (const juce::String& listedName, juce::ValueTree
 
     presetTree.setProperty (PresetFileIDs::name, listedName, nullptr);
     const auto file = files[index];
-    const bool ok = isInsideFolder (file) && writeTreeToFile (file, presetTree);
+    const bool ok = isInsideFolder (file) && ! isReadOnlyFile (file) && writeTreeToFile (file, presetTree);
     rescan();
     return ok;
 }
@@ -424,7 +434,8 @@ juce::String UserPresetStore::rename (const juce::String& listedOldName, const j
     const auto stored = makeUniqueName (trimmed, listedOldName);
     const auto oldFile = files[index];
     auto tree = loadTreeFromFile (oldFile);
-    if (! tree.isValid())
+    // A read-only file is neither replaced nor deleted.
+    if (! tree.isValid() || isReadOnlyFile (oldFile))
         return {};
 
     tree.setProperty (PresetFileIDs::name, stored, nullptr);

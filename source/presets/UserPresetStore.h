@@ -60,6 +60,9 @@ public:
 
     void ensureFolder();
     void rescan();
+    // A rescan when an entry of the folder was added, removed or renamed since the last one (or when
+    // the folder's stamp cannot say); whether it rescanned.
+    bool rescanIfFolderChanged();
     void migrateLegacyPresets();
 
     // False when the last rescan could not list the folder, so its empty list says nothing.
@@ -90,6 +93,8 @@ public:
 
     juce::String getPresetKey (const juce::String& name) const;
 
+    // Save takes a name no preset holds, in the list or on disk; overwrite and rename refuse a read-only
+    // file (they would replace or remove it).
     juce::String save (const juce::String& name, juce::ValueTree presetTree);
     bool overwrite (const juce::String& listedName, juce::ValueTree presetTree);
     juce::String rename (const juce::String& listedOldName, const juce::String& newName);
@@ -117,6 +122,7 @@ private:
     TextSet keyIndex;       // the keys of the listed presets
     bool scanOk = false;
     bool createdFolder = false;
+    std::optional<FileStamp> scannedFolderStamp; // the folder's stamp when the last rescan began
 
     // What the last rescans read from each preset file of the file-system reader, by path.
     struct ScannedFile

@@ -5,6 +5,7 @@
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "presets/PresetFile.h"
+#include "state/FileAccess.h"
 #include "state/ParameterIDs.h"
 #include "state/XmlIdentifiers.h"
 
@@ -431,7 +432,7 @@ bool TarvelAudioProcessor::deleteListedUserPreset (const juce::String& name)
 {
     const auto key = userPresets.getPresetKey (name);
     const auto file = userPresets.getPresetFile (userPresets.indexOfPreset (name));
-    const bool deleted = userPresets.isInsideFolder (file) && file.deleteFile();
+    const bool deleted = userPresets.isInsideFolder (file) && ! tarvel::isReadOnlyFile (file) && file.deleteFile();
     userPresets.rescan();
 
     if (deleted)

@@ -102,3 +102,22 @@ TEST (PresetFile, UnreadableFilesGiveInvalidTrees)
     }
     EXPECT_FALSE (tarvel::writeTreeToFile (temp / "x.tarvelpreset", {}));
 }
+
+// A preset file saved by an editor: a byte-order mark, comments, an instruction before text. Read as the
+// file the framework wrote.
+TEST (PresetFile, ReadsPresetFilesAsEditorsSaveThem)
+{
+    tarvel::test::TempFolder temp;
+    const auto file = temp / "Pad.tarvelpreset";
+    const std::string text = "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- mine -->\r\n"
+                             "<TarvelPreset presetVersion=\"1\" name=\"Pad\" engine=\"drift\"><?editor x?> \r\n"
+                             "  <TarvelParameters><!-- mix --><PARAM id=\"mix\" value=\"42.5\"/></TarvelParameters>\r\n"
+                             "</TarvelPreset>\r\n";
+    ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+
+    const auto parsed = tarvel::parsePresetTree (tarvel::loadTreeFromFile (file), parameterTreeType);
+    ASSERT_TRUE (parsed.valid);
+    EXPECT_EQ (parsed.engineId, "drift");
+    EXPECT_TRUE (parsed.parameters.isEquivalentTo (parameterTree (42.5f)));
+    EXPECT_EQ (tarvel::readPresetName (file), "Pad");
+}

@@ -43,7 +43,9 @@ TEST_F (PresetMarkStoresTest, ChangesThatChangeNothingWriteNothing)
     tarvel::RatingsStore ratings (temp.get());
     favorites.setFavorite (PresetKind::User, "user:A.tarvelpreset", true);
     ratings.setRating (PresetKind::User, "user:A.tarvelpreset", 3);
-    ASSERT_TRUE (favoritesFile.deleteFile() && ratingsFile.deleteFile());
+    // Dated long ago: a write would replace them with files of today.
+    const juce::Time longAgo (2020, 0, 1, 0, 0);
+    ASSERT_TRUE (favoritesFile.setLastModificationTime (longAgo) && ratingsFile.setLastModificationTime (longAgo));
 
     favorites.setFavorite (PresetKind::User, "user:A.tarvelpreset", true);
     favorites.setFavorite (PresetKind::User, "", true);
@@ -53,8 +55,9 @@ TEST_F (PresetMarkStoresTest, ChangesThatChangeNothingWriteNothing)
     ratings.setRating (PresetKind::User, "", 4);
     ratings.setRating (PresetKind::User, "user:B.tarvelpreset", 0);
 
-    EXPECT_FALSE (favoritesFile.exists());
-    EXPECT_FALSE (ratingsFile.exists());
+    EXPECT_TRUE (favorites.lastSaveSucceeded() && ratings.lastSaveSucceeded());
+    EXPECT_EQ (favoritesFile.getLastModificationTime(), longAgo);
+    EXPECT_EQ (ratingsFile.getLastModificationTime(), longAgo);
 }
 
 TEST_F (PresetMarkStoresTest, RatingsClampRemoveAndReadLeniently)
@@ -148,7 +151,9 @@ TEST_F (PresetMarkStoresTest, AnUnusableFileIsKeptAsABackupBeforeItIsReplaced)
     EXPECT_EQ ((temp / "ratings.xml.bak").loadFileAsString(), "<TarvelFavorites/>");
 }
 
-TEST (PresetMarkStores, AFailedWriteIsReportedAndTheChangeKeptInMemory)
+// A change that could not be written is taken back: it never shows, and never reaches the file with a
+// later write.
+TEST (PresetMarkStores, AFailedWriteIsReportedAndTakenBack)
 {
     tarvel::test::TempFolder temp;
     const auto blocker = temp / "not-a-folder";
@@ -157,13 +162,21 @@ TEST (PresetMarkStores, AFailedWriteIsReportedAndTheChangeKeptInMemory)
     tarvel::RatingsStore ratings (blocker.getChildFile ("Tarvel"));
     EXPECT_FALSE (ratings.setRating (PresetKind::User, "a", 3));
     EXPECT_FALSE (ratings.lastSaveSucceeded());
-    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 3);
-    EXPECT_TRUE (ratings.setRating (PresetKind::User, "a", 3)); // nothing to write this time
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 0);
+    EXPECT_EQ (ratings.getTree().getNumChildren(), 0);
+    EXPECT_FALSE (ratings.setRating (PresetKind::User, "a", 3)); // still a write to make, still failing
 
     tarvel::FavoritesStore favorites (blocker.getChildFile ("Tarvel"));
     EXPECT_FALSE (favorites.setFavorite (PresetKind::Factory, "f", true));
     EXPECT_FALSE (favorites.lastSaveSucceeded());
-    EXPECT_TRUE (favorites.setFavorite (PresetKind::Factory, "f", true));
+    EXPECT_EQ (favorites.indexOfFavorite (PresetKind::Factory, "f"), -1);
+
+    // Once the folder can be written, a later change writes only itself.
+    ASSERT_TRUE (blocker.deleteFile());
+    EXPECT_TRUE (favorites.setFavorite (PresetKind::Factory, "g", true));
+    tarvel::FavoritesStore reloaded (blocker.getChildFile ("Tarvel"));
+    EXPECT_EQ (reloaded.indexOfFavorite (PresetKind::Factory, "f"), -1);
+    EXPECT_EQ (reloaded.indexOfFavorite (PresetKind::Factory, "g"), 0);
 }
 
 namespace
@@ -206,9 +219,9 @@ TEST_F (PresetMarkStoresTest, LookupsFollowEveryChangeOfTheEntries)
     EXPECT_EQ (ratings.getRating (PresetKind::User, "c"), 0);
 
     ratings.setRating (PresetKind::User, "e", 4);
-    ratings.setRating (PresetKind::User, "a", 0);
+    ratings.setRating (PresetKind::User, "a", 0); // both entries of a
     expectIndexAgreesWithTree (ratings);
-    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 5);
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 0);
     ratings.renameUserRating ("d", "f");
     ratings.renameUserRating ("a", "e");
     expectIndexAgreesWithTree (ratings);
@@ -262,15 +275,17 @@ TEST_F (PresetMarkStoresTest, LookupsFollowRemovalsOfEntriesInAnyPlace)
         EXPECT_EQ (ratings.getRating (step.kind, step.name), step.stars);
     }
 
-    // An entry of the same name appended from outside the store: removing the first finds the second.
+    // An entry of the same name appended from outside the store: one call removes both.
     auto tree = ratings.getTree();
     tree.appendChild (juce::ValueTree ("Rating").setProperty ("kind", "user", nullptr).setProperty ("name", "a", nullptr)
                           .setProperty ("value", 4, nullptr), nullptr);
+    ASSERT_TRUE (tree.createXml()->writeTo (ratingsFile));
+    ratings.load();
     expectIndexAgreesWithTree (ratings);
     ratings.setRating (PresetKind::User, "a", 0);
     expectIndexAgreesWithTree (ratings);
-    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 4);
-    EXPECT_EQ (ratings.getTree().getNumChildren(), 2); // "other" b and the second a
+    EXPECT_EQ (ratings.getRating (PresetKind::User, "a"), 0);
+    EXPECT_EQ (ratings.getTree().getNumChildren(), 1); // "other" b
 }
 
 // A store reloads what another program (or another instance) wrote, even when the file keeps its
@@ -404,5 +419,84 @@ TEST_F (PresetMarkStoresTest, EveryWriteHoldsTheWholeTreeAsTheFrameworkWritesIt)
         expectFilesMatchTrees (juce::String (step) + " " + what);
         if (HasFailure())
             break;
+    }
+}
+
+namespace
+{
+std::string utf16LittleEndian (const std::string& ascii)
+{
+    std::string bytes = "\xff\xfe";
+    for (const char c : ascii)
+        bytes += { c, '\0' };
+    return bytes;
+}
+} // namespace
+
+// Marks files as the framework writes them, as editors save them, and cut short: every entry that can
+// be read is kept, and a file that was not read whole is kept aside before the next write replaces it.
+TEST (PresetMarkStores, EveryReadableEntryOfAMarksFileIsKept)
+{
+    const std::string written = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<TarvelFavorites>\r\n"
+                                "  <Favorite kind=\"user\" name=\"a\"/>\r\n  <Favorite kind=\"factory\" name=\"b\"/>\r\n"
+                                "</TarvelFavorites>\r\n";
+    struct Text
+    {
+        const char* label;
+        std::string bytes;
+        std::vector<const char*> names;
+        bool keptAside;
+    };
+    const Text texts[] = {
+        { "as written", written, { "a", "b" }, false },
+        { "byte-order mark", "\xef\xbb\xbf" + written, { "a", "b" }, false },
+        { "UTF-16", utf16LittleEndian (written), { "a", "b" }, false },
+        { "comments", "<?xml version='1.0' encoding='utf-8' standalone='yes'?>\n<!-- by hand -->\n<TarvelFavorites>\n"
+                      " <!-- first --> <Favorite kind=\"user\" name=\"a\"/>\n<Favorite kind=\"factory\" name=\"b\"/><!-- last -->\n"
+                      "</TarvelFavorites>\n<!-- after -->\n", { "a", "b" }, false },
+        { "character data and instructions", "<TarvelFavorites><?editor x?>text<![CDATA[ <not> & one ]]>"
+                                             "<Favorite kind=\"user\" name=\"a\"/><?pi?>more<Favorite kind=\"factory\" name=\"b\"/></TarvelFavorites>",
+          { "a", "b" }, false },
+        { "ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><TarvelFavorites><Favorite kind=\"user\" name=\"caf\xe9\"/></TarvelFavorites>",
+          { "caf\xc3\xa9" }, false },
+        { "cut after two entries", written.substr (0, written.find ("</TarvelFavorites>")) + "  <Favorite kind=\"us", { "a", "b" }, true },
+        { "cut after one entry", written.substr (0, written.find ("<Favorite kind=\"factory\"") + 12), { "a" }, true },
+        { "cut in the root", written.substr (0, written.find ("<TarvelFavorites>") + 8), {}, true },
+        { "document type", "<!DOCTYPE x [<!ENTITY e \"a\">]><TarvelFavorites><Favorite kind=\"user\" name=\"&e;\"/></TarvelFavorites>", {}, true },
+        { "another root", "<TarvelPresetRatings/>", {}, true },
+        { "not UTF-8", "<TarvelFavorites><Favorite kind=\"user\" name=\"caf\xe9\"/></TarvelFavorites>", {}, true },
+    };
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.label);
+        tarvel::test::TempFolder temp;
+        const auto file = temp / "favorites.xml";
+        ASSERT_TRUE (file.replaceWithData (text.bytes.data(), text.bytes.size()));
+
+        tarvel::FavoritesStore favorites (temp.get());
+        juce::StringArray names;
+        for (const auto& entry : favorites.getTree())
+            names.add (entry.getProperty ("name").toString());
+        juce::StringArray expected;
+        for (const char* name : text.names)
+            expected.add (juce::String::fromUTF8 (name));
+        EXPECT_EQ (names, expected);
+
+        ASSERT_TRUE (favorites.setFavorite (PresetKind::User, "new", true));
+        const auto backup = temp / "favorites.xml.bak";
+        ASSERT_EQ (backup.exists(), text.keptAside);
+        if (text.keptAside)
+        {
+            juce::MemoryBlock kept;
+            ASSERT_TRUE (backup.loadFileAsData (kept));
+            EXPECT_EQ (std::string (static_cast<const char*> (kept.getData()), kept.getSize()), text.bytes);
+        }
+        tarvel::FavoritesStore reloaded (temp.get());
+        expected.add ("new");
+        names.clear();
+        for (const auto& entry : reloaded.getTree())
+            names.add (entry.getProperty ("name").toString());
+        EXPECT_EQ (names, expected);
     }
 }

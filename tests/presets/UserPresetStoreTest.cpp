@@ -257,7 +257,8 @@ TEST (UserPresetStore, LegacyPresetsStayOutOnceTheCopyStepHasRun)
 
 // Names that differ only by case are two presets; on a file system that ignores case their files would
 // be one. The store chooses as such a file system would see it, on either kind: a file that holds
-// another preset under another spelling is never taken, and one that holds this very name is reused.
+// another preset under another spelling is never taken, nor one that holds this very name (a preset
+// saved meanwhile by another instance, which only a question may replace).
 TEST_F (UserPresetStoreTest, NamesDifferingByCaseNeverShareAFileOnEitherKindOfFileSystem)
 {
     ASSERT_EQ (store.save ("Pad", presetTree()), "Pad");
@@ -270,10 +271,10 @@ TEST_F (UserPresetStoreTest, NamesDifferingByCaseNeverShareAFileOnEitherKindOfFi
     EXPECT_EQ (listed(), "Pad|PAD");
     EXPECT_EQ (fileNames(), "PAD_2.tarvelpreset|Pad.tarvelpreset");
 
-    // A file that holds the name under another spelling of the file name is the one a write replaces.
+    // A file that holds the name under another spelling of the file name is another preset's too.
     const auto other = folder.getChildFile ("echo.tarvelpreset");
     writePresetFile (other, "Echo");
-    EXPECT_EQ (store.getFileForName ("Echo"), other);
+    EXPECT_EQ (store.getFileForName ("Echo"), folder.getChildFile ("Echo_2.tarvelpreset"));
     EXPECT_EQ (store.getFileForName ("ECHO"), folder.getChildFile ("ECHO_2.tarvelpreset"));
 }
 

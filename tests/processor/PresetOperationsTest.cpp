@@ -2,6 +2,7 @@
 
 #include "presets/FactoryPreset.h"
 #include "presets/PresetFile.h"
+#include "state/ParameterIDs.h"
 #include "state/XmlIdentifiers.h"
 #include "support/ProcessorHarness.h"
 #include "support/TempFolder.h"
@@ -383,26 +384,30 @@ TEST_F (PresetOperations, UnreadablePresetsKeepTheirFavouritesAndRatings)
     EXPECT_EQ (second.getRatingsStore().getTree().getNumChildren(), 4);
 }
 
-// A setter reports what its own call did, not what an earlier write did: after a failed write and a
-// mended folder, a call that needs no write (or whose writes work) reports success.
+// A setter reports what its own call did, not what an earlier write did: a failed write is taken back,
+// and after a mended folder a call whose write works (or that needs none) reports success.
 TEST_F (PresetOperations, MarkSettersReportTheirOwnCall)
 {
     (settings / "favorites.xml").replaceWithText (R"(<TarvelFavorites><Favorite kind="factory" name="Grand Hall"/></TarvelFavorites>)");
     processor->refreshFavorites();
 
-    // A file where the settings folder was: writes fail.
+    // A file where the settings folder was: writes fail, and nothing of them stays.
     ASSERT_TRUE (settings.get().deleteRecursively());
     ASSERT_TRUE (settings.get().replaceWithText ("in the way"));
     EXPECT_FALSE (processor->toggleFactoryPresetFavorite (1));
     EXPECT_FALSE (processor->setFactoryPresetRating (0, 3));
+    EXPECT_TRUE (processor->getFavoriteFactoryPresetNames().isEmpty());
+    EXPECT_EQ (processor->getFactoryPresetRatings()[0], 0);
     ASSERT_TRUE (settings.get().deleteFile() && settings.get().createDirectory());
 
-    // Preset 0 is a favourite by its plain name only: off writes once, and that write works.
-    EXPECT_TRUE (processor->toggleFactoryPresetFavorite (0));
+    EXPECT_TRUE (processor->toggleFactoryPresetFavorite (1));
     EXPECT_EQ (processor->getFavoriteFactoryPresetNames(), juce::StringArray (tarvel::getFactoryPresetName (1)));
-    // The same stars again: nothing to write.
     EXPECT_TRUE (processor->setFactoryPresetRating (0, 3));
-    EXPECT_FALSE ((settings / "ratings.xml").exists());
+    // The same stars again: nothing to write.
+    const juce::Time longAgo (2020, 0, 1, 0, 0);
+    ASSERT_TRUE ((settings / "ratings.xml").setLastModificationTime (longAgo));
+    EXPECT_TRUE (processor->setFactoryPresetRating (0, 3));
+    EXPECT_EQ ((settings / "ratings.xml").getLastModificationTime(), longAgo);
 }
 
 // Host states and presets hand their values to the parameters by one rule: a value that is not finite
@@ -621,4 +626,45 @@ TEST_F (PresetOperations, KeptUserListsFollowEveryChangeOfMarksAndPresets)
     expectListsAsTheStoresSay ("a preset added on disk");
     ASSERT_TRUE (processor->deleteUserPreset (0));
     expectListsAsTheStoresSay ("deleted");
+}
+
+// A read-only preset file is never replaced, renamed or deleted; the failures say so, and it stays as
+// it was, listed and loadable.
+TEST_F (PresetOperations, AReadOnlyPresetFileIsLeftAlone)
+{
+    ASSERT_EQ (processor->saveUserPreset ("Fixed"), "Fixed");
+    const auto file = userFolder.getChildFile ("Fixed.tarvelpreset");
+    const auto text = file.loadFileAsString();
+    ASSERT_TRUE (file.setReadOnly (true));
+    set (tarvel::ParamIDs::mix, 12.0f);
+
+    EXPECT_FALSE (processor->overwriteUserPreset ("Fixed"));
+    EXPECT_EQ (processor->renameCurrentUserPreset ("Moved"), juce::String());
+    EXPECT_FALSE (processor->deleteCurrentUserPreset());
+    EXPECT_FALSE (processor->deleteUserPreset (processor->getUserPresetStore().indexOfPreset ("Fixed")));
+
+    EXPECT_EQ (file.loadFileAsString(), text);
+    EXPECT_EQ (processor->getUserPresetStore().getPresetNames(), juce::StringArray ("Fixed"));
+    EXPECT_EQ (processor->getCurrentUserPresetName(), "Fixed");
+    EXPECT_TRUE (processor->loadUserPreset (0));
+    EXPECT_TRUE (file.setReadOnly (false));
+}
+
+// A favourite written twice into the file (by hand, or by an older version) goes with one click.
+TEST_F (PresetOperations, ADuplicatedFavouriteGoesWithOneClick)
+{
+    ASSERT_EQ (processor->saveUserPreset ("Twice"), "Twice");
+    (settings / "favorites.xml").replaceWithText (R"(<TarvelFavorites>
+  <Favorite kind="user" name="user:Twice.tarvelpreset"/>
+  <Favorite kind="user" name="Twice"/>
+  <Favorite kind="user" name="user:Twice.tarvelpreset"/>
+</TarvelFavorites>)");
+    processor->refreshFavorites();
+    ASSERT_TRUE (processor->isCurrentPresetFavorite());
+
+    EXPECT_TRUE (processor->toggleUserPresetFavorite (0));
+    EXPECT_FALSE (processor->isCurrentPresetFavorite());
+    EXPECT_TRUE (processor->getFavoriteUserPresetNames().isEmpty());
+    TarvelAudioProcessor again (settings.get());
+    EXPECT_EQ (again.getFavoritesStore().getTree().getNumChildren(), 0);
 }

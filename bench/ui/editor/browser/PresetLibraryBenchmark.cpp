@@ -11,7 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <malloc.h>
+#include <map>
 #include <memory>
+
+#if __has_include("presets/PresetLibrary.h")
+ #define TARVEL_BENCH_SHARED_LIBRARY 1
+#endif
 
 namespace
 {
@@ -24,7 +30,8 @@ void writeLibrary (const juce::File& settings, int n)
 {
     juce::ValueTree parameters;
     {
-        TarvelAudioProcessor blank (settings);
+        tarvel::test::TempFolder scratch;
+        TarvelAudioProcessor blank (scratch.get());
         parameters = blank.createPresetTree ("x").getChild (0).createCopy();
     }
 
@@ -61,17 +68,47 @@ void writeLibrary (const juce::File& settings, int n)
     ratings.writeTo (settings.getChildFile ("ratings.xml"));
 }
 
+// One settings folder per library size, written at its first use and kept for the process: a library
+// of 20,000 presets takes a while to write.
+const juce::File& librarySettings (int n)
+{
+    static std::map<int, std::unique_ptr<tarvel::test::TempFolder>> folders;
+    auto& folder = folders[n];
+    if (folder == nullptr)
+    {
+        folder = std::make_unique<tarvel::test::TempFolder>();
+        writeLibrary (folder->get(), n);
+    }
+    return folder->get();
+}
+
+// Until the library has read every preset file: a first scan may read them in the background.
+void waitForLibrary (TarvelAudioProcessor& processor)
+{
+#if TARVEL_BENCH_SHARED_LIBRARY
+    while (processor.getPresetLibrary().isReading())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+#else
+    juce::ignoreUnused (processor);
+#endif
+}
+
+// The bytes the process holds on its heap.
+size_t heapBytes()
+{
+    return mallinfo2().uordblks;
+}
+
 // The plug-in's editor over such a library, with a user preset loaded (so the browser opens in USER).
 struct PresetLibrary
 {
-    tarvel::test::TempFolder settings;
     std::unique_ptr<TarvelAudioProcessor> processor;
     std::unique_ptr<TarvelAudioProcessorEditor> editor;
 
     explicit PresetLibrary (int n)
     {
-        writeLibrary (settings.get(), n);
-        processor = std::make_unique<TarvelAudioProcessor> (settings.get());
+        processor = std::make_unique<TarvelAudioProcessor> (librarySettings (n));
+        waitForLibrary (*processor);
         processor->loadUserPreset (1);
         editor.reset (static_cast<TarvelAudioProcessorEditor*> (processor->createEditor()));
         editor->setSize (880, 560);
@@ -192,11 +229,83 @@ void BM_PresetLibraryKeystroke (benchmark::State& state)
         b.textEditorTextChanged (b.getSearchEditor());
     });
 }
+
+// A processor made over the library, the first in the process (none other alive): every preset file
+// listed and its favourites and ratings read (each instance destroyed again, untimed). A first,
+// untimed instance leaves whatever the library keeps for the next start.
+void BM_PresetLibraryInstance (benchmark::State& state)
+{
+    const auto& settings = librarySettings ((int) state.range (0));
+    {
+        TarvelAudioProcessor first (settings);
+        waitForLibrary (first);
+    }
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        auto processor = std::make_unique<TarvelAudioProcessor> (settings);
+        state.SetIterationTime (std::chrono::duration<double> (Clock::now() - start).count());
+        waitForLibrary (*processor);
+    }
+}
+
+// The heap an instance takes beside one already open, over the library and over an empty one: the
+// difference is what the library costs each extra instance.
+size_t heapOfExtraInstance (const juce::File& settings)
+{
+    TarvelAudioProcessor first (settings);
+    waitForLibrary (first);
+    const auto before = heapBytes();
+    TarvelAudioProcessor second (settings);
+    waitForLibrary (second);
+    return heapBytes() - before;
+}
+
+// A second processor made over the library while the first is alive (each destroyed again, untimed),
+// with library_bytes: the heap an extra instance takes over this library beyond one over an empty
+// library.
+void BM_PresetLibrarySecondInstance (benchmark::State& state)
+{
+    const auto& settings = librarySettings ((int) state.range (0));
+    const auto& empty = librarySettings (0);
+    const double libraryBytes = (double) heapOfExtraInstance (settings) - (double) heapOfExtraInstance (empty);
+
+    TarvelAudioProcessor first (settings);
+    waitForLibrary (first);
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        auto second = std::make_unique<TarvelAudioProcessor> (settings);
+        state.SetIterationTime (std::chrono::duration<double> (Clock::now() - start).count());
+        waitForLibrary (*second);
+    }
+    state.counters["library_bytes"] = libraryBytes;
+}
+
+// The first scan of the library, with nothing kept from an earlier start: from the processor's
+// construction until every preset file is read (the files themselves are in the system's cache).
+void BM_PresetLibraryFirstScan (benchmark::State& state)
+{
+    const auto& settings = librarySettings ((int) state.range (0));
+    for (auto _ : state)
+    {
+#if TARVEL_BENCH_SHARED_LIBRARY
+        tarvel::PresetLibrary::indexFileIn (settings).deleteFile();
+#endif
+        const auto start = Clock::now();
+        auto processor = std::make_unique<TarvelAudioProcessor> (settings);
+        waitForLibrary (*processor);
+        state.SetIterationTime (std::chrono::duration<double> (Clock::now() - start).count());
+    }
+}
 } // namespace
 
-#define PRESET_LIBRARY_SIZES ArgName ("presets")->Arg (200)->Arg (1000)->Arg (5000)->UseManualTime()->Unit (benchmark::kMillisecond)
+#define PRESET_LIBRARY_SIZES ArgName ("presets")->Arg (200)->Arg (1000)->Arg (5000)->Arg (20000)->UseManualTime()->Unit (benchmark::kMillisecond)
 BENCHMARK (BM_PresetLibraryOpen)->PRESET_LIBRARY_SIZES;
 BENCHMARK (BM_PresetLibraryStar)->PRESET_LIBRARY_SIZES;
 BENCHMARK (BM_PresetLibraryHeart)->PRESET_LIBRARY_SIZES;
 BENCHMARK (BM_PresetLibraryLoadRow)->PRESET_LIBRARY_SIZES;
 BENCHMARK (BM_PresetLibraryKeystroke)->PRESET_LIBRARY_SIZES;
+BENCHMARK (BM_PresetLibraryInstance)->PRESET_LIBRARY_SIZES;
+BENCHMARK (BM_PresetLibrarySecondInstance)->PRESET_LIBRARY_SIZES;
+BENCHMARK (BM_PresetLibraryFirstScan)->ArgName ("presets")->Arg (20000)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
