@@ -28,6 +28,12 @@ juce::String getFactoryPresetEngine (int index)
     return record != nullptr ? juce::String (record->engineId) : juce::String();
 }
 
+juce::String getFactoryPresetKey (int index)
+{
+    auto* record = findRecord (index);
+    return record != nullptr ? "factory:" + juce::String (record->engineId) + ":" + juce::String (record->name) : juce::String();
+}
+
 const std::array<juce::String, 13>& reverbSectionIds()
 {
     using namespace ParamIDs;

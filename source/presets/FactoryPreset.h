@@ -9,6 +9,8 @@ namespace tarvel
 // Row index's name or engine id; empty outside 0..199.
 juce::String getFactoryPresetName (int index);
 juce::String getFactoryPresetEngine (int index);
+// The key its favourite and rating are kept under: "factory:", the engine id, ":" and the name.
+juce::String getFactoryPresetKey (int index);
 
 // The ids naming the table's value columns.
 const std::array<juce::String, 13>& reverbSectionIds();

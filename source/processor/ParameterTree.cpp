@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace tarvel
 {
@@ -102,5 +104,32 @@ int sanitizeStoredValues (juce::ValueTree parameterTree, const ParameterDefaults
         }
     }
     return changed;
+}
+bool holdSameValues (const juce::ValueTree& a, const juce::ValueTree& b, const ParameterDefaults& defaults,
+                     const juce::StringArray& ignoredIds)
+{
+    auto valuesOf = [] (const juce::ValueTree& tree)
+    {
+        std::unordered_map<std::string, double> values;
+        for (const auto& child : tree)
+            if (child.hasProperty (ParameterTreeIDs::value))
+                values.emplace (child.getProperty (ParameterTreeIDs::id).toString().toStdString(),
+                                (double) child.getProperty (ParameterTreeIDs::value));
+        return values;
+    };
+    const auto first = valuesOf (a), second = valuesOf (b);
+    for (const auto& parameter : defaults)
+    {
+        if (ignoredIds.contains (parameter.id))
+            continue;
+        const auto id = parameter.id.toStdString();
+        const auto x = first.find (id), y = second.find (id);
+        if (x == first.end() || y == second.end())
+            return false;
+        const double tolerance = 1.0e-6 * std::max (1.0, (double) parameter.maximum - (double) parameter.minimum);
+        if (! (std::abs (x->second - y->second) <= tolerance))
+            return false;
+    }
+    return true;
 }
 } // namespace tarvel

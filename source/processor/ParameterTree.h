@@ -28,4 +28,9 @@ bool copyParameterValue (juce::ValueTree target, const juce::ValueTree& source, 
 // take them: a listed parameter whose value is not a finite float takes its default, and one outside its
 // range the nearer end, which is what the parameter would hold. Returns how many values it changed.
 int sanitizeStoredValues (juce::ValueTree parameterTree, const ParameterDefaults& defaults);
+
+// Whether both trees hold the same value for every listed parameter but those of ignoredIds, within
+// a millionth of its range (what the stored text of a value keeps). A value either lacks differs.
+bool holdSameValues (const juce::ValueTree& a, const juce::ValueTree& b, const ParameterDefaults& defaults,
+                     const juce::StringArray& ignoredIds);
 } // namespace tarvel

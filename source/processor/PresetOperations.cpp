@@ -1,11 +1,12 @@
 // The preset operations of TarvelAudioProcessor: factory and user presets, favourites and ratings.
+// The user presets and the marks live in the preset library the processor shares with every other
+// one on its settings folder; what is current is the processor's own.
 
 #include "processor/TarvelAudioProcessor.h"
 
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "presets/PresetFile.h"
-#include "state/FileAccess.h"
 #include "state/ParameterIDs.h"
 #include "state/XmlIdentifiers.h"
 
@@ -32,282 +33,87 @@ void TarvelAudioProcessor::setCurrentUserPresetName (const juce::String& name)
 
 juce::String TarvelAudioProcessor::getFactoryPresetKey (int index) const
 {
-    if (! isFactoryIndex (index))
-        return {};
-    return "factory:" + tarvel::getFactoryPresetEngine (index) + ":" + tarvel::getFactoryPresetName (index);
-}
-
-bool TarvelAudioProcessor::isFactoryKeyOrName (const juce::String& name)
-{
-    // The key and the plain name of every factory preset, made once.
-    static const auto names = []
-    {
-        tarvel::TextSet set;
-        for (int i = 0; i < numFactoryPresets; ++i)
-        {
-            set.insert ("factory:" + tarvel::getFactoryPresetEngine (i) + ":" + tarvel::getFactoryPresetName (i));
-            set.insert (tarvel::getFactoryPresetName (i));
-        }
-        return set;
-    }();
-    return names.count (name) != 0;
-}
-
-tarvel::PresetNameTest TarvelAudioProcessor::userKeyOrNameTest() const
-{
-    // A file that could not be read is still there: its marks stay under its key.
-    tarvel::TextSet unreadable;
-    for (const auto& file : userPresets.getUnreadableFiles())
-        unreadable.insert (tarvel::userPresetKey (file.getFileName()));
-    return [this, unreadable] (const juce::String& name)
-    {
-        return userPresets.isListedKey (name) || userPresets.indexOfPreset (name) >= 0 || unreadable.count (name) != 0;
-    };
-}
-
-tarvel::UserListScope TarvelAudioProcessor::userPresetListScope() const
-{
-    // A preset folder that could not be listed says nothing about which user presets still exist, nor
-    // does one that had to be created or that holds no preset (a folder away for a while comes back
-    // empty, or with the legacy copies). An unreadable file hides the display name that older entries use.
-    if (! userPresets.lastScanSucceeded() || userPresets.hasCreatedFolder()
-        || (userPresets.getNumPresets() == 0 && userPresets.getUnreadableFiles().isEmpty()))
-        return tarvel::UserListScope::Unknown;
-    return userPresets.getUnreadableFiles().isEmpty() ? tarvel::UserListScope::Complete
-                                                      : tarvel::UserListScope::FilesOnly;
+    return tarvel::getFactoryPresetKey (index);
 }
 
 void TarvelAudioProcessor::refreshFavorites()
 {
-    favorites.load();
-    favorites.pruneFavorites (isFactoryKeyOrName, userKeyOrNameTest(), userPresetListScope());
+    library->refreshFavorites();
 }
 
 void TarvelAudioProcessor::refreshRatings()
 {
-    ratings.load();
-    ratings.pruneRatings (isFactoryKeyOrName, userKeyOrNameTest(), userPresetListScope());
+    library->refreshRatings();
 }
 
 //==============================================================================
-bool TarvelAudioProcessor::isFavorite (PresetKind kind, const juce::String& key, const juce::String& plainName) const
-{
-    return favorites.indexOfFavorite (kind, key) >= 0 || favorites.indexOfFavorite (kind, plainName) >= 0;
-}
-
-int TarvelAudioProcessor::ratingUnderKey (PresetKind kind, const juce::String& key, const juce::String& plainName) const
-{
-    const int rating = ratings.getRating (kind, key);
-    return rating >= 1 ? rating : ratings.getRating (kind, plainName);
-}
-
-bool TarvelAudioProcessor::setFavoriteUnderKey (PresetKind kind, const juce::String& key,
-                                                const juce::String& plainName, bool on)
-{
-    const bool keyOk = favorites.setFavorite (kind, key, on);
-    const bool plainOk = favorites.setFavorite (kind, plainName, false);
-    return keyOk && plainOk;
-}
-
-bool TarvelAudioProcessor::setRatingUnderKey (PresetKind kind, const juce::String& key,
-                                              const juce::String& plainName, int stars)
-{
-    const bool keyOk = ratings.setRating (kind, key, stars);
-    const bool plainOk = ratings.setRating (kind, plainName, 0);
-    return keyOk && plainOk;
-}
-
 const juce::StringArray& TarvelAudioProcessor::getFavoriteUserPresetNames() const
 {
-    // Listed names are unique: each is added once.
-    return keptFavoriteUserNames.get (favorites.getChangeCount(), userPresets.getListsChangeCount(), [this]
-    {
-        juce::StringArray names;
-        const auto& listed = userPresets.getPresetNames();
-        const auto& keys = userPresets.getPresetKeys();
-        for (int i = 0; i < listed.size(); ++i)
-            if (isFavorite (PresetKind::User, keys[i], listed[i]))
-                names.add (listed[i]);
-        return names;
-    });
+    return library->getFavoriteUserPresetNames();
 }
 
 const juce::StringArray& TarvelAudioProcessor::getFavoriteFactoryPresetNames() const
 {
-    return keptFavoriteFactoryNames.get (favorites.getChangeCount(), 0, [this]
-    {
-        juce::StringArray names;
-        for (int i = 0; i < numFactoryPresets; ++i)
-            if (isFavorite (PresetKind::Factory, getFactoryPresetKey (i), tarvel::getFactoryPresetName (i)))
-                names.addIfNotAlreadyThere (tarvel::getFactoryPresetName (i));
-        return names;
-    });
+    return library->getFavoriteFactoryPresetNames();
 }
 
 const juce::Array<int>& TarvelAudioProcessor::getUserPresetRatings() const
 {
-    return keptUserRatings.get (ratings.getChangeCount(), userPresets.getListsChangeCount(), [this]
-    {
-        juce::Array<int> stars;
-        const auto& listed = userPresets.getPresetNames();
-        const auto& keys = userPresets.getPresetKeys();
-        stars.ensureStorageAllocated (listed.size());
-        for (int i = 0; i < listed.size(); ++i)
-            stars.add (ratingUnderKey (PresetKind::User, keys[i], listed[i]));
-        return stars;
-    });
+    return library->getUserPresetRatings();
 }
 
 const juce::Array<int>& TarvelAudioProcessor::getFactoryPresetRatings() const
 {
-    return keptFactoryRatings.get (ratings.getChangeCount(), 0, [this]
-    {
-        juce::Array<int> stars;
-        for (int i = 0; i < numFactoryPresets; ++i)
-            stars.add (ratingUnderKey (PresetKind::Factory, getFactoryPresetKey (i), tarvel::getFactoryPresetName (i)));
-        return stars;
-    });
+    return library->getFactoryPresetRatings();
 }
 
-bool TarvelAudioProcessor::marksOnlyOwnPreset (const juce::String& key, const juce::String& name) const
+const juce::StringArray& TarvelAudioProcessor::getUserPresetInfos() const
 {
-    // Listed names and keys are each unique; a name spelt like a key (or a key like a name) would let
-    // the entries of one preset answer for another.
-    return userPresets.indexOfPreset (key) < 0 && ! userPresets.isListedKey (name);
-}
-
-void TarvelAudioProcessor::keepListsAfterUserMark (bool rating, int index, const juce::String& key, const juce::String& name,
-                                                   juce::uint64 before, juce::uint64 after)
-{
-    // The entries of one user preset changed: the factory lists still hold, and the user list is mended
-    // at that preset alone (made again at the next call otherwise).
-    if (after == before)
-        return;
-    const auto presets = userPresets.getListsChangeCount();
-    const bool own = juce::isPositiveAndBelow (index, userPresets.getNumPresets()) && marksOnlyOwnPreset (key, name);
-
-    if (rating)
-    {
-        keptFactoryRatings.carriesOver (before, after, 0);
-        if (own && keptUserRatings.list.size() == userPresets.getNumPresets() && keptUserRatings.carriesOver (before, after, presets))
-            keptUserRatings.list.set (index, ratingUnderKey (PresetKind::User, key, name));
-        return;
-    }
-
-    keptFavoriteFactoryNames.carriesOver (before, after, 0);
-    if (! own || ! keptFavoriteUserNames.carriesOver (before, after, presets))
-        return;
-    // The kept names are in list order: the preset's place among them is found by its position.
-    auto& names = keptFavoriteUserNames.list;
-    int place = 0;
-    for (int end = names.size(); place < end;)
-    {
-        const int middle = (place + end) / 2;
-        if (userPresets.indexOfPreset (names[middle]) < index)
-            place = middle + 1;
-        else
-            end = middle;
-    }
-    const bool listed = place < names.size() && names[place] == name;
-    const bool favourite = isFavorite (PresetKind::User, key, name);
-    if (favourite && ! listed)
-        names.insert (place, name);
-    else if (! favourite && listed)
-        names.remove (place);
-}
-
-void TarvelAudioProcessor::keepListsAfterFactoryMark (bool rating, juce::uint64 before, juce::uint64 after)
-{
-    // Entries of a factory preset changed: the user lists still hold.
-    if (after == before)
-        return;
-    if (rating)
-        keptUserRatings.carriesOver (before, after, userPresets.getListsChangeCount());
-    else
-        keptFavoriteUserNames.carriesOver (before, after, userPresets.getListsChangeCount());
+    return library->getUserPresetEngines();
 }
 
 bool TarvelAudioProcessor::toggleUserPresetFavorite (int index)
 {
-    const auto name = userPresets.getPresetName (index);
-    if (name.isEmpty())
-        return false;
-    const auto key = userPresets.getPresetKey (name);
-    const auto before = favorites.getChangeCount();
-    const bool done = setFavoriteUnderKey (PresetKind::User, key, name, ! isFavorite (PresetKind::User, key, name));
-    keepListsAfterUserMark (false, index, key, name, before, favorites.getChangeCount());
-    return done;
+    const auto name = library->getUserPresets().getPresetName (index);
+    return name.isNotEmpty() && library->toggleUserFavorite (name);
 }
 
 bool TarvelAudioProcessor::toggleFactoryPresetFavorite (int index)
 {
-    if (! isFactoryIndex (index))
-        return false;
-    const auto key = getFactoryPresetKey (index);
-    const auto name = tarvel::getFactoryPresetName (index);
-    const auto before = favorites.getChangeCount();
-    const bool done = setFavoriteUnderKey (PresetKind::Factory, key, name, ! isFavorite (PresetKind::Factory, key, name));
-    keepListsAfterFactoryMark (false, before, favorites.getChangeCount());
-    return done;
+    return library->toggleFactoryFavorite (index);
 }
 
-void TarvelAudioProcessor::toggleCurrentPresetFavorite()
+bool TarvelAudioProcessor::toggleCurrentPresetFavorite()
 {
-    const auto userName = getCurrentUserPresetName();
-    if (userName.isNotEmpty())
-        setFavoriteUnderKey (PresetKind::User, userPresets.getPresetKey (userName), userName, ! isCurrentPresetFavorite());
-    else if (const int index = currentFactoryPresetIndex; isFactoryIndex (index))
-        setFavoriteUnderKey (PresetKind::Factory, getFactoryPresetKey (index), tarvel::getFactoryPresetName (index),
-                             ! isCurrentPresetFavorite());
+    // A current user preset that the library no longer lists (renamed or deleted elsewhere) gets no mark.
+    if (const auto userName = getCurrentUserPresetName(); userName.isNotEmpty())
+        return library->getUserPresets().indexOfPreset (userName) >= 0 && library->toggleUserFavorite (userName);
+    if (const int index = currentFactoryPresetIndex; isFactoryIndex (index))
+        return library->toggleFactoryFavorite (index);
+    return false;
 }
 
 bool TarvelAudioProcessor::isCurrentPresetFavorite() const
 {
-    const auto userName = getCurrentUserPresetName();
-    if (userName.isNotEmpty())
-        return isFavorite (PresetKind::User, userPresets.getPresetKey (userName), userName);
+    if (const auto userName = getCurrentUserPresetName(); userName.isNotEmpty())
+        return library->isFavorite (PresetKind::User, library->getUserPresets().getPresetKey (userName), userName);
     if (const int index = currentFactoryPresetIndex; isFactoryIndex (index))
-        return isFavorite (PresetKind::Factory, getFactoryPresetKey (index), tarvel::getFactoryPresetName (index));
+        return library->isFavorite (PresetKind::Factory, getFactoryPresetKey (index), tarvel::getFactoryPresetName (index));
     return false;
 }
 
 bool TarvelAudioProcessor::setUserPresetRating (int index, int stars)
 {
-    const auto name = userPresets.getPresetName (index);
-    if (name.isEmpty())
-        return false;
-    const auto key = userPresets.getPresetKey (name);
-    const auto before = ratings.getChangeCount();
-    const bool done = setRatingUnderKey (PresetKind::User, key, name, stars);
-    keepListsAfterUserMark (true, index, key, name, before, ratings.getChangeCount());
-    return done;
+    const auto name = library->getUserPresets().getPresetName (index);
+    return name.isNotEmpty() && library->setUserRating (name, stars);
 }
 
 bool TarvelAudioProcessor::setFactoryPresetRating (int index, int stars)
 {
-    if (! isFactoryIndex (index))
-        return false;
-    const auto before = ratings.getChangeCount();
-    const bool done = setRatingUnderKey (PresetKind::Factory, getFactoryPresetKey (index), tarvel::getFactoryPresetName (index), stars);
-    keepListsAfterFactoryMark (true, before, ratings.getChangeCount());
-    return done;
+    return library->setFactoryRating (index, stars);
 }
 
 //==============================================================================
-const juce::StringArray& TarvelAudioProcessor::getUserPresetInfos() const
-{
-    // The store read each file's engine when it scanned the folder (an unknown id already reads as
-    // basilica there): listing them parses nothing.
-    return keptUserEngines.get (0, userPresets.getListsChangeCount(), [this]
-    {
-        juce::StringArray engines;
-        engines.ensureStorageAllocated (userPresets.getNumPresets());
-        for (const auto& id : userPresets.getPresetEngines())
-            engines.add (id.isNotEmpty() ? id : juce::String ("basilica"));
-        return engines;
-    });
-}
-
 juce::ValueTree TarvelAudioProcessor::createPresetTree (const juce::String& name)
 {
     auto live = parameters.copyState();
@@ -356,11 +162,12 @@ void TarvelAudioProcessor::loadFactoryPreset (int index)
 
 bool TarvelAudioProcessor::loadUserPreset (int index)
 {
-    const auto name = userPresets.getPresetName (index);
+    auto& store = library->getUserPresets();
+    const auto name = store.getPresetName (index);
     if (name.isEmpty())
         return false;
 
-    const auto tree = tarvel::loadTreeFromFile (userPresets.getPresetFile (index));
+    const auto tree = tarvel::loadTreeFromFile (store.getPresetFile (index));
     if (! tree.isValid())
         return false;
 
@@ -370,20 +177,43 @@ bool TarvelAudioProcessor::loadUserPreset (int index)
     return true;
 }
 
-void TarvelAudioProcessor::clearStaleUserMarks (const juce::String& key, const juce::String& plainName)
+bool TarvelAudioProcessor::userPresetHolds (const juce::String& name, const juce::ValueTree& restored,
+                                            const juce::String& engineId)
 {
-    // Marks are not pruned while the folder's listing proves nothing, so a preset that is gone may have
-    // left some under a key or name that a new preset now takes: they are not the new preset's.
-    setFavoriteUnderKey (PresetKind::User, key, plainName, false);
-    setRatingUnderKey (PresetKind::User, key, plainName, 0);
+    // A name from a host state is checked as a typed one is, then found among the listed presets.
+    if (! tarvel::isValidPresetName (name))
+        return false;
+    juce::File file;
+    {
+        const juce::ScopedLock sl (library->getLock());
+        auto& store = library->getUserPresets();
+        // Only the message thread changes the list; a restore on another thread takes it as it stands.
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            store.rescanIfFolderChanged();
+        const int index = store.indexOfPreset (name);
+        if (index < 0)
+            return false;
+        file = store.getPresetFile (index);
+    }
+    const auto parsed = tarvel::parsePresetTree (tarvel::loadTreeFromFile (file), parameters.state.getType());
+    if (! parsed.valid || (parsed.hasEngine && parsed.engineId != engineId))
+        return false;
+
+    // The preset as a load would apply it; locked parameters keep whatever they held.
+    const auto defaults = getDefaultParameterValues();
+    auto preset = parsed.parameters.createCopy();
+    tarvel::addMissingParameters (preset, defaults);
+    tarvel::sanitizeStoredValues (preset, defaults);
+    auto ignored = getLockedParameters();
+    ignored.add (tarvel::ParamIDs::freeze);
+    return tarvel::holdSameValues (preset, restored, defaults, ignored);
 }
 
 juce::String TarvelAudioProcessor::saveUserPreset (const juce::String& name)
 {
-    const auto stored = userPresets.save (name, createPresetTree (name));
+    const auto stored = library->save (name, createPresetTree (name));
     if (stored.isNotEmpty())
     {
-        clearStaleUserMarks (userPresets.getPresetKey (stored), stored);
         setCurrentUserPresetName (stored);
         currentFactoryPresetIndex = -1;
     }
@@ -392,10 +222,10 @@ juce::String TarvelAudioProcessor::saveUserPreset (const juce::String& name)
 
 bool TarvelAudioProcessor::overwriteUserPreset (const juce::String& name)
 {
-    if (name.trim().isEmpty() || userPresets.indexOfPreset (name) < 0)
+    if (name.trim().isEmpty())
         return false;
 
-    const bool ok = userPresets.overwrite (name, createPresetTree (name));
+    const bool ok = library->overwrite (name, createPresetTree (name));
     if (ok)
     {
         setCurrentUserPresetName (name);
@@ -410,19 +240,7 @@ juce::String TarvelAudioProcessor::renameCurrentUserPreset (const juce::String& 
     if (oldName.isEmpty())
         return {};
 
-    const auto oldKey = userPresets.getPresetKey (oldName);
-    const auto stored = userPresets.rename (oldName, newName);
-
-    if (stored.isNotEmpty() && stored != oldName)
-    {
-        const auto newKey = userPresets.getPresetKey (stored);
-        if (newKey != oldKey)
-            clearStaleUserMarks (newKey, stored);
-        favorites.renameUserFavorite (oldKey, newKey);
-        favorites.renameUserFavorite (oldName, stored);
-        ratings.renameUserRating (oldKey, newKey);
-        ratings.renameUserRating (oldName, stored);
-    }
+    const auto stored = library->rename (oldName, newName);
     if (stored.isNotEmpty())
         setCurrentUserPresetName (stored);
     return stored;
@@ -430,33 +248,20 @@ juce::String TarvelAudioProcessor::renameCurrentUserPreset (const juce::String& 
 
 bool TarvelAudioProcessor::deleteListedUserPreset (const juce::String& name)
 {
-    const auto key = userPresets.getPresetKey (name);
-    const auto file = userPresets.getPresetFile (userPresets.indexOfPreset (name));
-    const bool deleted = userPresets.isInsideFolder (file) && ! tarvel::isReadOnlyFile (file) && file.deleteFile();
-    userPresets.rescan();
-
-    if (deleted)
-    {
-        favorites.setFavorite (PresetKind::User, key, false);
-        favorites.setFavorite (PresetKind::User, name, false);
-        ratings.setRating (PresetKind::User, key, 0);
-        ratings.setRating (PresetKind::User, name, 0);
-        if (getCurrentUserPresetName() == name)
-            setCurrentUserPresetName ({});
-    }
+    const bool deleted = library->remove (name);
+    if (deleted && getCurrentUserPresetName() == name)
+        setCurrentUserPresetName ({});
     return deleted;
 }
 
 bool TarvelAudioProcessor::deleteUserPreset (int index)
 {
-    const auto name = userPresets.getPresetName (index);
+    const auto name = library->getUserPresets().getPresetName (index);
     return name.isNotEmpty() && deleteListedUserPreset (name);
 }
 
 bool TarvelAudioProcessor::deleteCurrentUserPreset()
 {
     const auto name = getCurrentUserPresetName();
-    if (name.isEmpty() || userPresets.indexOfPreset (name) < 0)
-        return false;
-    return deleteListedUserPreset (name);
+    return name.isNotEmpty() && deleteListedUserPreset (name);
 }

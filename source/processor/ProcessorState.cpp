@@ -45,21 +45,26 @@ void TarvelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     tarvel::setParameterValue (restored->parameters, tarvel::ParamIDs::freeze, 0.0f);
     parameters.replaceState (restored->parameters);
     setEngine (restored->engineId);
-    restoreCurrentPreset (restored->preset);
+    restoreCurrentPreset (restored->preset, restored->parameters, restored->engineId);
 }
 
-void TarvelAudioProcessor::restoreCurrentPreset (const tarvel::StoredPreset& preset)
+void TarvelAudioProcessor::restoreCurrentPreset (const tarvel::StoredPreset& preset, const juce::ValueTree& restoredParameters,
+                                                 const juce::String& restoredEngineId)
 {
     // The sound is the state's now: the current preset is the one the state was at, or none. A factory
-    // preset counts only with the engine it belongs to.
+    // preset counts only with the engine it belongs to; a user preset only where the library lists one
+    // of that name that holds this very sound (it may have been changed, renamed or deleted since).
     int factoryIndex = -1;
     if (preset.userName.isEmpty() && preset.factoryKey.isNotEmpty())
         for (int i = 0; i < tarvel::numFactoryPresets && factoryIndex < 0; ++i)
             if (getFactoryPresetKey (i) == preset.factoryKey && tarvel::getFactoryPresetEngine (i) == getCurrentEngineId())
                 factoryIndex = i;
+    const auto userName = preset.userName.isNotEmpty() && userPresetHolds (preset.userName, restoredParameters, restoredEngineId)
+                              ? preset.userName
+                              : juce::String();
 
-    const bool changed = getCurrentUserPresetName() != preset.userName || currentFactoryPresetIndex != factoryIndex;
-    setCurrentUserPresetName (preset.userName);
+    const bool changed = getCurrentUserPresetName() != userName || currentFactoryPresetIndex != factoryIndex;
+    setCurrentUserPresetName (userName);
     currentFactoryPresetIndex = factoryIndex;
     if (changed)
     {

@@ -50,15 +50,10 @@ TarvelAudioProcessor::TarvelAudioProcessor (const juce::File& settingsFolder)
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, tarvel::ParameterTreeIDs::TarvelParameters, tarvel::createParameterLayout()),
-      userPresets (settingsFolder),
-      favorites (settingsFolder),
-      ratings (settingsFolder),
+      library (tarvel::PresetLibrary::forFolder (settingsFolder)),
       params (parameters),
       freezeParameter (parameters.getParameter (tarvel::ParamIDs::freeze))
 {
-    userPresets.rescan();
-    refreshFavorites();
-    refreshRatings();
 }
 
 TarvelAudioProcessor::~TarvelAudioProcessor()

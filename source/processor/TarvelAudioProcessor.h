@@ -5,8 +5,7 @@
 #include "engine/keys/KeyLock.h"
 #include "engine/keys/MidiNoteTracker.h"
 #include "engine/keys/TonalConfidence.h"
-#include "presets/PresetMarkStores.h"
-#include "presets/UserPresetStore.h"
+#include "presets/PresetLibrary.h"
 #include "processor/EngineHandover.h"
 #include "processor/ParameterPointers.h"
 #include "processor/ParameterTree.h"
@@ -114,11 +113,12 @@ public:
     const juce::Array<int>& getFactoryPresetRatings() const;
     bool toggleUserPresetFavorite (int index);
     bool toggleFactoryPresetFavorite (int index);
-    void toggleCurrentPresetFavorite();
+    // False when no preset is current, the current user preset is not listed, or the write failed.
+    bool toggleCurrentPresetFavorite();
     bool isCurrentPresetFavorite() const;
     bool setUserPresetRating (int index, int stars);
     bool setFactoryPresetRating (int index, int stars);
-    juce::String getUserPresetKey (const juce::String& name) const { return userPresets.getPresetKey (name); }
+    juce::String getUserPresetKey (const juce::String& name) const { return library->getUserPresets().getPresetKey (name); }
     juce::String getFactoryPresetKey (int index) const;
     const juce::StringArray& getUserPresetInfos() const;
     void loadFactoryPreset (int index);
@@ -131,9 +131,11 @@ public:
     bool deleteUserPreset (int index);
     bool deleteCurrentUserPreset();
 
-    tarvel::UserPresetStore& getUserPresetStore() noexcept { return userPresets; }
-    const tarvel::FavoritesStore& getFavoritesStore() const noexcept { return favorites; }
-    const tarvel::RatingsStore& getRatingsStore() const noexcept { return ratings; }
+    // The library of the settings folder, shared with every other processor on that folder.
+    tarvel::PresetLibrary& getPresetLibrary() noexcept { return *library; }
+    tarvel::UserPresetStore& getUserPresetStore() noexcept { return library->getUserPresets(); }
+    const tarvel::FavoritesStore& getFavoritesStore() const noexcept { return library->getFavorites(); }
+    const tarvel::RatingsStore& getRatingsStore() const noexcept { return library->getRatings(); }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     const tarvel::ReverbEngine& getEngine() const noexcept { return reverbEngine; }
@@ -148,23 +150,11 @@ private:
     bool isPhantom (int engineIndex) const noexcept;
     void notifyUiStateChanged();
     void setCurrentUserPresetName (const juce::String& name);
-    bool isFavorite (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName) const;
-    bool setFavoriteUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, bool on);
-    int ratingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName) const;
-    bool setRatingUnderKey (tarvel::PresetKind kind, const juce::String& key, const juce::String& plainName, int stars);
-    // After a rating (or a favourite) of one preset changed the store from count before to after: the
-    // kept lists it cannot have touched are kept, and the preset's own place in its list is mended.
-    bool marksOnlyOwnPreset (const juce::String& key, const juce::String& name) const;
-    void keepListsAfterUserMark (bool rating, int index, const juce::String& key, const juce::String& name,
-                                 juce::uint64 before, juce::uint64 after);
-    void keepListsAfterFactoryMark (bool rating, juce::uint64 before, juce::uint64 after);
     bool deleteListedUserPreset (const juce::String& name);
-    void clearStaleUserMarks (const juce::String& key, const juce::String& plainName);
-    void restoreCurrentPreset (const tarvel::StoredPreset& preset);
-    // What a prune keeps: the keys and plain names of the current presets (and the keys of unreadable files).
-    static bool isFactoryKeyOrName (const juce::String& name);
-    tarvel::PresetNameTest userKeyOrNameTest() const;
-    tarvel::UserListScope userPresetListScope() const;
+    void restoreCurrentPreset (const tarvel::StoredPreset& preset, const juce::ValueTree& restoredParameters,
+                               const juce::String& restoredEngineId);
+    // Whether the listed user preset of that name holds the sound of these parameters on that engine.
+    bool userPresetHolds (const juce::String& name, const juce::ValueTree& parameters, const juce::String& engineId);
 
     // Per-block steps of processBlock, in the order they run.
     void applyReverbFrame() noexcept;
@@ -198,44 +188,7 @@ private:
     tarvel::UiState uiState;
     tarvel::PresetLockList presetLocks;
 
-    tarvel::UserPresetStore userPresets;
-    tarvel::FavoritesStore favorites;
-    tarvel::RatingsStore ratings;
-
-    // A list made from a mark store and the user preset list, kept while neither changes: the editor
-    // asks for every list after each change of any one of them.
-    template <typename List>
-    struct KeptList
-    {
-        List list;
-        juce::uint64 marks = 0, presets = 0;
-        bool made = false;
-
-        template <typename Make>
-        const List& get (juce::uint64 marksNow, juce::uint64 presetsNow, Make&& make)
-        {
-            if (! made || marks != marksNow || presets != presetsNow)
-            {
-                list = make();
-                marks = marksNow;
-                presets = presetsNow;
-                made = true;
-            }
-            return list;
-        }
-
-        // The list held before a change of its mark store (at count before) and still holds after it
-        // (at count after), once mended by the caller: true when it may be mended in place.
-        bool carriesOver (juce::uint64 before, juce::uint64 after, juce::uint64 presetsNow) noexcept
-        {
-            if (! made || marks != before || presets != presetsNow)
-                return false;
-            marks = after;
-            return true;
-        }
-    };
-    mutable KeptList<juce::StringArray> keptFavoriteUserNames, keptFavoriteFactoryNames, keptUserEngines;
-    mutable KeptList<juce::Array<int>> keptUserRatings, keptFactoryRatings;
+    std::shared_ptr<tarvel::PresetLibrary> library;
     juce::CriticalSection userPresetNameLock; // the host's thread clears the name on an engine switch
     juce::String currentUserPresetName;
 

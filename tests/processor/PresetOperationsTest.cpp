@@ -238,8 +238,9 @@ TEST_F (PresetOperations, FactoryFavouritesAndRatingsUseTheirKeys)
     processor->toggleCurrentPresetFavorite();
     EXPECT_FALSE (processor->isCurrentPresetFavorite());
 
-    // A new processor reads both files back.
+    // A new processor (once the library is gone with the last one) reads both files back.
     processor->toggleFactoryPresetFavorite (1);
+    processor.reset();
     TarvelAudioProcessor second (settings.get());
     EXPECT_EQ (second.getFavoriteFactoryPresetNames(), juce::StringArray (tarvel::getFactoryPresetName (1)));
     EXPECT_EQ (second.getFactoryPresetRatings()[0], 5);
@@ -379,6 +380,7 @@ TEST_F (PresetOperations, UnreadablePresetsKeepTheirFavouritesAndRatings)
     EXPECT_EQ (processor->getRatingsStore().indexOfRating (PresetKind::User, "user:Gone.tarvelpreset"), -1);
 
     // Read back from the files, not only held in memory.
+    processor.reset();
     TarvelAudioProcessor second (settings.get());
     EXPECT_EQ (second.getFavoritesStore().getTree().getNumChildren(), 4);
     EXPECT_EQ (second.getRatingsStore().getTree().getNumChildren(), 4);
@@ -665,6 +667,7 @@ TEST_F (PresetOperations, ADuplicatedFavouriteGoesWithOneClick)
     EXPECT_TRUE (processor->toggleUserPresetFavorite (0));
     EXPECT_FALSE (processor->isCurrentPresetFavorite());
     EXPECT_TRUE (processor->getFavoriteUserPresetNames().isEmpty());
+    processor.reset();
     TarvelAudioProcessor again (settings.get());
     EXPECT_EQ (again.getFavoritesStore().getTree().getNumChildren(), 0);
 }

@@ -429,3 +429,81 @@ TEST_F (ProcessorState, RestoreSetsTheCurrentPresetToTheOneTheStateWasAt)
         EXPECT_GE (notified.take().first, c.user != "Mine" ? 1 : 0);
     }
 }
+
+// A state names the user preset it was at, but the preset may since have been changed, renamed, deleted
+// or replaced by another of that name, and a state may be made by anyone: the name counts only where
+// the library lists a preset of that name that holds the restored sound (locked parameters aside).
+TEST_F (ProcessorState, ARestoredUserPresetNameCountsOnlyWhereThatPresetHoldsTheSound)
+{
+    tarvel::test::TempFolder settings;
+    const auto folder = tarvel::getUserPresetFolder (settings.get());
+    juce::MemoryBlock atMine, edited, editedWhereLocked, renamedAway, named, deleted;
+    {
+        TarvelAudioProcessor saved (settings.get());
+        setParameter (saved, "decay", 6.0f);
+        ASSERT_EQ (saved.saveUserPreset ("Mine"), "Mine");
+        atMine = stateOf (saved);
+        setParameter (saved, "decay", 6.5f);
+        edited = stateOf (saved);
+        setParameter (saved, "decay", 6.0f);
+        saved.setLockedParameters (ids ({ "mix" }));
+        setParameter (saved, "mix", 12.0f);
+        editedWhereLocked = stateOf (saved);
+        saved.setLockedParameters ({});
+
+        ASSERT_EQ (saved.saveUserPreset ("Kept"), "Kept");
+        ASSERT_EQ (saved.saveUserPreset ("Doomed"), "Doomed");
+        deleted = stateOf (saved);
+        ASSERT_TRUE (folder.getChildFile ("Doomed.tarvelpreset").deleteFile());
+
+        // "Old" is renamed to "Moved", and a new "Old" of another sound is saved.
+        ASSERT_EQ (saved.saveUserPreset ("Old"), "Old");
+        renamedAway = stateOf (saved);
+        ASSERT_EQ (saved.renameCurrentUserPreset ("Moved"), "Moved");
+        setParameter (saved, "decay", 2.0f);
+        ASSERT_EQ (saved.saveUserPreset ("Old"), "Old");
+    }
+    // The same state under a name of its making.
+    const auto renamedTo = [&atMine] (const juce::String& name)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (atMine.getData(), (int) atMine.getSize());
+        xml->setAttribute ("userPreset", name);
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+        return blob;
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock state;
+        juce::String current;
+    } cases[] = {
+        { "the preset as saved", atMine, "Mine" },
+        { "edited since", edited, {} },
+        { "edited only where locked", editedWhereLocked, "Mine" },
+        { "the preset deleted", deleted, {} },
+        { "renamed, another saved under its name", renamedAway, {} },
+        { "a name outside the folder", renamedTo ("a/../../etc"), {} },
+        { "a name with a separator", renamedTo ("Kept/..\\Mine"), {} },
+        { "a name no preset has", renamedTo ("Nobody"), {} },
+        { "another preset's name, another sound", renamedTo ("Kept"), {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TarvelAudioProcessor processor (settings.get());
+        restore (processor, c.state);
+        EXPECT_EQ (processor.getCurrentUserPresetName(), c.current);
+        if (c.current.isNotEmpty())
+            continue;
+
+        // No preset current: the heart marks nothing and a delete removes nothing.
+        const auto before = settings.listFiles();
+        EXPECT_FALSE (processor.isCurrentPresetFavorite());
+        EXPECT_FALSE (processor.toggleCurrentPresetFavorite());
+        EXPECT_FALSE (processor.deleteCurrentUserPreset());
+        EXPECT_EQ (settings.listFiles(), before);
+        EXPECT_FALSE ((settings / "favorites.xml").exists());
+    }
+}

@@ -15,8 +15,8 @@
 #include <map>
 #include <memory>
 
-#if __has_include("presets/PresetLibrary.h")
- #define TARVEL_BENCH_SHARED_LIBRARY 1
+#if __has_include("presets/PresetIndex.h")
+ #define TARVEL_BENCH_LIBRARY_INDEX 1
 #endif
 
 namespace
@@ -85,7 +85,7 @@ const juce::File& librarySettings (int n)
 // Until the library has read every preset file: a first scan may read them in the background.
 void waitForLibrary (TarvelAudioProcessor& processor)
 {
-#if TARVEL_BENCH_SHARED_LIBRARY
+#if TARVEL_BENCH_LIBRARY_INDEX
     while (processor.getPresetLibrary().isReading())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 #else
@@ -289,7 +289,7 @@ void BM_PresetLibraryFirstScan (benchmark::State& state)
     const auto& settings = librarySettings ((int) state.range (0));
     for (auto _ : state)
     {
-#if TARVEL_BENCH_SHARED_LIBRARY
+#if TARVEL_BENCH_LIBRARY_INDEX
         tarvel::PresetLibrary::indexFileIn (settings).deleteFile();
 #endif
         const auto start = Clock::now();

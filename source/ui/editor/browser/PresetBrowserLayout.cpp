@@ -91,6 +91,14 @@ std::array<juce::Rectangle<int>, 3> layoutOrderButtons (juce::Rectangle<int> too
     return buttons;
 }
 
+juce::Rectangle<int> browserStatusLine (const BrowserPanelLayout& layout)
+{
+    const auto& toolbar = layout.toolbar;
+    const auto& last = layout.orderButtons[2];
+    const int x = last.isEmpty() ? toolbar.getX() + juce::jmin (toolbar.getWidth(), 64) : last.getRight() + 12;
+    return { x, toolbar.getY(), juce::jmax (toolbar.getRight() - 4 - x, 0), toolbar.getHeight() };
+}
+
 int orderButtonAt (const std::array<juce::Rectangle<int>, 3>& buttons, juce::Point<int> p)
 {
     for (size_t i = 0; i < buttons.size(); ++i)

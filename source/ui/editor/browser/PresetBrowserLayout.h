@@ -26,6 +26,8 @@ BrowserPanelLayout layoutBrowserPanel (juce::Rectangle<int> panel, BrowserSectio
 
 // The three order buttons in the toolbar, right of the "RATING" label; all empty when they do not fit.
 std::array<juce::Rectangle<int>, 3> layoutOrderButtons (juce::Rectangle<int> toolbar);
+// The toolbar's room right of the order buttons, for one line of status.
+juce::Rectangle<int> browserStatusLine (const BrowserPanelLayout& layout);
 int orderButtonAt (const std::array<juce::Rectangle<int>, 3>& buttons, juce::Point<int> p);
 
 // The sidebar: ALL, one item per engine in engine-table order, FAVORITES (after a separator), USER.

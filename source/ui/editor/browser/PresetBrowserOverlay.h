@@ -15,6 +15,8 @@ struct PresetBrowserData
     juce::StringArray userPresetNames, userPresetEngines;
     juce::StringArray favoriteFactoryPresetNames, favoriteUserPresetNames;
     juce::Array<int> factoryPresetRatings, userPresetRatings;
+    // A line on the state of the library (while it still reads its presets), empty otherwise.
+    juce::String libraryStatus;
 };
 
 // Whether two lists hold the same texts. Lists handed on from one owner to the next share their

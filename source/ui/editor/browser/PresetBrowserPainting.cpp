@@ -494,6 +494,16 @@ void drawBrowserToolbar (juce::Graphics& g, juce::Rectangle<int> toolbar, const 
     }
 }
 
+void drawBrowserStatusLine (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
+{
+    if (area.isEmpty() || text.isEmpty())
+        return;
+    // As the dialogs' messages.
+    g.setFont (makeValueFont (11.5f));
+    g.setColour (pc::accent().withAlpha ((juce::uint8) 0xc7));
+    drawFallbackText (g, text, area.toFloat(), juce::Justification::centredRight, true);
+}
+
 void drawBrowserList (juce::Graphics& g, juce::Rectangle<int> list, const ListPaint& state)
 {
     fillAndOutline (g, list.toFloat(), 9.0f, pc::themed (0xffa1aeb9, 0x2e000000), pc::themed (0x6b626d78, 0x3d7b8588));

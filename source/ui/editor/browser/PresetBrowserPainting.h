@@ -55,6 +55,10 @@ void drawBrowserSidebar (juce::Graphics& g, juce::Rectangle<int> sidebar, const 
 void drawBrowserToolbar (juce::Graphics& g, juce::Rectangle<int> toolbar, const std::array<juce::Rectangle<int>, 3>& buttons,
                          bool topRated, bool shuffleOn, int hoveredButton);
 
+// One line of status in the toolbar (a mark that could not be written, the library still reading),
+// right-aligned, cut with an ellipsis.
+void drawBrowserStatusLine (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);
+
 struct ListPaint
 {
     const juce::Array<PresetRow>* rows = nullptr;

@@ -142,6 +142,11 @@ void TarvelPresetBrowser::setPresetData (const PresetBrowserData& newData)
     }
     assignIfChanged (data.factoryPresetRatings, newData.factoryPresetRatings);
     assignIfChanged (data.userPresetRatings, newData.userPresetRatings);
+    if (data.libraryStatus != newData.libraryStatus)
+    {
+        data.libraryStatus = newData.libraryStatus;
+        repaint (browserStatusLine (layout));
+    }
     if (listsChanged)
         rowsBuilt = false;
 }
@@ -514,9 +519,17 @@ void TarvelPresetBrowser::mouseWheelMove (const juce::MouseEvent& e, const juce:
     updateHover (e.getPosition());
 }
 
+void TarvelPresetBrowser::showMarkFailure (const juce::String& message)
+{
+    markFailure = message;
+    repaint (browserStatusLine (layout));
+}
+
 void TarvelPresetBrowser::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
+    if (markFailure.isNotEmpty())
+        showMarkFailure ({});
     if (! panelBounds.contains (p))
     {
         requestClose();
@@ -570,18 +583,29 @@ void TarvelPresetBrowser::clickRow (int rowIndex, const juce::MouseEvent& e)
         repaint();
     };
 
+    // A mark the owner could not write (or a preset no longer there) is told in the toolbar.
     if (const int star = starAt (parts.stars, p); star > 0)
     {
         const int stars = star == row.rating ? 0 : juce::jmin (star, 5);
         const auto rate = factory ? onRateFactoryPreset : onRateUserPreset;
-        afterMark (validIndex && rate && rate (row.index, stars));
+        if (! validIndex || ! rate)
+            return;
+        const bool done = rate (row.index, stars);
+        if (self != nullptr && ! done)
+            showMarkFailure ("Rating not saved.");
+        afterMark (done);
         return;
     }
 
     if (parts.heart.expanded (2, 4).contains (p))
     {
         const auto toggle = factory ? onToggleFactoryFavorite : onToggleUserFavorite;
-        afterMark (validIndex && toggle && toggle (row.index));
+        if (! validIndex || ! toggle)
+            return;
+        const bool done = toggle (row.index);
+        if (self != nullptr && ! done)
+            showMarkFailure ("Favorite not saved.");
+        afterMark (done);
         return;
     }
 
@@ -662,6 +686,8 @@ void TarvelPresetBrowser::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor == &searchEditor)
     {
+        if (markFailure.isNotEmpty())
+            showMarkFailure ({});
         applyFallbackFont (searchEditor, makeValueFont (13.0f));
         // A new search starts at the top of its list.
         scrollOffset = 0.0f;
@@ -729,7 +755,10 @@ void TarvelPresetBrowser::paint (juce::Graphics& g)
     if (g.clipRegionIntersects (layout.sidebar.expanded (1)))
         drawBrowserSidebar (g, layout.sidebar, { section, sectionEngineId, hoveredSidebarItem }, badgeDrawables, badgeImages);
     if (g.clipRegionIntersects (layout.toolbar))
+    {
         drawBrowserToolbar (g, layout.toolbar, layout.orderButtons, sortMode == 1, shuffle.isOn(), hoveredOrderButton);
+        drawBrowserStatusLine (g, browserStatusLine (layout), getStatusLine());
+    }
     if (g.clipRegionIntersects (layout.list))
         drawBrowserList (g, layout.list,
                          { &rows, section, scrollOffset, selectedRow, hoveredRow, hoveredStarRow, hoveredStar, currentRow });

@@ -64,6 +64,10 @@ public:
     // The part of a row that its hover changes, for repainting it alone.
     juce::Rectangle<int> rowArea (int row) const;
 
+    // The toolbar's line: a mark that could not be written (until the next click or key), else what the
+    // library says of itself.
+    juce::String getStatusLine() const { return markFailure.isNotEmpty() ? markFailure : data.libraryStatus; }
+
     BrowserDialog getDialog() const noexcept { return dialogKind; }
     const juce::String& getDialogError() const noexcept { return dialogError; }
     const juce::String& getReplaceTargetName() const noexcept { return replaceTargetName; }
@@ -101,6 +105,7 @@ private:
     void selectSection (int item);
     void clickOrderButton (int button);
     void clickRow (int row, const juce::MouseEvent& e);
+    void showMarkFailure (const juce::String& message);
     bool isLastChosen (const PresetRow& row) const noexcept;
     void placePanel (juce::Component& anchorOwner, juce::Rectangle<int> anchor);
     void layoutPanel();
@@ -144,6 +149,8 @@ private:
 
     juce::String lastChosenUserName;
     int lastChosenFactoryIndex = -1;
+
+    juce::String markFailure;
 
     BrowserDialog dialogKind = BrowserDialog::None;
     juce::String dialogError, replaceTargetName;

@@ -221,7 +221,9 @@ juce::Font presetNameFont (float boxHeight)
                            .withKerningFactor (0.1f));
 }
 
-void drawPresetName (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& name)
+namespace
+{
+void drawNameLine (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& name, juce::Colour ink)
 {
     if (r.isEmpty())
         return;
@@ -232,10 +234,21 @@ void drawPresetName (juce::Graphics& g, juce::Rectangle<float> r, const juce::St
     const float x = r.getX() + r.getWidth() / 2.0f - juce::jmin (width, r.getWidth()) / 2.0f;
 
     g.setFont (font);
-    g.setColour (headerInk());
+    g.setColour (ink);
     // As drawKernedText, in fonts that have the name's glyphs.
     drawFallbackText (g, name, juce::Rectangle<float> (x, r.getY(), r.getRight() - x + trailingKerning (font), r.getHeight()),
                       juce::Justification::centredLeft, true);
+}
+} // namespace
+
+void drawPresetName (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& name)
+{
+    drawNameLine (g, r, name, headerInk());
+}
+
+void drawPresetNotice (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& notice)
+{
+    drawNameLine (g, r, notice, pc::accent());
 }
 
 void drawHeaderAccent (juce::Graphics& g, float w, float h)

@@ -38,6 +38,8 @@ void drawFreezeGlow (juce::Graphics& g, juce::Rectangle<float> title, float glow
 void drawPresetBox (juce::Graphics& g, juce::Rectangle<float> r);
 // Centred when the name fits, else from the left edge with an ellipsis.
 void drawPresetName (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& name);
+// A notice shown in the name's place, laid out as the name, in the accent colour.
+void drawPresetNotice (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& notice);
 juce::Font presetNameFont (float boxHeight);
 
 // The thin accent line along the bottom edge.

@@ -67,6 +67,7 @@ TarvelHeader::TarvelHeader()
     actionsButton.onClick = [this] { openActionMenu(); };
     favoriteButton.onClick = [this]
     {
+        showNotice ({});
         if (isPresetCurrent())
             if (const auto toggle = onToggleCurrentFavorite)
                 toggle();
@@ -122,6 +123,7 @@ void TarvelHeader::setFactoryPresetIndex (int index)
         lastFactoryPresetByEngine.set (getFactoryPresetEngine (index), index);
 
     factoryPresetIndex = index;
+    notice.clear();
     if (navigator.isShuffleOn() && index >= 0)
         navigator.syncPosition (index);
     userPresetName.clear();
@@ -137,6 +139,7 @@ void TarvelHeader::setUserPreset (const juce::String& name, const juce::String& 
 {
     userPresetName = name;
     userPresetEngine = name.isNotEmpty() ? engine : juce::String();
+    notice.clear();
     if (name.isNotEmpty() && navigator.isShuffleOn())
     {
         navigator.endShuffle();
@@ -201,6 +204,22 @@ void TarvelHeader::setPresetLists (const PresetLists& from)
     updateFavoriteButton();
     refreshOpenBrowser();
     repaint();
+}
+
+void TarvelHeader::setLibraryStatus (const juce::String& status)
+{
+    if (shownLists.libraryStatus == status)
+        return;
+    shownLists.libraryStatus = status;
+    refreshOpenBrowser();
+}
+
+void TarvelHeader::showNotice (const juce::String& newNotice)
+{
+    if (notice == newNotice)
+        return;
+    notice = newNotice;
+    repaint (layout.presetBox);
 }
 
 void TarvelHeader::setFreezeEnabled (bool enabled)
@@ -332,12 +351,14 @@ void TarvelHeader::choose (const PresetChoice& choice)
 
 void TarvelHeader::stepPreset (int delta)
 {
+    showNotice ({});
     choose (navigator.step (delta, { factoryPresetIndex, userPresetName, &shownLists.userPresetNames }, onFactoryPresetChosen != nullptr,
                             onUserPresetChosen != nullptr));
 }
 
 void TarvelHeader::shufflePresets()
 {
+    showNotice ({});
     if (onFactoryPresetChosen == nullptr)
         return;
     const auto choice = navigator.shuffle (factoryPresetIndex);
@@ -365,6 +386,7 @@ juce::Component* TarvelHeader::overlayParent()
 
 void TarvelHeader::openActionMenu()
 {
+    showNotice ({});
     if (! announceOverlay())
         return;
     // The menu takes this window's theme, whichever window painted last.
@@ -421,6 +443,7 @@ void TarvelHeader::openActionMenu()
 
 void TarvelHeader::togglePresetBrowser()
 {
+    showNotice ({});
     if (! announceOverlay())
         return;
     const ScopedTheme theme (themeOf (*this));
@@ -502,7 +525,10 @@ void TarvelHeader::paint (juce::Graphics& g)
                      { freezeActive, freezeEnabled, freezeHovered, freezeGlow });
 
     drawPresetBox (g, layout.presetBox.toFloat());
-    drawPresetName (g, layout.presetName.toFloat(), getShownPresetName());
+    if (notice.isNotEmpty())
+        drawPresetNotice (g, layout.presetName.toFloat(), notice);
+    else
+        drawPresetName (g, layout.presetName.toFloat(), getShownPresetName());
     drawHeaderAccent (g, w, h);
 }
 
@@ -557,6 +583,7 @@ void TarvelHeader::mouseExit (const juce::MouseEvent&)
 
 void TarvelHeader::mouseUp (const juce::MouseEvent& e)
 {
+    showNotice ({});
     const auto released = e.getPosition(), pressed = e.getMouseDownPosition();
     auto hits = [&] (juce::Rectangle<int> r) { return ! r.isEmpty() && r.contains (released) && r.contains (pressed); };
 

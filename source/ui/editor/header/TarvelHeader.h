@@ -71,6 +71,13 @@ public:
     };
     void setPresetLists (const PresetLists& lists);
 
+    // What the library says of itself (while it still reads its presets), for an open browser.
+    void setLibraryStatus (const juce::String& status);
+    // One short line shown in place of the preset name (a favourite that could not be written) until the
+    // next click on the header or the next preset shown.
+    void showNotice (const juce::String& notice);
+    const juce::String& getNotice() const noexcept { return notice; }
+
     // The freeze display: available (not with the phantom engine) and lit.
     void setFreezeEnabled (bool enabled);
     void setFreezeActive (bool active);
@@ -147,6 +154,7 @@ private:
     juce::HashMap<juce::String, int> lastFactoryPresetByEngine;
     juce::String userPresetName, userPresetEngine;
     PresetBrowserData shownLists; // the lists; the browser's other fields are set as it is handed them
+    juce::String notice;
 
     std::unique_ptr<PresetBrowserOverlay> presetBrowser;
     std::unique_ptr<PresetActionMenu> actionMenu;

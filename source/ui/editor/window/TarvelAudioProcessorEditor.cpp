@@ -52,6 +52,7 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
     wireHeader();
 
     processorRef.addChangeListener (this);
+    processorRef.getPresetLibrary().addChangeListener (this);
     startTimer (33);
 
     const juce::Component::SafePointer<TarvelAudioProcessorEditor> safe (this);
@@ -173,6 +174,7 @@ TarvelAudioProcessorEditor::~TarvelAudioProcessorEditor()
     copiesWork.cancelPendingUpdate();
     contextHelpWindow.reset();
     processorRef.removeChangeListener (this);
+    processorRef.getPresetLibrary().removeChangeListener (this);
     header.closeOverlays();
     if (sculptView != nullptr)
         sculptView->setSculptVisible (false);
@@ -366,8 +368,10 @@ void TarvelAudioProcessorEditor::wireHeader()
     };
     header.onToggleCurrentFavorite = [this]
     {
-        processorRef.toggleCurrentPresetFavorite();
+        const bool done = processorRef.toggleCurrentPresetFavorite();
         refreshPresetLists (false);
+        if (! done)
+            header.showNotice ("Favorite not saved.");
     };
     // Favourites and ratings: the lists are refreshed only when the store took the change.
     const auto refreshedIf = [this] (bool done)

@@ -98,6 +98,13 @@ void TarvelAudioProcessorEditor::timerCallback()
 
 void TarvelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // Another instance on the same library changed a preset, a favourite or a rating.
+    if (source == static_cast<juce::ChangeBroadcaster*> (&processorRef.getPresetLibrary()))
+    {
+        const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
+        refreshPresetLists (false);
+        return;
+    }
     if (source != static_cast<juce::ChangeBroadcaster*> (&processorRef))
         return;
     const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
@@ -166,11 +173,7 @@ void TarvelAudioProcessorEditor::refreshPresetLists (bool rescan)
 {
     auto& store = processorRef.getUserPresetStore();
     if (rescan)
-    {
-        store.rescan();
-        processorRef.refreshFavorites();
-        processorRef.refreshRatings();
-    }
+        processorRef.getPresetLibrary().refresh();
 
     if (store.getListsChangeCount() != shownUserPresetLists || shownUserPresetFiles.size() != store.getNumPresets())
     {

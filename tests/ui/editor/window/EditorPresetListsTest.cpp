@@ -188,19 +188,20 @@ TEST (EditorPresetLists, StarsAndHeartsLeaveEveryListAsTheFilesReadAfreshGive)
             else
                 EditorWithBrowser::press (b, b.rowLayout (click.row).heart.getCentre());
 
-            const TarvelAudioProcessor afresh (f.settings.get());
-            EXPECT_EQ (p.getUserPresetRatings(), afresh.getUserPresetRatings());
-            EXPECT_EQ (p.getFactoryPresetRatings(), afresh.getFactoryPresetRatings());
-            EXPECT_EQ (p.getFavoriteUserPresetNames(), afresh.getFavoriteUserPresetNames());
-            EXPECT_EQ (p.getFavoriteFactoryPresetNames(), afresh.getFavoriteFactoryPresetNames());
+            // As another process reads the folder: the library of the processors here is not shared.
+            const auto afresh = PresetLibrary::readOnItsOwn (f.settings.get());
+            EXPECT_EQ (p.getUserPresetRatings(), afresh->getUserPresetRatings());
+            EXPECT_EQ (p.getFactoryPresetRatings(), afresh->getFactoryPresetRatings());
+            EXPECT_EQ (p.getFavoriteUserPresetNames(), afresh->getFavoriteUserPresetNames());
+            EXPECT_EQ (p.getFavoriteFactoryPresetNames(), afresh->getFavoriteFactoryPresetNames());
 
             const auto& data = b.getPresetData();
             EXPECT_EQ (data.userPresetNames, p.getUserPresetStore().getPresetNames());
             EXPECT_EQ (data.userPresetEngines, p.getUserPresetInfos());
-            EXPECT_EQ (data.userPresetRatings, afresh.getUserPresetRatings());
-            EXPECT_EQ (data.factoryPresetRatings, afresh.getFactoryPresetRatings());
-            EXPECT_EQ (data.favoriteUserPresetNames, afresh.getFavoriteUserPresetNames());
-            EXPECT_EQ (data.favoriteFactoryPresetNames, afresh.getFavoriteFactoryPresetNames());
+            EXPECT_EQ (data.userPresetRatings, afresh->getUserPresetRatings());
+            EXPECT_EQ (data.factoryPresetRatings, afresh->getFactoryPresetRatings());
+            EXPECT_EQ (data.favoriteUserPresetNames, afresh->getFavoriteUserPresetNames());
+            EXPECT_EQ (data.favoriteFactoryPresetNames, afresh->getFavoriteFactoryPresetNames());
 
             auto built = buildPresetRows (data, { b.getSection(), b.getSectionEngineId(), {}, mode.topRated });
             auto shown = b.getRows();
@@ -229,4 +230,86 @@ TEST (EditorPresetLists, StarsAndHeartsLeaveEveryListAsTheFilesReadAfreshGive)
             }
         }
     }
+}
+
+// A heart or a star whose file cannot be written changes nothing, and says so where it was clicked: in
+// place of the preset name for the header's heart, in the browser's toolbar for a row's. The line goes
+// with the next click.
+TEST (EditorPresetLists, AMarkThatCouldNotBeWrittenIsTold)
+{
+    EditorWithBrowser f;
+    ASSERT_TRUE (f.header.onSaveUserPreset ("Air"));
+    // Folders (not empty) where the files go: neither can be written.
+    ASSERT_TRUE ((f.settings / "favorites.xml").getChildFile ("in the way").create());
+    ASSERT_TRUE ((f.settings / "ratings.xml").getChildFile ("in the way").create());
+
+    const auto withoutNotice = tarvel::test::paintComponent (f.header);
+    f.header.getFavoriteButton().onClick();
+    EXPECT_EQ (f.header.getNotice(), "Favorite not saved.");
+    EXPECT_FALSE (f.header.getFavoriteButton().isFilled());
+    EXPECT_FALSE (f.processor->isCurrentPresetFavorite());
+    EXPECT_EQ (f.header.getShownPresetName(), "Air");
+    EXPECT_FALSE (tarvel::test::imageDifference (withoutNotice, tarvel::test::paintComponent (f.header)).isEmpty());
+    // The next preset shown takes its place.
+    f.header.getNextButton().onClick();
+    EXPECT_TRUE (f.header.getNotice().isEmpty());
+    f.header.getPreviousButton().onClick();
+    ASSERT_EQ (f.header.getShownPresetName(), "Air");
+    f.header.getFavoriteButton().onClick();
+    EXPECT_EQ (f.header.getNotice(), "Favorite not saved.");
+
+    // The browser opened by a click on the name: the click ends the notice.
+    auto& browser = f.openBrowser();
+    EXPECT_TRUE (f.header.getNotice().isEmpty());
+    const int air = EditorWithBrowser::rowNamed (browser, "Air");
+    ASSERT_GE (air, 0);
+    EXPECT_TRUE (browser.getStatusLine().isEmpty());
+    EditorWithBrowser::press (browser, browser.rowLayout (air).heart.getCentre());
+    EXPECT_EQ (browser.getStatusLine(), "Favorite not saved.");
+    EXPECT_TRUE (f.processor->getFavoriteUserPresetNames().isEmpty());
+    EditorWithBrowser::pressStar (browser, air, 4);
+    EXPECT_EQ (browser.getStatusLine(), "Rating not saved.");
+    EXPECT_EQ (f.ratingOf ("Air"), 0);
+    EXPECT_EQ (browser.getRows()[air].rating, 0);
+
+    // Once the files can be written, the next click that works clears the line.
+    ASSERT_TRUE ((f.settings / "favorites.xml").deleteRecursively());
+    ASSERT_TRUE ((f.settings / "ratings.xml").deleteRecursively());
+    EditorWithBrowser::pressStar (browser, air, 4);
+    EXPECT_TRUE (browser.getStatusLine().isEmpty());
+    EXPECT_EQ (f.ratingOf ("Air"), 4);
+}
+
+// Two windows on instances that share a library: a heart or a star in one shows in the other at once,
+// browser and header alike.
+TEST (EditorPresetLists, AMarkInOneWindowShowsInTheOtherAtOnce)
+{
+    EditorWithBrowser f;
+    ASSERT_TRUE (f.header.onSaveUserPreset ("Air"));
+    auto second = std::make_unique<TarvelAudioProcessor> (f.settings.get());
+    std::unique_ptr<TarvelAudioProcessorEditor> secondEditor (static_cast<TarvelAudioProcessorEditor*> (second->createEditor()));
+    auto& otherHeader = secondEditor->getHeader();
+    ASSERT_TRUE (otherHeader.onSaveUserPreset ("Bloom"));
+    otherHeader.onUserPresetChosen (0); // "Air"
+    ASSERT_EQ (otherHeader.getShownPresetName(), "Air");
+
+    auto& browser = f.openBrowser();
+    ASSERT_GE (EditorWithBrowser::rowNamed (browser, "Bloom"), 0);
+    const int air = EditorWithBrowser::rowNamed (browser, "Air");
+    EditorWithBrowser::press (browser, browser.rowLayout (air).heart.getCentre());
+    EXPECT_TRUE (otherHeader.getFavoriteButton().isFilled());
+
+    // And back: the other window's heart, seen in this browser.
+    otherHeader.getFavoriteButton().onClick();
+    EXPECT_FALSE (otherHeader.getFavoriteButton().isFilled());
+    EXPECT_FALSE (browser.getRows()[EditorWithBrowser::rowNamed (browser, "Air")].isFavorite);
+    second->setUserPresetRating (second->getUserPresetStore().indexOfPreset ("Bloom"), 3);
+    EXPECT_EQ (browser.getRows()[EditorWithBrowser::rowNamed (browser, "Bloom")].rating, 3);
+
+    // The other window and its instance go; this one goes on.
+    secondEditor.reset();
+    second.reset();
+    EditorWithBrowser::pressStar (browser, EditorWithBrowser::rowNamed (browser, "Air"), 2);
+    EXPECT_EQ (f.ratingOf ("Air"), 2);
+    EXPECT_EQ (browser.getRows()[EditorWithBrowser::rowNamed (browser, "Air")].rating, 2);
 }
