@@ -35,25 +35,14 @@ struct EditorFixture
     }
 };
 
-// Runs the editor's messages that draw its copies, one after the other, as the message loop would;
-// returns how many ran.
-inline int runCopiesWork (TarvelAudioProcessorEditor& editor)
+// Runs the editor's refresh ticks at rest, as the message loop would, until every shown card can start a
+// turn without painting; returns how many ticks ran.
+inline int restEditor (TarvelAudioProcessorEditor& editor)
 {
-    int messages = 0;
-    for (; messages < 100000 && editor.isCopiesStepDue(); ++messages)
-        editor.prepareDueCopiesStep();
-    return messages;
-}
-
-// The window drawn as vectors: without its own copies and without the panels' copies.
-inline juce::Image vectorWindow (TarvelAudioProcessorEditor& editor, float scale)
-{
-    editor.getBackdrop().setEnabled (false);
-    editor.getPanelCache().setEnabled (false);
-    auto image = paintComponent (editor, scale);
-    editor.getPanelCache().setEnabled (true);
-    editor.getBackdrop().setEnabled (true);
-    return image;
+    int ticks = 0;
+    for (; ticks < 2 || (ticks < 50 && ! editor.areTurnsReady()); ++ticks)
+        editor.timerCallback();
+    return ticks;
 }
 
 inline void expectSame (const juce::Image& expected, const juce::Image& actual, const juce::String& what)

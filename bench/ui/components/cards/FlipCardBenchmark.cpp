@@ -1,5 +1,6 @@
 #include "ui/components/cards/FlipFramePainter.h"
 #include "ui/components/cards/TarvelSculptCard.h"
+#include "ui/components/render/ComponentPicture.h"
 #include "ui/editor/window/EditorLayout.h"
 
 #include <benchmark/benchmark.h>
@@ -43,10 +44,9 @@ struct Surface : juce::Component
 };
 } // namespace
 
-// One frame of a flip of the largest card, as a card in the editor draws it: the flip timer's tick, which
-// composes the face snapshot squeezed to the flip angle and shaded over what lies under the card (with the
-// message it may leave the rest to), then the paint of the part of the card the tick repainted, which copies
-// the frame onto the window's pixels.
+// One frame of a flip of the largest card, as a card in the editor draws it: the flip timer's tick, then
+// the paint of the part of the card the tick repainted, which composes the face's picture squeezed to the
+// flip angle and shaded over what lies under the card straight into the window's pixels.
 // Range 0: display scale in percent; range 1: flip progress in percent.
 static void BM_FlipCardFrame (benchmark::State& state)
 {
@@ -69,6 +69,21 @@ static void BM_FlipCardFrame (benchmark::State& state)
     window.setSize (size.getWidth() + 30, size.getHeight() + 120);
     window.addAndMakeVisible (card);
     card.setBounds (size.withPosition (15, 100));
+    // The card's panel and what lies under it: the window's surface.
+    card.setPanelPainter ([&] (juce::Graphics& g)
+    {
+        g.setOrigin (-card.getPosition());
+        window.paint (g);
+    });
+    card.setBackdrop ([&] (float s, juce::Point<float> devicePosition, juce::Point<int> pixels)
+    {
+        juce::Image under (juce::Image::RGB, pixels.x, pixels.y, false);
+        juce::Graphics g (under);
+        const auto origin = devicePosition - card.getPosition().toFloat() * s - tarvel::picturePositionOf (devicePosition).pixel.toFloat();
+        g.addTransform (juce::AffineTransform::scale (s).translated (origin));
+        window.paint (g);
+        return under;
+    });
     const auto cell = size.getWidth() / 5;
     for (int i = 0; i < 5; ++i)
     {
@@ -84,7 +99,7 @@ static void BM_FlipCardFrame (benchmark::State& state)
         g.addTransform (juce::AffineTransform::scale (scale));
         g.reduceClipRegion (area + card.getPosition());
         g.setOrigin (card.getPosition());
-        card.paint (g);
+        card.paintEntireComponent (g, false);
     };
     {
         juce::Graphics g (target); // the window drawn once at this scale, as the editor's first paint
@@ -92,9 +107,6 @@ static void BM_FlipCardFrame (benchmark::State& state)
         window.paintEntireComponent (g, true);
     }
     card.flip();
-    // A first turn holds back while what it starts from is painted, in messages of the card's own.
-    for (int message = 0; message < 100000 && card.isPreparingTurn() && card.isTurnStepDue(); ++message)
-        card.prepareDueTurnStep();
     now = progress * tarvel::flipDurationMs;
     card.timerCallback();
     paintCard (card.getLocalBounds());
@@ -109,8 +121,6 @@ static void BM_FlipCardFrame (benchmark::State& state)
         later = ! later;
         now = at + (later ? (double) tarvel::flipTimerIntervalMs : 0.0);
         card.timerCallback();
-        for (int message = 0; message < 64 && card.isComposingFrame(); ++message)
-            card.composeRestOfFrame();
         paintCard (card.frameArea (previous).getUnion (card.frameArea (card.flipProgress)));
         benchmark::ClobberMemory();
     }

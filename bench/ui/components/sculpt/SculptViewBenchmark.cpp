@@ -111,15 +111,12 @@ static void BM_SculptViewPaintLargest (benchmark::State& state)
 }
 BENCHMARK (BM_SculptViewPaintLargest)->Unit (benchmark::kMillisecond);
 
-// The view's paint after a change of one band (its refresh beforehand, not timed), at a display scale (first
-// argument), the graph drawn as vectors throughout (second argument 0) or from the picture of its grid and
-// the drawings kept over the spectrum (1), which a change records again.
+// The view's paint after a change of one band (its refresh beforehand, not timed), at a display scale.
 static void BM_SculptViewPaintAfterChange (benchmark::State& state)
 {
     BusyView busy;
     auto& view = *busy.view;
     const auto scale = (float) state.range (0);
-    view.setGraphCopies (state.range (1) != 0);
     auto* gain = busy.processor->getParameterState().getParameter (tarvel::makeSculptBandParameterId (false, 1, tarvel::sculptFieldGain));
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) view.getWidth() * scale), juce::roundToInt ((float) view.getHeight() * scale), true);
     float value = 4.0f;
@@ -134,9 +131,8 @@ static void BM_SculptViewPaintAfterChange (benchmark::State& state)
         g.addTransform (juce::AffineTransform::scale (scale));
         view.paintEntireComponent (g, true);
     }
-    state.counters["recordings"] = (double) view.getOverlayRecordings() / (double) state.iterations();
 }
-BENCHMARK (BM_SculptViewPaintAfterChange)->ArgNames ({ "scale", "copies" })->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+BENCHMARK (BM_SculptViewPaintAfterChange)->ArgNames ({ "scale" })->Arg (1)->Arg (2)
     ->Unit (benchmark::kMillisecond);
 
 // What a change of one band costs before its repaint: the refresh that rebuilds the curves.

@@ -153,8 +153,8 @@ void BM_PresetBrowserHoverRepaint (benchmark::State& state)
         juce::Graphics g (image);
         open.editor->paintEntireComponent (g, false); // badges and knob layers cached as the first paint leaves them
     }
-    while (open.editor->isCopiesStepDue()) // the window's copies, drawn by the editor's messages after it
-        open.editor->prepareDueCopiesStep();
+    for (int tick = 0; tick < 2 || (tick < 50 && ! open.editor->areTurnsReady()); ++tick) // the window at rest after it
+        open.editor->timerCallback();
 
     int row = 2;
     for (auto _ : state)
@@ -181,8 +181,8 @@ void BM_PresetBrowserFullPaint (benchmark::State& state)
         juce::Graphics g (image);
         open.editor->paintEntireComponent (g, false);
     }
-    while (open.editor->isCopiesStepDue()) // the window's copies, drawn by the editor's messages after its first paint
-        open.editor->prepareDueCopiesStep();
+    for (int tick = 0; tick < 2 || (tick < 50 && ! open.editor->areTurnsReady()); ++tick) // the window at rest after its first paint
+        open.editor->timerCallback();
     for (auto _ : state)
     {
         juce::Graphics g (image);

@@ -70,12 +70,12 @@ struct OpenEditor
     std::unique_ptr<TarvelAudioProcessorEditor> editor;
 };
 
-// Runs the editor's own messages that a window runs once it rests after a paint (the copies of the
-// window and its faces drawn, a few milliseconds at a time).
+// Runs the editor's refresh ticks that a window runs once it rests after a paint, until every shown
+// card can start a turn without painting (one piece a tick).
 void restEditor (TarvelAudioProcessorEditor& editor)
 {
-    while (editor.isCopiesStepDue())
-        editor.prepareDueCopiesStep();
+    for (int tick = 0; tick < 2 || (tick < 50 && ! editor.areTurnsReady()); ++tick)
+        editor.timerCallback();
 }
 
 double processCpuSeconds()
@@ -88,7 +88,7 @@ double processCpuSeconds()
 } // namespace
 
 // One full paint of the window and everything in it, with the software renderer, once the window has
-// rested (its copies made): at the largest size (the target) at display scales 100 to 200 %, and at the
+// rested (its pictures made): at the largest size (the target) at display scales 100 to 200 %, and at the
 // default size for comparison.
 static void BM_EditorFullPaint (benchmark::State& state)
 {
@@ -137,13 +137,11 @@ juce::MouseEvent doubleClickAt (juce::Component& component, juce::Point<float> p
 } // namespace
 
 // One flip of the largest card (SPACE, at 1540 x 980) as a user makes it, after a paint at the display
-// scale (argument): the double-click that starts it, the change message it posts, the refresh timer's
-// ticks and every frame (the flip timer's tick, the rest of the frame's composition and the band of the
-// face turned to that it leaves to messages of their own, then the paint of the card's area), and the
-// window's own messages that draw its copies in between, run one after the other as the message loop would. The figure
-// is the longest of these tasks, in milliseconds; the longest of each kind are counters (the start also
-// for the first flip after the window's first paint, and for the others). Back from SCULPT the card is
-// turned as the view's stripe does.
+// scale (argument) and the window's rest after it: the double-click that starts it, the change message it
+// posts, the refresh timer's ticks and every frame (the flip timer's tick, then the paint of the card's
+// area), run one after the other as the message loop would. The figure is the longest of these tasks, in
+// milliseconds; the longest of each kind are counters (the start also for the first flip after the
+// window's first paint, and for the others). Back from SCULPT the card is turned as the view's stripe does.
 static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst, bool resizeFirst = false)
 {
     const auto scale = (float) state.range (0) / 100.0f;
@@ -175,10 +173,11 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst,
         card.frontFace.mouseMove (doubleClickAt (card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f }));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
     }
+    else if (! resizeFirst)
+        restEditor (editor);
 
-    double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFlipTick = 0.0, longestBand = 0.0, longestFrame = 0.0;
-    double firstStart = 0.0, laterStart = 0.0, longestTurnFrame = 0.0, firstFlip = 0.0, longestHoldStep = 0.0, firstHold = 0.0;
-    double longestCopiesStep = 0.0, longestResizePaint = 0.0;
+    double longestStart = 0.0, longestChange = 0.0, longestTick = 0.0, longestFlipTick = 0.0, longestFrame = 0.0;
+    double firstStart = 0.0, laterStart = 0.0, longestTurnFrame = 0.0, firstFlip = 0.0, longestResizePaint = 0.0;
     int flips = 0;
     for (auto _ : state)
     {
@@ -192,17 +191,7 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst,
             state.ResumeTiming();
             longestResizePaint = std::max (longestResizePaint, timed ([&] { paint (editor.getLocalBounds()); }));
         }
-        double longest = 0.0;
-        // The window's messages that draw its copies, posted after the others: one runs after each of them.
-        const auto copiesStep = [&]
-        {
-            if (! editor.isCopiesStepDue())
-                return;
-            const auto step = timed ([&] { editor.prepareDueCopiesStep(); });
-            longestCopiesStep = std::max (longestCopiesStep, step);
-            longest = std::max (longest, step);
-        };
-        longest = timed ([&]
+        double longest = timed ([&]
         {
             if (card.showingBack)
                 card.flip();
@@ -216,19 +205,6 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst,
             firstStart = longest;
         else
             laterStart = std::max (laterStart, longest);
-        copiesStep();
-        // A turn held back while what it starts from is painted: the hold's messages, one after the other.
-        double hold = 0.0;
-        for (int message = 0; message < 1000 && card.isPreparingTurn(); ++message)
-        {
-            const auto step = timed ([&] { card.prepareDueTurnStep(); });
-            hold += step;
-            longestHoldStep = std::max (longestHoldStep, step);
-            longest = std::max (longest, step);
-            copiesStep();
-        }
-        if (first)
-            firstHold = hold;
         for (int frame = 0; card.animating || frame < 2; ++frame)
         {
             if (frame == 1)
@@ -236,17 +212,15 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst,
                 const auto change = timed ([&] { open.processor->dispatchPendingMessages(); });
                 longestChange = std::max (longestChange, change);
                 longest = std::max (longest, change);
-                copiesStep();
             }
             if (frame % 2 == 0)
             {
                 const auto tick = timed ([&] { editor.timerCallback(); });
                 longestTick = std::max (longestTick, tick);
                 longest = std::max (longest, tick);
-                copiesStep();
             }
             now += tarvel::flipTimerIntervalMs;
-            // The flip timer's tick, the band and the window's paint of the card's area are tasks of their own.
+            // The flip timer's tick and the window's paint of the card's area are tasks of their own.
             const auto ticked = timed ([&]
             {
                 if (card.isTimerRunning())
@@ -254,29 +228,12 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst,
             });
             longestFlipTick = std::max (longestFlipTick, ticked);
             longest = std::max (longest, ticked);
-            copiesStep();
-            // The rest of the frame and a band of the face turned to, left by the tick, are messages of their own.
-            for (int message = 0; message < 64 && card.isComposingFrame(); ++message)
-            {
-                const auto rest = timed ([&] { card.composeRestOfFrame(); });
-                longestFlipTick = std::max (longestFlipTick, rest);
-                longest = std::max (longest, rest);
-                copiesStep();
-            }
-            for (int message = 0; message < 64 && card.isBandDue(); ++message)
-            {
-                const auto band = timed ([&] { card.paintDueBand(); });
-                longestBand = std::max (longestBand, band);
-                longest = std::max (longest, band);
-                copiesStep();
-            }
             const auto turning = card.animating;
             const auto drawn = timed ([&] { paint (card.getBounds()); });
             longestFrame = std::max (longestFrame, drawn);
             if (turning)
                 longestTurnFrame = std::max (longestTurnFrame, drawn);
             longest = std::max (longest, drawn);
-            copiesStep();
         }
         if (first)
             firstFlip = longest;
@@ -288,13 +245,9 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst,
     state.counters["first_start_ms"] = firstStart;
     state.counters["later_start_ms"] = laterStart;
     state.counters["flip_tick_ms"] = longestFlipTick;
-    state.counters["band_ms"] = longestBand;
     state.counters["frame_ms"] = longestFrame;
     state.counters["turn_frame_ms"] = longestTurnFrame; // the paints while the card turns (not the face after it)
     state.counters["first_flip_ms"] = firstFlip;        // the first flip's longest task
-    state.counters["hold_step_ms"] = longestHoldStep;   // the longest message of a turn held back
-    state.counters["first_hold_ms"] = firstHold;        // the first flip's hold, its messages run back to back
-    state.counters["copies_step_ms"] = longestCopiesStep; // the longest of the window's messages that draw its copies
     state.counters["snapshots_per_flip"] = (double) card.getSnapshotCount() / (double) state.iterations();
     if (resizeFirst)
         state.counters["resize_paint_ms"] = longestResizePaint; // the window's paint right after the resize
@@ -316,8 +269,8 @@ BENCHMARK (BM_EditorFlipAfterThePointerRests)->ArgName ("scale%")->Arg (100)->Ar
     ->Unit (benchmark::kMillisecond);
 
 // A flip right after the window was resized (each flip after a resize of its own and the window's paint
-// after it): the figure is the longest message-thread task of the flip, in which the face's first picture
-// at the new size is painted; the window's paint after the resize is a counter of its own.
+// after it, before the window rests): the figure is the longest message-thread task of the flip, in which
+// the picture of the face turned to is painted at the new size; the window's paint after the resize is a counter of its own.
 static void BM_EditorFlipAfterResize (benchmark::State& state)
 {
     flipTheLargestCard (state, false, true);

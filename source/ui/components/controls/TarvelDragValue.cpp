@@ -323,7 +323,7 @@ void TarvelDragValue::textWasEdited()
     if (parameter == nullptr)
         return;
     // The editor also closes, keeping its text, when it loses the focus because the field or a parent
-    // of it is hidden or taken out of the window: that text is no choice of the user's.
+    // of it is hidden, put out of sight or taken out of the window: that text is no choice of the user's.
     if (! isStillWhereEdited())
     {
         refreshText();
@@ -343,10 +343,7 @@ void TarvelDragValue::editorShown (juce::TextEditor* editor)
 
 bool TarvelDragValue::isStillWhereEdited() const
 {
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-    return getTopLevelComponent() == editedWithin.getComponent();
+    return PlaceWatch::isInSight (*this) && getTopLevelComponent() == editedWithin.getComponent();
 }
 
 void TarvelDragValue::showResetMenu()

@@ -78,7 +78,7 @@ private:
     // Ends a running gesture and disarms a drag; false when that deleted the field.
     bool endRunningGesture();
     void showResetMenu();
-    // The field and its parents are visible and it is in the window it was typed in.
+    // The field and its parents are in sight and it is in the window it was typed in.
     bool isStillWhereEdited() const;
     static double screenY (const juce::MouseEvent& e);
 

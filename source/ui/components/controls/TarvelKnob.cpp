@@ -2,6 +2,7 @@
 
 #include "ui/components/controls/DragMovement.h"
 #include "ui/components/look/TarvelFonts.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/components/look/ValueText.h"
 
@@ -88,12 +89,6 @@ juce::Font fitKnobValueFont (const juce::String& text, juce::Rectangle<int> valu
     while (n > 8 && textWidth (font, text) > valueBounds.getWidth() - 2)
         font = makeValueFont ((float) --n);
     return font;
-}
-
-void KnobSlider::paint (juce::Graphics& g)
-{
-    if (! paintedByKnob)
-        juce::Slider::paint (g);
 }
 
 void KnobSlider::mouseDown (const juce::MouseEvent& e)
@@ -193,40 +188,6 @@ juce::String TarvelKnob::getValueText() const
     return valueToText != nullptr ? valueToText (value) : formatValueText (value, suffix, decimals, showPlusSign);
 }
 
-std::optional<std::uint64_t> TarvelKnob::copyState() const
-{
-    if (hovered || dragging)
-        return std::nullopt;
-
-    // FNV-1a over every value the knob's and its slider's paint read.
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    const auto add = [&hash] (const auto& value)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*> (&value);
-        for (size_t i = 0; i < sizeof (value); ++i)
-            hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    };
-    const auto rotary = slider.getRotaryParameters();
-    const auto sliderBounds = slider.getBounds();
-    // The position the slider paints (the framework's conversion is not const, though it changes nothing).
-    add ((float) const_cast<KnobSlider&> (slider).valueToProportionOfLength (slider.getValue()));
-    add (rotary.startAngleRadians);
-    add (rotary.endAngleRadians);
-    static_assert (sizeof (juce::Rectangle<int>) == 4 * sizeof (int)); // its bytes are its four numbers
-    add (sliderBounds);
-    add (slider.isVisible());
-    add (slider.getAlpha());
-    add (getAlpha());
-    add (label.hashCode64());
-    add (locked);
-    add (squeezeLabel);
-    add (large);
-    add (captionFit.size);
-    add (captionFit.horizontalScale);
-    add (labelBounds);
-    return hash;
-}
-
 void TarvelKnob::mouseMove (const juce::MouseEvent& e)
 {
     const bool overLabel = labelBounds.contains (e.getEventRelativeTo (this).getPosition());
@@ -274,15 +235,9 @@ void TarvelKnob::mouseUp (const juce::MouseEvent& e)
 
 void TarvelKnob::paint (juce::Graphics& g)
 {
+    const ScopedTheme theme (themeOf (*this));
     const bool light = isLightTheme();
     const bool active = hovered || dragging;
-
-    // At rest the window may have copied the knob and its slider already.
-    const auto* host = findParentComponentOfClass<PaintCopyHost>();
-    const bool copied = host != nullptr && host->hasCopied (*this);
-    slider.paintedByKnob = copied;
-    if (copied)
-        return;
 
     if (! captionFontValid || captionFontLight != light || captionFontSqueezed != squeezeLabel)
     {

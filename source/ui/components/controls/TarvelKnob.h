@@ -1,10 +1,7 @@
 #pragma once
 
-#include "ui/components/look/PaintCopyHost.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -26,20 +23,16 @@ struct KnobCaptionFit
     }
 };
 
-// The knob's slider, which leaves its paint to the knob while the knob copies both.
-// It drags as the drag-value fields do: step by step, a tenth as far while Shift is held, so
-// changing Shift mid-drag never makes the value jump. No other key changes the drag or resets the
+// The knob's slider. It drags as the drag-value fields do: step by step, a tenth as far while Shift is
+// held, so changing Shift mid-drag never makes the value jump. No other key changes the drag or resets the
 // value (the framework's Ctrl or Alt velocity mode and its Alt-click reset are left out); a
 // double-click resets to the default.
 class KnobSlider : public juce::Slider
 {
 public:
-    void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-
-    bool paintedByKnob = false;
 
 private:
     bool dragArmed = false;
@@ -48,7 +41,7 @@ private:
     double lastDragValue = 0.0;       // the value the drag set last
 };
 
-class TarvelKnob : public juce::Component, public CopyablePaint
+class TarvelKnob : public juce::Component
 {
 public:
     TarvelKnob();
@@ -75,9 +68,6 @@ public:
     bool isDragging() const noexcept { return dragging; }
     // The value text as it shows while the knob is hovered.
     juce::String getValueText() const;
-    // What the knob's pixels depend on besides its place and the window's look: its value, caption,
-    // lock and fit. While hovered or dragged it shows its value text and paints itself.
-    std::optional<std::uint64_t> copyState() const override;
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseEnter (const juce::MouseEvent& e) override;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 namespace tarvel
 {
@@ -113,32 +112,5 @@ bool writeOpaqueRows (juce::Graphics& g, int width, int height, const juce::Affi
 void copyOpaqueRow (const std::uint8_t* rgb, juce::PixelARGB* destination, int count) noexcept
 {
     copyRow (rgb, reinterpret_cast<std::uint8_t*> (destination), count);
-}
-
-void drawOpaqueImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
-{
-    if (image.getFormat() == juce::Image::RGB)
-    {
-        // The image's pixels are read only once the renderer takes the copy.
-        std::optional<juce::Image::BitmapData> src;
-        bool copies = true;
-        const auto copied = writeOpaqueRows (g, image.getWidth(), image.getHeight(), transform,
-                                             [&] (int x, int y, juce::PixelARGB* destination, int count)
-                                             {
-                                                 if (! src)
-                                                 {
-                                                     src.emplace (image, juce::Image::BitmapData::readOnly);
-                                                     copies = src->pixelStride == 3;
-                                                 }
-                                                 if (copies)
-                                                     copyOpaqueRow (src->getPixelPointer (x, y), destination, count);
-                                             });
-        if (copied && copies)
-            return;
-    }
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setOpacity (1.0f);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, transform);
 }
 } // namespace tarvel

@@ -1,6 +1,5 @@
 #include "ui/components/look/SoftwareRendererState.h"
 
-#include <cmath>
 #include <typeinfo>
 
 namespace tarvel
@@ -25,16 +24,5 @@ SavedState* softwareRendererState (juce::Graphics& g)
     if (typeid (context) != typeid (Renderer))
         return nullptr;
     return &StateAccess::of (static_cast<Renderer&> (context));
-}
-
-int wholePixelScale (juce::Graphics& g)
-{
-    auto* state = softwareRendererState (g);
-    if (state == nullptr)
-        return 0;
-    const auto t = state->transform.getTransformWith ({});
-    const bool whole = t.mat01 == 0.0f && t.mat10 == 0.0f && t.mat00 == t.mat11 && (t.mat00 == 1.0f || t.mat00 == 2.0f)
-                    && t.mat02 == std::round (t.mat02) && t.mat12 == std::round (t.mat12);
-    return whole ? (int) t.mat00 : 0;
 }
 } // namespace tarvel

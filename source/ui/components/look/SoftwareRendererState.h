@@ -9,8 +9,4 @@ namespace tarvel
 // null where g draws through any other renderer. It reaches a protected member of the framework's
 // renderer, so it is tied to that renderer's layout (JUCE 7.0.5).
 juce::RenderingHelpers::SoftwareRendererSavedState* softwareRendererState (juce::Graphics& g);
-
-// The scale, 1 or 2, at which g draws through that renderer with each logical pixel on whole device pixels
-// (scaled alike both ways and moved by whole pixels); 0 where it does not.
-int wholePixelScale (juce::Graphics& g);
 } // namespace tarvel

@@ -26,36 +26,13 @@ juce::Colour withAlphaByte (juce::Colour c, int alpha) noexcept
 {
     return c.withAlpha ((juce::uint8) alpha);
 }
-SculptDrawingSink drawInto (juce::Graphics& g)
+void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Justification justification,
+                juce::Font font, juce::Colour colour)
 {
-    return [&g] (juce::Rectangle<float>, const std::function<void (juce::Graphics&)>& draw) { draw (g); };
+    g.setColour (colour);
+    g.setFont (font);
+    g.drawText (text, box, justification, true);
 }
-
-// A text as drawText lays it out and draws it, a glyph at a time: the renderer blends its glyphs one
-// after the other, so each is a drawing of its own.
-void textDrawings (const juce::String& text, juce::Rectangle<float> box, juce::Justification justification, juce::Font font,
-                   juce::Colour colour, const std::function<bool (juce::Graphics&)>& clip, const SculptDrawingSink& take)
-{
-    juce::GlyphArrangement arrangement;
-    arrangement.addCurtailedLineOfText (font, text, 0.0f, 0.0f, box.getWidth(), true);
-    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(), justification);
-    for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
-    {
-        const auto glyph = arrangement.getGlyph (i);
-        if (glyph.isWhitespace())
-            continue;
-        // A glyph's outline may reach a little beyond its box.
-        take (glyph.getBounds().expanded (2.0f), [glyph, colour, clip] (juce::Graphics& g)
-              {
-                  const juce::Graphics::ScopedSaveState save (g);
-                  if (clip && ! clip (g))
-                      return;
-                  g.setColour (colour);
-                  glyph.draw (g);
-              });
-    }
-}
-
 } // namespace
 
 juce::Colour SculptColours::text() { return strongTextColour(); }
@@ -121,19 +98,16 @@ void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph
     g.fillRoundedRectangle (graph, sculptGraphCorner);
 }
 
-void forEachSculptGridDrawing (const SculptGraphScale& scale, const SculptDrawingSink& take)
+void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
 {
     const auto graph = scale.graph;
-    take (graph, [graph] (juce::Graphics& g) { paintSculptGraphBackground (g, graph); });
+    paintSculptGraphBackground (g, graph);
 
     const auto labelColour = SculptColours::text().withAlpha (byTheme (0.92f, 0.55f));
-    const auto line = [&take] (juce::Rectangle<float> r, juce::Colour colour)
+    const auto line = [&g] (juce::Rectangle<float> r, juce::Colour colour)
     {
-        take (r, [r, colour] (juce::Graphics& g)
-              {
-                  g.setColour (colour);
-                  g.fillRect (r);
-              });
+        g.setColour (colour);
+        g.fillRect (r);
     };
     for (const int gain : { -24, -12, 0, 12, 24 })
     {
@@ -141,8 +115,8 @@ void forEachSculptGridDrawing (const SculptGraphScale& scale, const SculptDrawin
         if (graph.getWidth() > 0.0f)
             line ({ graph.getX(), (float) y, graph.getWidth(), 1.0f },
                   SculptColours::grid().withAlpha (gain == 0 ? byTheme (0.30f, 0.20f) : byTheme (0.14f, 0.09f)));
-        textDrawings (gain >= 1 ? "+" + juce::String (gain) : juce::String (gain), { 2.0f, (float) (y - 6), 30.0f, 12.0f },
-                      juce::Justification::centredRight, plainFont (10.0f), labelColour, {}, take);
+        drawLabel (g, gain >= 1 ? "+" + juce::String (gain) : juce::String (gain), { 2.0f, (float) (y - 6), 30.0f, 12.0f },
+                   juce::Justification::centredRight, plainFont (10.0f), labelColour);
     }
 
     const double top = scale.getTopFrequency();
@@ -155,14 +129,9 @@ void forEachSculptGridDrawing (const SculptGraphScale& scale, const SculptDrawin
         if (graph.getHeight() > 0.0f)
             line ({ (float) x, graph.getY(), 1.0f, graph.getHeight() }, SculptColours::grid().withAlpha (byTheme (0.13f, 0.07f)));
         if (f == 20 || f == 100 || f == 1000 || f == 10000)
-            textDrawings (f >= 1000 ? juce::String (f / 1000) + "k" : juce::String (f), { (float) (x - 15), (float) labelY, 30.0f, 12.0f },
-                          juce::Justification::centred, plainFont (10.0f), labelColour, {}, take);
+            drawLabel (g, f >= 1000 ? juce::String (f / 1000) + "k" : juce::String (f), { (float) (x - 15), (float) labelY, 30.0f, 12.0f },
+                       juce::Justification::centred, plainFont (10.0f), labelColour);
     }
-}
-
-void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
-{
-    forEachSculptGridDrawing (scale, drawInto (g));
 }
 
 void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph,
@@ -185,56 +154,40 @@ juce::PathStrokeType sculptStaticCurveStroke (bool thick)
     return juce::PathStrokeType (thick ? 2.8f : 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 }
 
-namespace
+void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& outline, bool routed)
 {
-void staticCurveDrawing (const juce::Path& outline, bool routed, const SculptDrawingSink& take)
-{
-    take (outline.getBounds(), [&outline, routed] (juce::Graphics& g)
-          {
-              g.setColour (withAlphaByte (SculptColours::curve(), routed ? 245 : 110));
-              g.fillPath (outline);
-          });
+    g.setColour (withAlphaByte (SculptColours::curve(), routed ? 245 : 110));
+    g.fillPath (outline);
 }
 
-void dynamicCurveDrawings (const juce::Path& curve, const SculptReductionMark* marks, int markCount, const SculptDrawingSink& take)
+void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount)
 {
-    // A mitre reaches up to three widths beyond its joint.
-    take (curve.getBounds().expanded (5.0f), [&curve] (juce::Graphics& g)
-          {
-              g.setColour (SculptColours::dynamic());
-              g.strokePath (curve, juce::PathStrokeType (1.6f));
-          });
+    g.setColour (SculptColours::dynamic());
+    g.strokePath (curve, juce::PathStrokeType (1.6f));
     for (int i = 0; i < markCount; ++i)
     {
         const auto m = marks[i];
-        take (juce::Rectangle<float>::leftTopRightBottom (m.x, std::min (m.top, m.bottom), m.x, std::max (m.top, m.bottom)).expanded (1.0f),
-              [m] (juce::Graphics& g)
-              {
-                  g.setColour (SculptColours::dynamic().withAlpha (0.55f));
-                  g.drawLine (m.x, m.top, m.x, m.bottom, 1.0f);
-              });
-        take ({ m.x - 3.5f, m.bottom - 3.5f, 7.0f, 7.0f }, [m] (juce::Graphics& g)
-              {
-                  g.setColour (SculptColours::dynamic());
-                  g.fillEllipse (m.x - 3.5f, m.bottom - 3.5f, 7.0f, 7.0f);
-              });
+        g.setColour (SculptColours::dynamic().withAlpha (0.55f));
+        g.drawLine (m.x, m.top, m.x, m.bottom, 1.0f);
+        g.setColour (SculptColours::dynamic());
+        g.fillEllipse (m.x - 3.5f, m.bottom - 3.5f, 7.0f, 7.0f);
     }
 }
 
-void captionDrawings (juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled, const SculptDrawingSink& take)
+void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled)
 {
     using juce::roundToInt;
     const juce::Rectangle<int> box (roundToInt (graph.getX()) + 5, roundToInt (graph.getY()) + 5,
                                     std::max (roundToInt (graph.getWidth()) - 10, 0),
                                     std::min (std::max (roundToInt (graph.getHeight()) - 10, 0), 12));
     const auto colour = SculptColours::grid().withAlpha (byTheme (0.92f, 0.48f));
-    textDrawings (post ? "POST EQ dB" : "PRE EQ dB", box.toFloat(), juce::Justification::centredLeft, plainFont (9.0f), colour, {}, take);
+    drawLabel (g, post ? "POST EQ dB" : "PRE EQ dB", box.toFloat(), juce::Justification::centredLeft, plainFont (9.0f), colour);
     if (! routed)
-        textDrawings (sculptEnabled ? juce::String::fromUTF8 ("STORED \xe2\x80\xa2 NOT ROUTED") : juce::String ("BYPASSED"), box.toFloat(),
-                      juce::Justification::centredRight, plainFont (9.0f), colour, {}, take);
+        drawLabel (g, sculptEnabled ? juce::String::fromUTF8 ("STORED \xe2\x80\xa2 NOT ROUTED") : juce::String ("BYPASSED"), box.toFloat(),
+                   juce::Justification::centredRight, plainFont (9.0f), colour);
 }
 
-void nodeDrawings (const std::array<SculptNodeMark, 8>& nodes, int selected, const SculptDrawingSink& take)
+void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected)
 {
     for (int band = 0; band < (int) nodes.size(); ++band)
     {
@@ -245,63 +198,26 @@ void nodeDrawings (const std::array<SculptNodeMark, 8>& nodes, int selected, con
 
         // Clipped to a box around the node, the renderer works over the node's rows and columns alone, not
         // over the whole repaint: the pixels are the same, as nothing of the node reaches the box's edges.
-        const auto inBox = [square] (juce::Graphics& g) { return g.reduceClipRegion (square.getSmallestIntegerContainer().expanded (3)); };
-        take (square, [=] (juce::Graphics& g)
-              {
-                  const juce::Graphics::ScopedSaveState save (g);
-                  if (! inBox (g))
-                      return;
-                  g.setColour (node.enabled ? SculptColours::curve() : SculptColours::disabledNode());
-                  g.fillEllipse (square);
-              });
-        take (square.expanded (ring), [=] (juce::Graphics& g)
-              {
-                  const juce::Graphics::ScopedSaveState save (g);
-                  if (! inBox (g))
-                      return;
-                  g.setColour (withAlphaByte (SculptColours::curve(), isSelected ? 255 : 178));
-                  g.drawEllipse (square, ring);
-              });
-        textDrawings (juce::String (band + 1), square, juce::Justification::centred, plainFont (10.0f),
-                      node.enabled ? juce::Colour (0xff081016) : SculptColours::grid().withAlpha (byTheme (0.95f, 0.75f)), inBox, take);
+        const juce::Graphics::ScopedSaveState save (g);
+        if (! g.reduceClipRegion (square.getSmallestIntegerContainer().expanded (3)))
+            continue;
+        g.setColour (node.enabled ? SculptColours::curve() : SculptColours::disabledNode());
+        g.fillEllipse (square);
+        g.setColour (withAlphaByte (SculptColours::curve(), isSelected ? 255 : 178));
+        g.drawEllipse (square, ring);
+        drawLabel (g, juce::String (band + 1), square, juce::Justification::centred, plainFont (10.0f),
+                   node.enabled ? juce::Colour (0xff081016) : SculptColours::grid().withAlpha (byTheme (0.95f, 0.75f)));
     }
-}
-
-} // namespace
-
-void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& outline, bool routed)
-{
-    staticCurveDrawing (outline, routed, drawInto (g));
-}
-
-void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount)
-{
-    dynamicCurveDrawings (curve, marks, markCount, drawInto (g));
-}
-
-void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled)
-{
-    captionDrawings (graph, post, routed, sculptEnabled, drawInto (g));
-}
-
-void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected)
-{
-    nodeDrawings (nodes, selected, drawInto (g));
-}
-
-void forEachSculptOverlayDrawing (const SculptOverlay& overlay, const SculptDrawingSink& take)
-{
-    if (overlay.staticOutline != nullptr)
-        staticCurveDrawing (*overlay.staticOutline, overlay.routed, take);
-    if (overlay.dynamicCurve != nullptr)
-        dynamicCurveDrawings (*overlay.dynamicCurve, overlay.marks.data(), overlay.markCount, take);
-    captionDrawings (overlay.graph, overlay.post, overlay.routed, overlay.sculptEnabled, take);
-    nodeDrawings (overlay.nodes, overlay.selected, take);
 }
 
 void paintSculptOverlay (juce::Graphics& g, const SculptOverlay& overlay)
 {
-    forEachSculptOverlayDrawing (overlay, drawInto (g));
+    if (overlay.staticOutline != nullptr)
+        paintSculptStaticCurve (g, *overlay.staticOutline, overlay.routed);
+    if (overlay.dynamicCurve != nullptr)
+        paintSculptDynamicCurve (g, *overlay.dynamicCurve, overlay.marks.data(), overlay.markCount);
+    paintSculptCaption (g, overlay.graph, overlay.post, overlay.routed, overlay.sculptEnabled);
+    paintSculptNodes (g, overlay.nodes, overlay.selected);
 }
 
 void paintSculptRowCaptions (juce::Graphics& g, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow)

@@ -5,7 +5,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace tarvel
@@ -50,10 +49,7 @@ void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph
 // between the corners' columns and those between the corners' rows. Nothing where the scale is not whole or
 // the graph is too small for them.
 std::optional<std::array<juce::Rectangle<int>, 2>> sculptGraphWholeBands (juce::Rectangle<float> graph, float physicalScale);
-// Takes each drawing of a layer with the area it draws in (logical), in the order they are drawn.
-using SculptDrawingSink = std::function<void (juce::Rectangle<float> area, const std::function<void (juce::Graphics&)>& draw)>;
 // The graph's background with the gain and frequency grids and their labels.
-void forEachSculptGridDrawing (const SculptGraphScale& scale, const SculptDrawingSink& take);
 void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale);
 // The spectrum path and its dBFS scale at the graph's right edge. The stroke, drawn again on every frame of
 // the analyser, is drawn by lineStroke where it can, else by the framework.
@@ -84,7 +80,6 @@ struct SculptOverlay
     int selected = 0;
     bool operator== (const SculptOverlay&) const = default;
 };
-void forEachSculptOverlayDrawing (const SculptOverlay& overlay, const SculptDrawingSink& take);
 void paintSculptOverlay (juce::Graphics& g, const SculptOverlay& overlay);
 // The captions over the control row's cells.
 void paintSculptRowCaptions (juce::Graphics& g, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow);

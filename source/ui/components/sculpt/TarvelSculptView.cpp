@@ -7,7 +7,6 @@
 #include "ui/components/sculpt/SculptResponse.h"
 #include "ui/components/sculpt/SculptUiBits.h"
 #include "ui/components/sculpt/SculptViewPainter.h"
-#include "ui/components/look/PaintCopyHost.h"
 #include "ui/components/look/SoftwareRendererState.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/components/look/ValueText.h"
@@ -1193,52 +1192,9 @@ SculptOverlay TarvelSculptView::makeOverlay (float physicalScale)
 
 void TarvelSculptView::paintGraph (juce::Graphics& g, const SculptGraphScale& scale, const SculptOverlay& overlay)
 {
-    // What lies over the spectrum is blended from the drawings kept of it, and inside the graph, where its
-    // background hides whatever lies below, the grid is copied from its picture: an analyser frame draws
-    // little more than the spectrum itself.
-    // In a window, only its own paints take them: a picture of a part of it is drawn on other device
-    // coordinates, which the renderer rounds apart.
-    const auto* host = findParentComponentOfClass<PaintCopyHost>();
-    const int displayScale = graphCopies && (host == nullptr || host->isPaintingWindow()) ? wholePixelScale (g) : 0;
-    paintGraphGrid (g, scale, displayScale);
+    paintSculptGrid (g, scale);
     if (fftEnabled)
         paintSculptSpectrum (g, spectrumPath, scale.graph, spectrumStroke);
-    if (displayScale == 0 || ! blendOverlay (g, overlay, displayScale))
-        paintSculptOverlay (g, overlay);
-}
-
-void TarvelSculptView::paintGraphGrid (juce::Graphics& g, const SculptGraphScale& scale, int displayScale)
-{
-    if (displayScale == 0 || ! gridPicture.paint (g, scale, displayScale, originInWindow()))
-        paintSculptGrid (g, scale);
-}
-
-juce::Point<int> TarvelSculptView::originInWindow() const
-{
-    return getTopLevelComponent()->getLocalPoint (this, juce::Point<int>());
-}
-
-bool TarvelSculptView::blendOverlay (juce::Graphics& g, const SculptOverlay& overlay, int displayScale)
-{
-    const OverlayKey key { overlay, outlineBuild, outlineThick, overlay.dynamicCurve != nullptr ? dynamicCurveBuilds : 0,
-                           isLightTheme(), displayScale, originInWindow() };
-    if (! (overlayKey && *overlayKey == key))
-    {
-        // What changes from paint to paint (a node dragged) is drawn; it is kept once a paint finds it as
-        // the last one drew it.
-        if (! (drawnOverlayKey && *drawnOverlayKey == key))
-        {
-            drawnOverlayKey = key;
-            return false;
-        }
-        // The drawings reach a few pixels beyond the graph (a node on its edge, a mitre).
-        overlayLayers.begin (overlay.graph.expanded (16.0f).getSmallestIntegerContainer(), displayScale, key.origin);
-        forEachSculptOverlayDrawing (overlay, [this] (juce::Rectangle<float> area, const std::function<void (juce::Graphics&)>& draw)
-                                     { overlayLayers.record (area, draw); });
-        overlayLayers.end();
-        overlayKey = key;
-        ++overlayRecordings;
-    }
-    return overlayLayers.blendOnto (g);
+    paintSculptOverlay (g, overlay);
 }
 } // namespace tarvel

@@ -3,7 +3,6 @@
 #include "engine/sculpt/SculptSettings.h"
 #include "ui/components/sculpt/SculptCurves.h"
 #include "ui/components/sculpt/SculptGraphScale.h"
-#include "ui/components/sculpt/SculptGridPicture.h"
 #include "ui/components/sculpt/SculptSnapshotReader.h"
 #include "ui/components/sculpt/SculptViewPainter.h"
 #include "ui/components/sculpt/SculptViewLayout.h"
@@ -11,7 +10,6 @@
 #include "ui/components/controls/OwnedPopupMenu.h"
 #include "ui/components/controls/PlaceWatch.h"
 #include "ui/components/controls/TarvelDragValue.h"
-#include "ui/components/look/BlendLayers.h"
 #include "ui/components/look/LineGraphStroke.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 
@@ -107,14 +105,6 @@ public:
     const juce::Path& getStaticCurve() const noexcept { return staticCurve; }
     const juce::Path& getDynamicCurve() const noexcept { return dynamicCurve; }
     int getStaticCurveBuildCount() const noexcept { return staticCurveBuilds; }
-    // Off, the graph is drawn as vectors throughout: what its copied grid and blended overlay are compared with.
-    void setGraphCopies (bool shouldCopy)
-    {
-        graphCopies = shouldCopy;
-        repaint();
-    }
-    // How often the drawings over the spectrum were recorded.
-    int getOverlayRecordings() const noexcept { return overlayRecordings; }
     // What the last analyser tick repainted (empty when the spectrum drawn stayed the same).
     const juce::RectangleList<int>& getSpectrumRepaint() const noexcept { return spectrumRepaint; }
 
@@ -188,13 +178,6 @@ private:
     void rebuildCurves();
     SculptOverlay makeOverlay (float physicalScale);
     void paintGraph (juce::Graphics& g, const SculptGraphScale& scale, const SculptOverlay& overlay);
-    void paintGraphGrid (juce::Graphics& g, const SculptGraphScale& scale, int displayScale);
-    // Where the view lies on the window it is painted on: kept drawings are drawn with the window's own
-    // device coordinates.
-    juce::Point<int> originInWindow() const;
-    // Blends the overlay from its kept drawings, recorded again where anything in it changed; false where
-    // g cannot take them.
-    bool blendOverlay (juce::Graphics& g, const SculptOverlay& overlay, int displayScale);
     void repaintGraph();
     void resetAnalyser();
     // Builds the spectrum path, and where given, the list of its points' heights.
@@ -263,24 +246,6 @@ private:
     SpectrumAnalyser analyser;
     juce::Path staticCurve, dynamicCurve, spectrumPath;
     LineGraphStroke spectrumStroke;
-    SculptGridPicture gridPicture;
-    // The overlay's drawings as last recorded, what they were recorded for, and what the last paint that
-    // drew the overlay drew.
-    struct OverlayKey
-    {
-        SculptOverlay overlay;
-        int outlineBuild = 0;
-        bool outlineThick = false;
-        int dynamicCurveBuilds = 0;
-        bool light = false;
-        int displayScale = 0;
-        juce::Point<int> origin;
-        bool operator== (const OverlayKey&) const = default;
-    };
-    BlendLayers overlayLayers;
-    std::optional<OverlayKey> overlayKey, drawnOverlayKey;
-    int overlayRecordings = 0;
-    bool graphCopies = true;
     int dynamicCurveBuilds = 0;
     // The static curve's stroke outline, for the curve build, thickness and physical scale it was made for.
     juce::Path staticCurveOutline;

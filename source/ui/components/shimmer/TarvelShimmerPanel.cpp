@@ -9,6 +9,7 @@
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/controls/TarvelSegmented.h"
 #include "ui/components/controls/TarvelSelect.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
 
 namespace tarvel
@@ -124,6 +125,7 @@ void TarvelShimmerPanel::moved()
 
 void TarvelShimmerPanel::paint (juce::Graphics& g)
 {
+    const ScopedTheme theme (themeOf (*this));
     if (layout.titleColumn.getWidth() > 0 && layout.titleColumn.getHeight() > 0)
     {
         g.setColour (themeColour (0xeb304e65, 0xeb6f9cbd));

@@ -4,6 +4,7 @@
 #include "presets/FactoryPresetTable.h"
 #include "ui/components/look/FallbackText.h"
 #include "ui/components/look/TarvelFonts.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
 
 #include <vector>
@@ -744,6 +745,7 @@ void TarvelPresetBrowser::applyThemeColours()
 
 void TarvelPresetBrowser::paint (juce::Graphics& g)
 {
+    const ScopedTheme theme (themeOf (*this));
     applyThemeColours();
     drawBrowserBackdrop (g, getLocalBounds());
     if (panelBounds.isEmpty())

@@ -34,12 +34,6 @@ juce::Rectangle<float> headerPanel (float w, float h)
 }
 } // namespace
 
-std::array<juce::Rectangle<int>, 2> headerPanelOpaqueArea (float w, float h)
-{
-    // The panel's colours are all opaque.
-    return sectionPanelOpaqueArea (headerPanel (w, h), 9.0f);
-}
-
 void drawHeaderScrew (juce::Graphics& g, juce::Point<float> centre, float d)
 {
     const auto disc = juce::Rectangle<float> (d, d).withCentre (centre);

@@ -2,7 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
 
 namespace tarvel
 {
@@ -11,10 +10,6 @@ namespace tarvel
 // The panel with its texture, border, inner line and four corner screws, for a header of w x h.
 void drawHeaderPanel (juce::Graphics& g, float w, float h);
 void drawHeaderScrew (juce::Graphics& g, juce::Point<float> centre, float diameter);
-
-// Where the panel of a header of w x h covers everything below it (whole pixels inside its rounded
-// rim): what the editor paints there can be skipped.
-std::array<juce::Rectangle<int>, 2> headerPanelOpaqueArea (float w, float h);
 
 // The logo fitted into logoBounds and the wordmark stretched into wordmarkBounds (whole pixels); an
 // image made for the device pixels it covers is copied onto them. An invalid image is replaced by

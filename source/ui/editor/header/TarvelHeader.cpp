@@ -506,9 +506,9 @@ void TarvelHeader::resized()
 
 void TarvelHeader::paint (juce::Graphics& g)
 {
+    const ScopedTheme theme (themeOf (*this));
     const auto w = (float) getWidth(), h = (float) getHeight();
-    if (! (copyPanel && copyPanel (g)))
-        drawHeaderPanel (g, w, h);
+    drawHeaderPanel (g, w, h);
 
     // The images are reduced to the pixels they cover, so they stay sharp at any display scale.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();

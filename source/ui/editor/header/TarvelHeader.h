@@ -43,9 +43,6 @@ public:
     std::function<void()> onToggleFreeze;
     std::function<void()> onToggleTheme;
     std::function<void()> onToggleContextHelp;
-    // Copies the header's panel, drawn over what lies below it, into the header's paint, or returns false;
-    // when it copies, the panel is not drawn.
-    std::function<bool (juce::Graphics&)> copyPanel;
 
     void applyLookAndFeel (juce::LookAndFeel* newLookAndFeel);
 

@@ -5,6 +5,7 @@
 #include "processor/TarvelStatusView.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/window/EditorSize.h"
+#include "ui/components/render/ComponentPicture.h"
 #include "ui/editor/window/ThemedPainting.h"
 
 using tarvel::PresetLockGroup;
@@ -44,7 +45,11 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
     setCachedComponentImage (new tarvel::ThemedPainting (*this, [this] { return lookAndFeel.getTheme(); }));
 
     setLookAndFeel (&lookAndFeel);
+    // The background covers the whole window: nothing below it is painted.
+    setOpaque (true);
+    addAndMakeVisible (background);
     addAndMakeVisible (header);
+    tarvel::ComponentPicture::bufferComponent (header);
     header.applyLookAndFeel (&lookAndFeel);
     header.setEngineId (processorRef.getCurrentEngineId());
     header.setFactoryPresetIndex (processorRef.getCurrentFactoryPresetIndex());
@@ -74,14 +79,10 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
         [this] (int value) { processorRef.setSculptUiState (value); });
 
     const int faceFlags = processorRef.getUiFlagBits();
-    // A card's face is kept with the processor; the face it turns to is copied while it turns.
+    // A card's face is kept with the processor.
     const auto reportFace = [this] (UiFlag flag)
     {
-        return [this, flag] (bool back)
-        {
-            copiesWork.triggerAsyncUpdate();
-            processorRef.setUiFlag (flag, back);
-        };
+        return [this, flag] (bool back) { processorRef.setUiFlag (flag, back); };
     };
     sculptCard = std::make_unique<tarvel::TarvelSculptCard> (
         mainKnobsOf<5> (mainKnobs, { 3, 4, 5, 6, 7 }), sculptView.get(),
@@ -92,6 +93,7 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
     sculptCard->onFaceChanged = reportFace (tarvel::SpaceShowsSculpt);
     sculptView->onReturnToSpace = [this] { if (sculptCard != nullptr) sculptCard->flip(); };
     sculptView->onTitleClicked = [this] { toggleLockGroup (PresetLockGroup::Sculpt); };
+    placeOnBackground (*sculptCard, SectionKind::Space);
     addAndMakeVisible (*sculptCard);
 
     const auto makeCharacterCard = [this, faceFlags, reportFace] (std::array<juce::Component*, 3> front, std::array<juce::Component*, 3> back,
@@ -105,6 +107,7 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
             tooltip);
         card->setShowingBack (isUiFlagSet (faceFlags, flag));
         card->setOnFaceChanged (reportFace (flag));
+        placeOnBackground (*card, kind);
         addAndMakeVisible (*card);
         return card;
     };
@@ -136,6 +139,7 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
         [this] { processorRef.toggleLockGroup ((int) PresetLockGroup::ShimmerPitch); },
         [this] (const juce::String& id) { return processorRef.isParameterLocked (id); },
         [this] { return tarvel::unpackStatusWord (processorRef.getStatusWord()); });
+    tarvel::ComponentPicture::bufferComponent (*shimmerPanel);
     addChildComponent (*shimmerPanel);
 
     for (size_t i = 0; i < shimmerKnobs.size(); ++i)
@@ -150,6 +154,7 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
         "Double-click the empty panel background to switch SHIMMER / HARMONICS.");
     harmonicsCard->setShowingBack (isUiFlagSet (faceFlags, tarvel::ShimmerShowsHarmonics));
     harmonicsCard->onFaceChanged = reportFace (tarvel::ShimmerShowsHarmonics);
+    placeOnBackground (*harmonicsCard, SectionKind::Shimmer);
     addAndMakeVisible (*harmonicsCard);
 
     // In the smallest windows some captions do not fit even at the smallest font: every knob may
@@ -171,7 +176,6 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
 TarvelAudioProcessorEditor::~TarvelAudioProcessorEditor()
 {
     stopTimer();
-    copiesWork.cancelPendingUpdate();
     contextHelpWindow.reset();
     processorRef.removeChangeListener (this);
     processorRef.getPresetLibrary().removeChangeListener (this);
@@ -407,7 +411,6 @@ void TarvelAudioProcessorEditor::wireHeader()
     };
     header.onToggleContextHelp = [this] { toggleContextHelp(); };
     header.onToggleTheme = [this] { toggleTheme(); };
-    header.copyPanel = [this] (juce::Graphics& g) { return copyHeaderPanel (g); };
 
     showFreezeState();
 

@@ -5,30 +5,25 @@
 #include "ui/components/cards/TarvelContextHelpWindow.h"
 #include "ui/components/cards/TarvelHarmonicsCard.h"
 #include "ui/components/controls/TarvelKnob.h"
-#include "ui/components/look/PaintCopyHost.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/cards/TarvelSculptCard.h"
 #include "ui/components/sculpt/TarvelSculptView.h"
 #include "ui/components/shimmer/TarvelShimmerPanel.h"
 #include "ui/editor/window/EditorKnobTables.h"
 #include "ui/editor/window/EditorLayout.h"
-#include "ui/editor/window/SectionPanelCache.h"
-#include "ui/editor/window/WindowBackdrop.h"
+#include "ui/editor/window/WindowBackground.h"
 #include "ui/editor/header/TarvelHeader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <memory>
-#include <optional>
-#include <vector>
 
 // The plug-in's window: header, the five flip cards with their knobs, the shimmer panel and the Sculpt
 // view, all wired to the processor. Message thread only.
 class TarvelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public juce::ChangeListener,
-                                   public juce::Timer,
-                                   public tarvel::PaintCopyHost
+                                   public juce::Timer
 {
 public:
     explicit TarvelAudioProcessorEditor (TarvelAudioProcessor&);
@@ -38,14 +33,14 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    // The refresh tick; once the window rests (its size as at the tick before, no card turning), each tick
+    // also paints one piece of what a card's turn starts from, where it is not up to date: the picture of
+    // its face that is not shown, or the window's background under it.
     void timerCallback() override;
-    // Knobs at rest on a card's face are copied with the face.
-    bool hasCopied (const juce::Component& component) const override;
-    bool isPaintingWindow() const override { return paintingWindow && ! drawingComponentCopy; }
-    void paintBelowChildren (juce::Graphics& g) override;
+    // Whether every card on show can start a turn without painting anything.
+    bool areTurnsReady();
 
     bool isShimmerEngine() const;
     void updateEngineVisibility (bool restoreSize);
@@ -73,23 +68,9 @@ public:
     tarvel::TarvelKnob& getMainKnob (int row) noexcept { return mainKnobs[(size_t) row]; }
     tarvel::TarvelKnob& getShimmerKnob (int i) noexcept { return shimmerKnobs[(size_t) i]; }
     juce::ComponentBoundsConstrainer& getSizeConstrainer() noexcept { return constrainer; }
-    tarvel::SectionPanelCache& getPanelCache() noexcept { return panelCache; }
-    tarvel::WindowBackdrop& getBackdrop() noexcept { return backdrop; }
-    // How many times a card's face was drawn as vectors, into the window or into its copy.
-    int getFaceVectorDrawCount() const noexcept { return faceVectorDraws; }
-    // The window's pixels, the copies of the faces a card turns to and of the faces shown (with their knobs
-    // at rest) are drawn a few milliseconds at a time in messages of the editor's own, after a paint that
-    // found the window's pixels missing and when a card turns; no paint draws the window's pixels. This
-    // runs the next of those messages now if one is due.
-    void prepareDueCopiesStep() { copiesWork.handleUpdateNowIfNeeded(); }
-    bool isCopiesStepDue() const noexcept { return copiesWork.isUpdatePending(); }
-    static constexpr double copiesStepBudgetMs = 4.0;
-    // What the window's copy is drawn with: its device rows in the band, on a context of the whole window
-    // (a WindowBackdrop::BandPainter).
-    void paintWindowCopyRows (juce::Graphics& g, juce::Rectangle<int> deviceRows)
-    {
-        paintWindowVectors (g, true, true, deviceRows);
-    }
+    tarvel::WindowBackground& getBackground() noexcept { return background; }
+    // The five cards, SPACE first.
+    std::array<tarvel::TarvelFlipCard*, 5> getCards() const noexcept;
 
 private:
     using AttachmentHolder = std::unique_ptr<juce::SliderParameterAttachment>;
@@ -110,21 +91,21 @@ private:
     void showFreezeState();
     void placeSection (const tarvel::EditorSection& section, bool shimmerLayout, tarvel::SectionTitleScale titleScale);
     void shareKnobCaptions();
-    // asAtRest: as the window is painted while no card turns (its copy is drawn so). With deviceRows, only
-    // those device rows are drawn, each step clipped to them after it cut its clip as the whole paint does.
-    void paintWindowVectors (juce::Graphics& g, bool skipCovered, bool asAtRest = false,
-                             std::optional<juce::Rectangle<int>> deviceRows = std::nullopt);
-    // One message's work of copiesWork; posts the next while work is left.
-    void prepareCopiesStep();
-    bool copyHeaderPanel (juce::Graphics& g);
-    void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, const tarvel::SectionLayout& layout,
-                       bool asAtRest);
+    // The window's background: its frame, the section panels and titles, the footer.
+    void paintBackground (juce::Graphics& g);
+    void paintSection (juce::Graphics& g, const tarvel::EditorSection& section, const tarvel::SectionLayout& layout);
+    // A card's panel: the window's background where the card lies, with the card's section panel over it.
+    void paintCardPanel (juce::Graphics& g, const tarvel::TarvelFlipCard& card, tarvel::SectionKind kind);
+    // What lies under a card while it turns: the window's background there, as device pixels.
+    juce::Image backgroundUnder (const tarvel::TarvelFlipCard& card, float scale, juce::Point<float> devicePosition,
+                                 juce::Point<int> size);
+    // The face's title (the Sculpt view draws SCULPT's).
     void paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind);
-    // Makes the copy of a child of a card's shown face ready, where it can be copied with the face (id faceId).
-    bool prepareCopyOverFace (juce::Component& component, const tarvel::TarvelFlipCard& card, const juce::Component& face,
-                              int faceId);
-    void paintFaceVectors (juce::Graphics& g, juce::Rectangle<float> face, bool back, tarvel::SectionKind kind,
-                           juce::Point<int> origin);
+    void prepareTurns();
+    // Whether the background's picture under a card is not up to date (painted now when asked).
+    bool prepareBackgroundUnder (tarvel::TarvelFlipCard& card, bool paint);
+    // Gives a card the window's panel painter and backdrop.
+    void placeOnBackground (tarvel::TarvelFlipCard& card, tarvel::SectionKind kind);
     bool freezeAvailable() const;
     // Whether the SCULPT face can be seen: the card and everything above it shown, the window not minimised.
     bool sculptFaceOnScreen();
@@ -132,6 +113,7 @@ private:
     TarvelAudioProcessor& processorRef;
     tarvel::TarvelLookAndFeel lookAndFeel;
     juce::ComponentBoundsConstrainer constrainer;
+    tarvel::WindowBackground background { [this] (juce::Graphics& g) { paintBackground (g); } };
     tarvel::TarvelHeader header;
     std::unique_ptr<tarvel::TarvelContextHelpWindow> contextHelpWindow;
 
@@ -162,30 +144,13 @@ private:
     juce::uint64 shownUserPresetLists = ~juce::uint64 (0); // the store's list count they were taken at
     int shownPresetRestores = 0;
 
-    // The section panels' pixels, for this size, layout, theme and display scale.
-    tarvel::SectionPanelCache panelCache;
-    // The window's unchanging pixels with the cards' faces over them, copied by the window's paint and
-    // the faces'. While the window paints itself and its children, paintingWindow is set, windowCopied
-    // when it copied its pixels (for windowKey): only then do the faces copy theirs.
-    tarvel::WindowBackdrop backdrop;
-    tarvel::WindowBackdrop::Key windowKey;
-    bool paintingWindow = false;
-    bool windowCopied = false;
-    // The components this paint of the window copied with the faces below them, and whether a component's
-    // copy is being drawn.
-    std::vector<const juce::Component*> copiedComponents;
-    bool drawingComponentCopy = false;
-    int faceVectorDraws = 0;
-    struct CopiesWork : juce::AsyncUpdater
-    {
-        explicit CopiesWork (TarvelAudioProcessorEditor& e) : editor (e) {}
-        void handleAsyncUpdate() override { editor.prepareCopiesStep(); }
-        TarvelAudioProcessorEditor& editor;
-    };
-    static constexpr int headerPanelCopy = 100; // the header's panel among the copies (the faces count from 0)
-
     // The title size and narrowing of each section kind's row, as the last layout placed the face headers.
     std::array<tarvel::SectionTitleScale, 6> titleScales {};
+
+    // The window's size at the last refresh tick, and the card whose face not shown was looked at last.
+    juce::Point<int> sizeAtLastTick;
+    bool backgroundShimmerLayout = false;
+    size_t nextCardToPrepare = 0;
 
     // The window system's last answer whether the window (of that peer) is minimised, and the ticks since.
     const juce::ComponentPeer* minimisedPeer = nullptr;
@@ -207,7 +172,6 @@ private:
     const EngineTraits& engineTraits() const;
     mutable EngineTraits shownEngine;
     std::function<void (const juce::URL&)> webAddressOpener { [] (const juce::URL& url) { url.launchInDefaultBrowser(); } };
-    CopiesWork copiesWork { *this }; // last: gone first, with no message left to run
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelAudioProcessorEditor)
 };

@@ -5,6 +5,7 @@
 #include "ui/components/shimmer/TarvelFollowModeSegmented.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
+#include "ui/components/render/ComponentPicture.h"
 #include "ui/editor/window/MakerLink.h"
 #include "ui/editor/window/UiPreferences.h"
 
@@ -94,6 +95,50 @@ void TarvelAudioProcessorEditor::timerCallback()
     }
 
     showFreezeState();
+    prepareTurns();
+}
+
+bool TarvelAudioProcessorEditor::prepareBackgroundUnder (tarvel::TarvelFlipCard& card, bool paint)
+{
+    auto& picture = background.getPicture();
+    if (picture.getPaintedScale() <= 0.0f)
+        return false; // not painted yet: where its pixels go is not known
+    const juce::RectangleList<int> under (card.getBounds());
+    if (picture.isUpToDate (picture.getPaintedScale(), picture.getPaintedPosition(), under))
+        return false;
+    if (paint)
+        picture.render (picture.getPaintedScale(), picture.getPaintedPosition(), under);
+    return true;
+}
+
+void TarvelAudioProcessorEditor::prepareTurns()
+{
+    // At rest (the same size as at the last tick, no card turning), what a card's turn starts from is painted
+    // where it is not up to date: its face that is not shown, then the background under it; one of them a
+    // tick, so that each tick stays short.
+    const auto size = getLocalBounds().getBottomRight();
+    const bool resting = size == sizeAtLastTick;
+    sizeAtLastTick = size;
+    const auto cards = getCards();
+    if (! resting || std::any_of (cards.begin(), cards.end(), [] (const auto* card) { return card != nullptr && card->animating; }))
+        return;
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
+        auto* card = cards[(nextCardToPrepare + i) % cards.size()];
+        if (card != nullptr && card->isVisible() && (card->prepareFaceNotShown() || prepareBackgroundUnder (*card, true)))
+        {
+            nextCardToPrepare = (nextCardToPrepare + i + 1) % cards.size();
+            return;
+        }
+    }
+}
+
+bool TarvelAudioProcessorEditor::areTurnsReady()
+{
+    for (auto* card : getCards())
+        if (card != nullptr && card->isVisible() && (! card->isFaceNotShownReady() || prepareBackgroundUnder (*card, false)))
+            return false;
+    return true;
 }
 
 void TarvelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -263,13 +308,8 @@ void TarvelAudioProcessorEditor::toggleTheme()
     shareKnobCaptions(); // the light theme narrows captions where the dark one may not
     tarvel::saveUiPreferences (tarvel::currentTheme == 1);
 
-    header.repaint();
-    for (auto& knob : mainKnobs)
-        knob.repaint();
-    for (auto& knob : shimmerKnobs)
-        knob.repaint();
-    if (shimmerPanel != nullptr)
-        shimmerPanel->repaint();
+    // Everything in the window is painted again, every buffered picture with it.
+    sendLookAndFeelChange();
     refreshFaces (characterCard.get());
     refreshFaces (signalCard.get());
     refreshFaces (modulationCard.get());
@@ -277,7 +317,6 @@ void TarvelAudioProcessorEditor::toggleTheme()
     refreshFaces (sculptCard.get());
     if (sculptView != nullptr)
         sculptView->refresh (false);
-    repaint();
 }
 
 juce::Rectangle<int> TarvelAudioProcessorEditor::footerLinkBounds() const

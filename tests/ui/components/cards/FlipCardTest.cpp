@@ -10,6 +10,7 @@
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
+#include "ui/components/render/ComponentPicture.h"
 #include "ui/components/ThemeScope.h"
 #include "ui/components/cards/TarvelSculptCard.h"
 #include "ui/editor/window/EditorLayout.h"
@@ -66,6 +67,7 @@ struct CharacterCardFixture
     std::array<ControlStandIn, 6> controls;
     ManualClock time { 50'000.0 };
     std::vector<bool> faceChanges, headerClicks;
+    int facePaints = 0; // how often a face was drawn
     std::unique_ptr<TarvelCharacterCard> card;
 
     explicit CharacterCardFixture (int width = 317, int height = 202)
@@ -73,7 +75,11 @@ struct CharacterCardFixture
         card = std::make_unique<TarvelCharacterCard> (
             TarvelCharacterCard::Children { &controls[0], &controls[1], &controls[2] },
             TarvelCharacterCard::Children { &controls[3], &controls[4], nullptr },
-            [] (juce::Graphics& g, juce::Rectangle<float> r, bool back) { paintTestFace (g, r, back, "CHARACTER", "GRANULAR"); },
+            [this] (juce::Graphics& g, juce::Rectangle<float> r, bool back)
+            {
+                ++facePaints;
+                paintTestFace (g, r, back, "CHARACTER", "GRANULAR");
+            },
             [this] (bool back) { headerClicks.push_back (back); },
             "Double-click to turn over.");
         card->setClock (time.function());
@@ -84,14 +90,7 @@ struct CharacterCardFixture
 
     TarvelFlipCard::Face& shownFace() { return card->showingBack ? card->backFace : card->frontFace; }
 
-    // A double-click, then the messages of a turn it held back, as the message loop runs them next.
     void doubleClick (juce::Point<float> at, juce::ModifierKeys mods = leftButton, bool dragged = false)
-    {
-        doubleClickOnly (at, mods, dragged);
-        tarvel::test::runHeldTurn (*card);
-    }
-
-    void doubleClickOnly (juce::Point<float> at, juce::ModifierKeys mods = leftButton, bool dragged = false)
     {
         shownFace().mouseDoubleClick (makeMouseEvent (shownFace(), at, mods, 2, dragged));
     }
@@ -335,7 +334,6 @@ TEST (FlipCard, SculptCardGivesItsViewTheWholeBackAndFlipsOnRequest)
     card.setSize (860, 251);
     EXPECT_EQ (sculptView.getBounds(), juce::Rectangle<int> (0, 0, 860, 251));
     card.flip();
-    tarvel::test::runHeldTurn (card);
     EXPECT_TRUE (card.animating);
     time.advance (300.0);
     card.timerCallback();
@@ -360,7 +358,6 @@ TEST (FlipCard, HarmonicsCardTakesTheRectanglesItsOwnerWrites)
     card.frontFace.mouseDoubleClick (makeMouseEvent (card.frontFace, { 100.0f, 90.0f }, leftButton, 2));
     EXPECT_FALSE (card.animating); // on child 1
     card.frontFace.mouseDoubleClick (makeMouseEvent (card.frontFace, { 100.0f, 150.0f }, leftButton, 2));
-    tarvel::test::runHeldTurn (card);
     EXPECT_TRUE (card.animating); // below the controls
 }
 
@@ -496,7 +493,6 @@ TEST (FlipCard, PaintsEachCardBothFacesAndMidFlipInEachTheme)
                 card->backFace.mouseDoubleClick (makeMouseEvent (card->backFace, { 3.0f, (float) bounds.getHeight() - 4.0f }, leftButton, 2));
                 if (kind.kind == tarvel::SectionKind::Space) // the Sculpt view covers its face: the card turns on request
                     static_cast<TarvelSculptCard&> (*card).flip();
-                tarvel::test::runHeldTurn (*card);
                 ASSERT_TRUE (card->animating) << kind.name;
                 for (const double ms : { 90.0, 150.0, 210.0 })
                 {
@@ -508,6 +504,7 @@ TEST (FlipCard, PaintsEachCardBothFacesAndMidFlipInEachTheme)
     }
 }
 
+
 namespace
 {
 // A window's stand-in under a card: a gradient of its own.
@@ -516,24 +513,34 @@ struct Backdrop : juce::Component
     void paint (juce::Graphics& g) override
     {
         ++paints;
+        draw (g);
+    }
+    void draw (juce::Graphics& g) const
+    {
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff9da6af), 0.0f, 0.0f, juce::Colour (0xff07090a),
                                                  0.0f, (float) getHeight(), false));
         g.fillAll();
     }
-    int paints = 0;
+    int paints = 0; // the paints of the window's own, not the backdrop's drawings
 };
 
-// The card at a place on a backdrop of its own, as a card sits in the window.
+// The card at a place on a backdrop of its own, as a card sits in the window, and what lies under it there
+// given to the card as the window's owner gives it: the parent's drawing as device pixels.
 void placeOnBackdrop (Backdrop& parent, CharacterCardFixture& f)
 {
     parent.setSize (400, 260);
     parent.addAndMakeVisible (*f.card);
     f.card->setTopLeftPosition (30, 20);
+    f.card->setBackdrop ([&parent] (float scale, juce::Point<float> position, juce::Point<int> size)
+                         {
+                             juce::Image image (juce::Image::RGB, size.x, size.y, false);
+                             juce::Graphics g (image);
+                             g.addTransform (juce::AffineTransform::scale (scale).translated (-std::floor (position.x), -std::floor (position.y)));
+                             parent.draw (g);
+                             return image;
+                         });
 }
-} // namespace
 
-namespace
-{
 // Records what a component and its children ask to have repainted, as a window's peer collects it.
 struct RepaintRecorder : juce::CachedComponentImage
 {
@@ -552,11 +559,11 @@ struct RepaintRecorder : juce::CachedComponentImage
 };
 } // namespace
 
-// Every frame of a turn is composed on the flip timer's tick from the one before and only the part the
-// card asks to repaint reaches the window, as a window keeps its other pixels: after each tick (and the
-// bands of the face turned to, painted between them) the window is pixel for pixel the parent's drawing
-// with that frame composed whole over it, also after new snapshots were taken in the middle of the turn.
-TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedWhole)
+// Over what lies under it, a turning card is opaque, so that its parent is not painted again under it on any
+// frame, and only the part the card asks to repaint reaches the window, as a window keeps its other pixels:
+// after each tick the window is pixel for pixel the parent's drawing with that frame composed whole over it,
+// also after new pictures were taken in the middle of the turn. Once it has turned, the card is not opaque.
+TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedOverWhatLiesUnderIt)
 {
     for (const float scale : { 1.0f, 2.0f })
     {
@@ -565,9 +572,11 @@ TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedWhole)
         CharacterCardFixture f;
         placeOnBackdrop (parent, f);
         auto window = tarvel::test::paintComponent (parent, scale);
+        EXPECT_FALSE (f.card->isOpaque());
         parent.setVisible (true); // as a window is: repaints reach it
         auto* recorder = new RepaintRecorder (parent);
         parent.setCachedComponentImage (recorder); // the parent owns it
+        recorder->dirty = {};                       // the window as its first paint left it
         const auto repaintWindow = [&]
         {
             if (recorder->dirty.isEmpty())
@@ -575,27 +584,26 @@ TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedWhole)
             juce::Graphics g (window);
             g.addTransform (juce::AffineTransform::scale (scale));
             g.reduceClipRegion (recorder->dirty);
+            const auto paints = parent.paints;
             parent.paintEntireComponent (g, false);
+            EXPECT_EQ (parent.paints, paints); // nothing of the parent was left to paint
             recorder->dirty = {};
         };
 
         f.doubleClick ({ 6.0f, 100.0f });
         ASSERT_TRUE (f.card->animating);
         ASSERT_TRUE (f.card->isOpaque());
+        ASSERT_EQ (f.card->getBackdrop().getWidth(), juce::roundToInt (317 * scale));
         repaintWindow();
         for (int tick = 1; f.card->animating; ++tick)
         {
             if (tick == 4 || tick == 12)
-                f.card->refreshFaces(); // new snapshots are taken before the next frame
+                f.card->refreshFaces(); // new pictures are taken before the next frame
             f.advanceTo (tick * (double) flipTimerIntervalMs);
             if (! f.card->animating)
                 break;
-            if (tick % 3 != 0)
-                f.card->composeRestOfFrame(); // on the other ticks the paint comes first
-            f.card->paintDueBand();
             repaintWindow();
 
-            // A renderer of its own holds no frame: it composes this one whole.
             juce::Image expected (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
             {
                 juce::Graphics g (expected);
@@ -605,183 +613,92 @@ TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedWhole)
                 const auto& shown = flipShowsTargetFace (f.card->flipProgress) ? f.card->backSnapshot : f.card->frontSnapshot;
                 FlipFrameRenderer().draw (g, shown, 317.0f, 202.0f, f.card->flipProgress, f.card->getBackdrop());
             }
-            int differing = 0;
-            for (int y = 0; y < window.getHeight(); ++y)
-                for (int x = 0; x < window.getWidth(); ++x)
-                    differing += window.getPixelAt (x, y).getARGB() != expected.getPixelAt (x, y).getARGB() ? 1 : 0;
-            EXPECT_EQ (differing, 0) << "tick " << tick << ", progress " << f.card->flipProgress << ": "
-                                     << tarvel::test::imageDifference (expected, window);
+            const auto difference = tarvel::test::imageDifference (expected, window);
+            EXPECT_TRUE (difference.isEmpty()) << "tick " << tick << ", progress " << f.card->flipProgress << ": " << difference;
+            // Each frame repaints what it and the frame before cover, never more than the card.
+            EXPECT_TRUE (f.card->getLocalBounds().contains (f.card->frameArea (f.card->flipProgress)));
         }
+        EXPECT_FALSE (f.card->isOpaque());
         parent.setCachedComponentImage (nullptr);
     }
 }
 
-// Inside a parent, a turning card is opaque over what lies under it (taken once, and kept for later turns
-// while nothing it depends on changes), so the parent is not painted again under it on every frame; the
-// window still looks as if the parent were painted under the frame.
-TEST (FlipCard, TurnsOverItsParentsDrawingWithoutRepaintingIt)
-{
-    for (const float scale : { 1.0f, 2.0f })
-    {
-        SCOPED_TRACE (scale);
-        Backdrop parent;
-        CharacterCardFixture f;
-        placeOnBackdrop (parent, f);
-        tarvel::test::paintComponent (parent, scale);
-        EXPECT_FALSE (f.card->isOpaque());
-
-        f.doubleClick ({ 6.0f, 100.0f });
-        ASSERT_TRUE (f.card->animating);
-        EXPECT_TRUE (f.card->isOpaque());
-        ASSERT_EQ (f.card->getBackdrop().getWidth(), juce::roundToInt (317 * scale));
-        for (const double ms : { 40.0, 150.0, 230.0 })
-        {
-            f.advanceTo (ms);
-            const auto window = tarvel::test::paintComponent (parent, scale);
-
-            juce::Image expected (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
-            {
-                juce::Graphics g (expected);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                parent.paint (g);
-                g.setOrigin (f.card->getPosition());
-                const auto& shown = tarvel::flipShowsTargetFace (f.card->flipProgress) ? f.card->backSnapshot : f.card->frontSnapshot;
-                FlipFrameRenderer().draw (g, shown, 317.0f, 202.0f, f.card->flipProgress);
-            }
-            int differing = 0;
-            for (int y = 0; y < window.getHeight(); ++y)
-                for (int x = 0; x < window.getWidth(); ++x)
-                    differing += window.getPixelAt (x, y).getARGB() != expected.getPixelAt (x, y).getARGB() ? 1 : 0;
-            EXPECT_EQ (differing, 0) << ms << " ms";
-            // Each frame repaints what it and the frame before cover, never more than the card.
-            EXPECT_TRUE (f.card->getLocalBounds().contains (f.card->frameArea (f.card->flipProgress)));
-        }
-        f.advanceTo (300.0);
-        EXPECT_FALSE (f.card->isOpaque());
-
-        // The next turn finds the same place, size, scale and theme: the backdrop is not painted again.
-        const auto paints = parent.paints;
-        f.doubleClick ({ 6.0f, 100.0f });
-        EXPECT_EQ (parent.paints, paints);
-        f.advanceTo (300.0);
-    }
-}
-
-// The first turn holds back, its face still shown and nothing reported, until what it starts from is
-// painted in messages of the card's own; the turn then runs its 300 ms from its own start. A second
-// double-click meanwhile changes nothing; a click on the header acts as on any shown face. The next
-// turn finds its start ready and does not hold.
-TEST (FlipCard, FirstTurnHoldsBackUntilItsStartIsPainted)
+// Given a panel painter (every pixel of the card below the faces' drawing), the faces and the card are
+// opaque, and the face not shown lies under the shown one, out of sight, of the mouse and of accessibility,
+// its picture kept up to date by its own repaints: painted once when the pointer moves on the card (in a
+// message of its own) or when the owner asks, and then only where something on it was repainted. A turn
+// then starts from both pictures as they are, painting no face, and once it is over the face turned to
+// shows its picture.
+TEST (FlipCard, OpaqueFacesKeepThePictureOfTheFaceNotShown)
 {
     Backdrop parent;
     CharacterCardFixture f;
     placeOnBackdrop (parent, f);
-    tarvel::test::paintComponent (parent);
+    int panelPaints = 0;
+    f.card->setPanelPainter ([&panelPaints] (juce::Graphics& g)
+                             {
+                                 ++panelPaints;
+                                 g.fillAll (juce::Colour (0xff303438));
+                             });
+    auto& card = *f.card;
+    EXPECT_TRUE (card.isOpaque());
+    EXPECT_TRUE (card.frontFace.isOpaque());
+    EXPECT_TRUE (card.isFaceShown (card.frontFace));
+    EXPECT_FALSE (card.isFaceShown (card.backFace));
+    EXPECT_TRUE (card.backFace.isVisible()); // under the front
+    EXPECT_FALSE (card.backFace.isAccessible());
+    EXPECT_TRUE (card.frontFace.isAccessible());
+    EXPECT_LT (card.getIndexOfChildComponent (&card.backFace), card.getIndexOfChildComponent (&card.frontFace));
+    EXPECT_EQ (card.getComponentAt (6, 100), &card.frontFace);
+    EXPECT_EQ (f.controls[3].getParentComponent(), &card.backFace);
 
-    f.doubleClickOnly ({ 6.0f, 100.0f });
-    EXPECT_TRUE (f.card->isPreparingTurn());
-    EXPECT_TRUE (f.card->isTurnStepDue());
-    EXPECT_FALSE (f.card->animating);
-    EXPECT_FALSE (f.card->isTimerRunning());
-    EXPECT_TRUE (f.card->frontFace.isVisible());
-    EXPECT_TRUE (f.faceChanges.empty());
+    tarvel::test::paintComponent (parent, 2.0f);
+    EXPECT_EQ (f.facePaints, 1); // the front only: the back lies under it
+    EXPECT_EQ (panelPaints, 1);  // once for both faces
+    EXPECT_FALSE (card.isFaceNotShownReady());
 
-    f.doubleClickOnly ({ 6.0f, 100.0f });
-    tarvel::test::click (f.card->frontFace, { 150.0f, 12.0f });
-    EXPECT_EQ (f.headerClicks, std::vector<bool> { false });
+    // The pointer on the card: the back face is painted in a message of its own.
+    card.frontFace.mouseMove (makeMouseEvent (card.frontFace, { 6.0f, 100.0f }));
+    EXPECT_EQ (f.facePaints, 1);
+    ASSERT_TRUE (card.isFacePreparationDue());
+    card.prepareDueFace();
+    EXPECT_EQ (f.facePaints, 2);
+    EXPECT_TRUE (card.isFaceNotShownReady());
+    EXPECT_FALSE (card.prepareFaceNotShown()); // nothing left to paint
+    card.frontFace.mouseMove (makeMouseEvent (card.frontFace, { 8.0f, 100.0f }));
+    EXPECT_FALSE (card.isFacePreparationDue());
 
-    f.time.advance (40.0);
-    EXPECT_GE (tarvel::test::runHeldTurn (*f.card), 1);
-    ASSERT_TRUE (f.card->animating);
-    EXPECT_FALSE (f.card->isPreparingTurn());
-    EXPECT_DOUBLE_EQ (f.card->flipStartMs, 50'040.0);
-    EXPECT_EQ (f.faceChanges, std::vector<bool> { true });
-    EXPECT_TRUE (f.card->getBackdrop().isValid());
-    EXPECT_EQ (f.card->frontSnapshot.getBounds(), f.card->getLocalBounds());
-    f.advanceTo (299.0);
-    EXPECT_TRUE (f.card->animating);
+    // Something on the face under it repaints: its picture is painted again there, when the owner asks.
+    f.controls[3].repaint();
+    EXPECT_FALSE (card.isFaceNotShownReady());
+    EXPECT_TRUE (card.prepareFaceNotShown());
+    EXPECT_EQ (f.facePaints, 3);
+    EXPECT_TRUE (card.isFaceNotShownReady());
+
+    // The turn starts from the pictures as they are.
+    const auto frontPicture = card.frontFace.getPicture().getImage().convertedToFormat (juce::Image::ARGB);
+    const auto backPicture = card.backFace.getPicture().getImage().convertedToFormat (juce::Image::ARGB);
+    f.doubleClick ({ 6.0f, 100.0f });
+    ASSERT_TRUE (card.animating);
+    EXPECT_EQ (f.facePaints, 3);
+    EXPECT_FALSE (card.isFaceShown (card.frontFace));
+    EXPECT_FALSE (card.frontFace.isAccessible());
+    EXPECT_NE (card.getComponentAt (6, 100), &card.frontFace);
+    EXPECT_TRUE (tarvel::test::imageDifference (frontPicture, card.frontSnapshot).isEmpty());
+    EXPECT_TRUE (tarvel::test::imageDifference (backPicture, card.backSnapshot).isEmpty());
+    EXPECT_EQ (card.frontSnapshot.getWidth(), 634);
+
+    for (const double ms : { 60.0, 200.0 })
+    {
+        f.advanceTo (ms);
+        tarvel::test::paintComponent (parent, 2.0f);
+    }
     f.advanceTo (300.0);
-    EXPECT_TRUE (f.card->showingBack);
-
-    // Back to the front: the picture of the back face is the one the turn ended with.
-    f.doubleClickOnly ({ 6.0f, 100.0f });
-    EXPECT_FALSE (f.card->isPreparingTurn());
-    EXPECT_TRUE (f.card->animating);
-    f.advanceTo (300.0);
-    EXPECT_FALSE (f.card->showingBack);
-}
-
-// A face shown at once, a card with no size, or a card that goes away ends a hold: no turn follows, and
-// a message of the hold left in the queue finds nothing to do.
-TEST (FlipCard, HoldEndsWhenAFaceIsShownTheCardEmptiesOrGoesAway)
-{
-    {
-        CharacterCardFixture f;
-        f.doubleClickOnly ({ 6.0f, 100.0f });
-        ASSERT_TRUE (f.card->isPreparingTurn());
-        f.card->setShowingBack (false); // the face already shown: the hold is let go all the same
-        EXPECT_FALSE (f.card->isPreparingTurn());
-        EXPECT_FALSE (f.card->isTurnStepDue());
-        EXPECT_FALSE (f.card->showingBack);
-        EXPECT_TRUE (f.card->frontFace.isVisible());
-
-        f.doubleClickOnly ({ 6.0f, 100.0f });
-        f.card->setShowingBack (true);
-        EXPECT_FALSE (f.card->isPreparingTurn());
-        EXPECT_TRUE (f.card->showingBack);
-        EXPECT_TRUE (f.card->backFace.isVisible());
-        tarvel::test::pumpMessages (20);
-        EXPECT_FALSE (f.card->animating);
-        EXPECT_TRUE (f.faceChanges.empty());
-    }
-    {
-        CharacterCardFixture f;
-        f.doubleClickOnly ({ 6.0f, 100.0f });
-        f.card->setSize (0, 202);
-        tarvel::test::runHeldTurn (*f.card);
-        EXPECT_FALSE (f.card->isPreparingTurn());
-        EXPECT_FALSE (f.card->animating);
-        EXPECT_TRUE (f.faceChanges.empty());
-    }
-    {
-        CharacterCardFixture f;
-        f.doubleClickOnly ({ 6.0f, 100.0f });
-        ASSERT_TRUE (f.card->isTurnStepDue());
-        f.card.reset();
-        tarvel::test::pumpMessages (20);
-        EXPECT_TRUE (f.faceChanges.empty());
-    }
-}
-
-// A click on the empty background may be the first of a double-click: what the turn starts from is painted
-// from then on in the card's short messages, so that the double-click's turn starts at once. A click on a
-// control's place or on the header makes nothing ready.
-TEST (FlipCard, ClickOnTheBackgroundMakesTheTurnReadyAhead)
-{
-    Backdrop parent;
-    CharacterCardFixture f;
-    placeOnBackdrop (parent, f);
-    tarvel::test::paintComponent (parent);
-
-    auto& front = f.card->frontFace;
-    tarvel::test::click (front, { 50.0f, 100.0f });
-    tarvel::test::click (front, { 150.0f, 12.0f });
-    EXPECT_FALSE (f.card->isTurnStepDue());
-    EXPECT_FALSE (f.card->isPreparingTurnAhead());
-
-    tarvel::test::click (front, { 6.0f, 100.0f });
-    EXPECT_TRUE (f.card->isPreparingTurnAhead());
-    EXPECT_FALSE (f.card->isPreparingTurn());
-    for (int message = 0; message < 1000 && f.card->isTurnStepDue(); ++message)
-        f.card->prepareDueTurnStep();
-    EXPECT_FALSE (f.card->isPreparingTurnAhead());
-    EXPECT_TRUE (f.card->hasPictureOfShownFace());
-    EXPECT_TRUE (f.card->getBackdrop().isValid());
-    EXPECT_FALSE (f.card->animating);
-    EXPECT_TRUE (f.faceChanges.empty());
-
-    f.doubleClickOnly ({ 6.0f, 100.0f });
-    EXPECT_FALSE (f.card->isPreparingTurn());
-    EXPECT_TRUE (f.card->animating);
-    EXPECT_EQ (f.faceChanges, std::vector<bool> { true });
+    EXPECT_TRUE (card.isFaceShown (card.backFace));
+    EXPECT_TRUE (card.frontFace.isVisible()); // under the back now
+    EXPECT_EQ (card.getComponentAt (6, 100), &card.backFace);
+    const auto after = tarvel::test::paintComponent (parent, 2.0f);
+    EXPECT_EQ (f.facePaints, 3);
+    EXPECT_TRUE (looksLikeBack (after.getPixelAt (2 * (30 + 158), 2 * (20 + 194))));
+    EXPECT_TRUE (card.isFaceNotShownReady()); // the front's picture is still the front as it is
 }

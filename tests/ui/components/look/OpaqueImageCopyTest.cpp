@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace
@@ -20,6 +21,31 @@ juce::Image noise (juce::Image::PixelFormat format, int width, int height, int s
     return image;
 }
 
+// An opaque RGB image copied row by row through writeOpaqueRows where it can be, else drawn by the framework.
+void copyThroughRows (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    // The image's pixels are read only once the renderer takes the copy.
+    std::optional<juce::Image::BitmapData> src;
+    bool copies = true;
+    const auto copied = tarvel::writeOpaqueRows (g, image.getWidth(), image.getHeight(), transform,
+                                                 [&] (int x, int y, juce::PixelARGB* destination, int count)
+                                                 {
+                                                     if (! src)
+                                                     {
+                                                         src.emplace (image, juce::Image::BitmapData::readOnly);
+                                                         copies = src->pixelStride == 3;
+                                                     }
+                                                     if (copies)
+                                                         tarvel::copyOpaqueRow (src->getPixelPointer (x, y), destination, count);
+                                                 });
+    if (copied && copies)
+        return;
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, transform);
+}
+
 struct CopyCase
 {
     const char* what;
@@ -30,9 +56,9 @@ struct CopyCase
     bool fourByteRgb = false; // RGB pixels of four bytes, as an opaque window's on Windows
 };
 
-// The copy is the framework's own drawing of the image at low quality and full opacity, pixel for pixel,
-// whatever the clip, the offset, the scale or the destination: where rows are copied straight into the
-// destination and where the framework draws.
+// Rows written straight into the destination are the framework's own drawing of the image at low quality
+// and full opacity, pixel for pixel, whatever the clip, the offset, the scale or the destination; where they
+// cannot be, nothing is written and the framework draws.
 TEST (OpaqueImageCopy, IsTheFrameworksDrawingOfTheImage)
 {
     const auto source = noise (juce::Image::RGB, 157, 93, 1);
@@ -91,7 +117,7 @@ TEST (OpaqueImageCopy, IsTheFrameworksDrawingOfTheImage)
                         }
                         else
                         {
-                            tarvel::drawOpaqueImage (g, drawn, c.transform);
+                            copyThroughRows (g, drawn, c.transform);
                         }
                         if (c.after)
                             c.after (g);

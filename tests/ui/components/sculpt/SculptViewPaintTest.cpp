@@ -351,67 +351,6 @@ TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePa
     });
 }
 
-// Inside the graph the grid is copied from its picture and what lies over the spectrum is blended from the
-// drawings kept of it, once a paint finds them as the last drew them. The view painted so is the view drawn
-// as vectors, pixel for pixel, in both themes at the smallest and largest sizes and display scales 1 and 2,
-// and stays so after each change of what lies over the spectrum (recorded again) and of the spectrum alone
-// (not recorded again).
-TEST (SculptViewPaint, GraphFromItsKeptDrawingsIsTheGraphDrawn)
-{
-    forEachThemeSizeAndScale ([] (juce::Rectangle<int> size, float scale)
-    {
-        PaintRig rig (size);
-        rig.play (12);
-        const auto expectSame = [&] (const char* after, bool overlayChanged)
-        {
-            rig.view->setGraphCopies (false);
-            const auto vectors = tarvel::test::paintComponent (rig.backdrop, scale);
-            rig.view->setGraphCopies (true);
-            // What changed is drawn once, then kept.
-            const auto first = tarvel::test::paintComponent (rig.backdrop, scale);
-            if (overlayChanged)
-                EXPECT_TRUE (tarvel::test::imageDifference (vectors, first).isEmpty()) << after;
-            const auto difference = tarvel::test::imageDifference (vectors, tarvel::test::paintComponent (rig.backdrop, scale));
-            EXPECT_TRUE (difference.isEmpty()) << after << ": " << difference;
-        };
-        const auto recordings = [&] { return rig.view->getOverlayRecordings(); };
-
-        expectSame ("the first paint", true);
-        ASSERT_TRUE (rig.view->getSnapshotReader().isValid());
-        ASSERT_FALSE (rig.view->getDynamicCurve().isEmpty()); // the measured curve and its mark show
-
-        struct Change
-        {
-            const char* what;
-            std::function<void()> make;
-        };
-        const Change changes[] {
-            { "another band selected", [&] { rig.processor.setSculptUiState (SculptUiBits::withSelectedBand (rig.processor.getSculptUiState(), 0, 6)); } },
-            { "a band's gain changed", [&] { rig.setBand (false, 1, 0, 180.0f, -7.5f, 1.4f); } },
-            { "a band switched off", [&] { PaintRig::set (rig.band (false, 3, tarvel::sculptFieldEnabled), 0.0f); } },
-            { "the shown equaliser not routed", [&] { PaintRig::set (rig.ui.parameter (tarvel::ParamIDs::sculptRouting), 1.0f); } },
-            { "Sculpt bypassed", [&] { PaintRig::set (rig.ui.parameter (tarvel::ParamIDs::sculptEnabled), 0.0f); } },
-            { "the dynamics off", [&] { PaintRig::set (rig.dynamic (false, 2, tarvel::sculptDynamicEnabled), 0.0f); } },
-        };
-        for (const auto& change : changes)
-        {
-            const int before = recordings();
-            change.make();
-            rig.view->refresh (false);
-            expectSame (change.what, true);
-            EXPECT_GT (recordings(), before) << change.what;
-        }
-
-        // The measured curve gone, the signal goes on: only the spectrum moves.
-        rig.play (4);
-        expectSame ("the spectrum moved", false);
-        const int kept = recordings();
-        rig.play (2);
-        expectSame ("the spectrum moved again", false);
-        EXPECT_EQ (recordings(), kept);
-    });
-}
-
 // The graph's background drawn as two bands of whole pixels and the rounded shape around them is the
 // rounded shape drawn alone, pixel for pixel: at display scales 1 to 2 (the scales between draw the
 // shape alone), on graphs that start and end between pixels, whole or under a clip of a few columns

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorFixture.h"
 
+#include "ui/components/controls/PlaceWatch.h"
 #include "ui/editor/window/EditorKnobTables.h"
 
 #include "support/UiHarness.h"
@@ -21,7 +22,7 @@ void collectShownKnobs (juce::Component& parent, std::vector<TarvelKnob*>& knobs
     {
         if (auto* knob = dynamic_cast<TarvelKnob*> (child))
         {
-            if (knob->isShowing())
+            if (knob->isShowing() && tarvel::PlaceWatch::isInSight (*knob)) // not on a face under the shown one
                 knobs.push_back (knob);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "state/ParameterIDs.h"
 #include "ui/components/ComponentTestSupport.h"
+#include "ui/components/controls/PlaceWatch.h"
 #include "ui/components/controls/TarvelSelect.h"
 
 #include "support/UiHarness.h"
@@ -114,7 +115,7 @@ TEST (EditorOverlays, TheSculptViewsFieldsAndMenusCloseWithoutWritingWhenTheCard
         auto& editor = f.open();
         DesktopWindow window (editor);
         auto& view = *editor.getSculptView();
-        ASSERT_TRUE (view.isShowing());
+        ASSERT_TRUE (view.isShowing() && tarvel::PlaceWatch::isInSight (view));
         auto& field = view.frequencyValue;
         auto* parameter = field.getParameter();
         ASSERT_NE (parameter, nullptr);
@@ -145,10 +146,10 @@ TEST (EditorOverlays, TheSculptViewsFieldsAndMenusCloseWithoutWritingWhenTheCard
         if (opened != Opened::TypedValue)
             ASSERT_NE (popup, nullptr) << (int) opened;
 
-        // The host restores a state whose SPACE card shows its front: the Sculpt view is hidden.
+        // The host restores a state whose SPACE card shows its front: the Sculpt view is out of sight.
         f.processor->setUiFlag (tarvel::SpaceShowsSculpt, false);
         f.deliverChanges();
-        ASSERT_FALSE (view.isShowing());
+        ASSERT_FALSE (tarvel::PlaceWatch::isInSight (view));
 
         pickThirdItem (popup);
         EXPECT_EQ (modalCount(), 0) << (int) opened;

@@ -139,19 +139,6 @@ TEST (EditorPainting, PanelsCoverTheirOpaqueArea)
         }
         // The frame paints everything, the window's corners included.
         EXPECT_TRUE (sameIn (onWhite, onBlack, onWhite.getBounds()));
-
-        juce::Image headerOnWhite (juce::Image::ARGB, 660, 64, true), headerOnBlack (juce::Image::ARGB, 660, 64, true);
-        for (auto* image : { &headerOnWhite, &headerOnBlack })
-        {
-            juce::Graphics g (*image);
-            g.fillAll (image == &headerOnWhite ? juce::Colours::white : juce::Colours::black);
-            tarvel::drawHeaderPanel (g, 660, 64);
-        }
-        for (const auto& area : tarvel::headerPanelOpaqueArea (660, 64))
-        {
-            EXPECT_FALSE (area.isEmpty());
-            EXPECT_TRUE (sameIn (headerOnWhite, headerOnBlack, area)) << area.toString();
-        }
     }
 }
 

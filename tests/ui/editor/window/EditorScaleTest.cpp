@@ -80,19 +80,11 @@ void expectDrawnPixelForPixel (const std::vector<tarvel::test::RecordingContext:
     }
 }
 
-// The copies a paint makes of the window's unchanging pixels: the window's own, the header's panel and one
-// per card face on show (or one per panel on show, from the panels' cache), at the scales a copy lands on
-// one to one (elsewhere they are drawn as vectors).
-size_t panelCopies (float scale, size_t panels)
+// The pictures a paint of the whole window draws: the window's background, the header, the shown face of
+// each card on show (each face's picture holds its controls) and the shimmer row's panel where it shows.
+size_t windowPictures (size_t cards, bool shimmerPanel = false)
 {
-    return scale == 1.0f || scale == 2.0f ? panels : 0;
-}
-
-// The images of the knobs at rest on copied faces: a copy of each where copies land one to one, else
-// each knob's two layers.
-size_t knobImages (float scale, size_t knobs)
-{
-    return scale == 1.0f || scale == 2.0f ? knobs : 2 * knobs;
+    return 2 + cards + (shimmerPanel ? 1 : 0);
 }
 
 juce::Rectangle<int> inEditor (juce::Component& editor, juce::Component& c, juce::Rectangle<int> area)
@@ -155,11 +147,11 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
                                        { image.getWidth() / 2, image.getHeight() - 2 }, { image.getWidth() / 2, 1 } })
                 EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 255) << corner.toString();
 
-            // The 13 knobs on show, the logo and the wordmark, the window, the header's panel and the four
-            // cards' faces (their copies drawn by the editor's messages after the paint above).
-            tarvel::test::runCopiesWork (editor);
+            // The window's background, the header and the four cards' shown faces, at rest.
+            tarvel::test::restEditor (editor);
             const auto draws = recordImageDraws (editor, scale);
-            EXPECT_EQ (draws.size(), knobImages (scale, 13) + 2u + panelCopies (scale, 2 + 4));
+            EXPECT_EQ (draws.size(), windowPictures (4));
+
             expectDrawnPixelForPixel (draws);
 
             if (scale != 2.0f)
@@ -205,11 +197,11 @@ TEST (EditorScale, ShimmerRowAndBackFacesAtFractionalScales)
             tarvel::test::saveSnapshot (tarvel::test::paintComponent (editor, scale),
                                         juce::String ("EditorScale_shimmer_backfaces_") + (light ? "light" : "dark")
                                             + "_880x560@" + juce::String (scale) + "x");
-            // Five harmonics, three texture, three granular and two movement knobs; logo and wordmark; the
-            // five cards' faces, the header's panel and the window with its shimmer strip.
-            tarvel::test::runCopiesWork (editor);
+            // The window's background, the header, the five cards' shown faces and the shimmer row's panel.
+            tarvel::test::restEditor (editor);
             const auto draws = recordImageDraws (editor, scale);
-            EXPECT_EQ (draws.size(), knobImages (scale, 13) + 2u + panelCopies (scale, 7));
+            EXPECT_EQ (draws.size(), windowPictures (5, true));
+
             expectDrawnPixelForPixel (draws);
         }
     }
@@ -228,7 +220,6 @@ TEST (EditorScale, TurningCardIsDrawnFromSnapshotsOfTheDisplayDensity)
     card.setClock ([&now] { return now; });
     tarvel::test::paintComponent (editor, 2.0f);
     card.flip();
-    tarvel::test::runHeldTurn (card);
     ASSERT_TRUE (card.animating);
     now += 60.0;
     card.timerCallback();
@@ -239,10 +230,9 @@ TEST (EditorScale, TurningCardIsDrawnFromSnapshotsOfTheDisplayDensity)
         const auto draws = recordImageDraws (editor, scale);
         EXPECT_EQ (card.frontSnapshot.getWidth(), juce::roundToInt ((float) card.getWidth() * scale));
         EXPECT_EQ (card.frontSnapshot.getHeight(), juce::roundToInt ((float) card.getHeight() * scale));
-        // The eight knobs of the other cards, logo, wordmark and one frame of the turning card, drawn over
-        // what lies under it (the window's own SPACE panel, which the window itself no longer paints there);
-        // the three other cards' panels.
-        EXPECT_EQ (draws.size(), 2u * 8u + 2u + 1u + panelCopies (scale, 3));
+        // One frame of the turning card, composed over what lies under it, and the pictures of the rest of
+        // the window: its background, the header and the three other cards' faces.
+        EXPECT_EQ (draws.size(), 1u + windowPictures (3));
         expectDrawnPixelForPixel (draws);
     }
     const auto turning = tarvel::test::paintComponent (editor, 2.0f);

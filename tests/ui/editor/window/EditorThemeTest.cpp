@@ -2,6 +2,7 @@
 
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
+#include "ui/components/render/ComponentPicture.h"
 
 #include "support/RecordingContext.h"
 #include "support/UiHarness.h"
@@ -105,6 +106,44 @@ TEST (EditorTheme, ASecondEditorLeavesTheFirstInItsOwnTheme)
     a.toggleTheme();
     EXPECT_EQ (largestDifference (paintComponent (b), darkB), 0);
     hostWindow.removeChildComponent (&a);
+}
+
+// The theme switched in a window that has painted and rested: every picture of it is painted again, the
+// faces not shown with them, so that the window and the faces a turn starts from are those of a window
+// that opened in the new theme.
+TEST (EditorTheme, SwitchedThemeRepaintsEveryPicture)
+{
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        EditorFixture first;
+        first.processor->setEngine ("shimmer");
+        auto& a = first.open();
+        paintComponent (a, scale);
+        tarvel::test::restEditor (a);
+        a.toggleTheme();
+        const auto switched = paintComponent (a, scale);
+        tarvel::test::restEditor (a);
+
+        EditorFixture second;
+        second.processor->setEngine ("shimmer");
+        auto& b = second.open();
+        b.toggleTheme(); // light from the start
+        const auto fresh = paintComponent (b, scale);
+        tarvel::test::restEditor (b);
+        // The other theme changes the pixels by about 200; pictures painted in other pieces may round an
+        // edge by one or two.
+        EXPECT_LE (largestDifference (switched, fresh), 3);
+        for (size_t i = 0; i < a.getCards().size(); ++i)
+        {
+            auto* card = a.getCards()[i];
+            if (! card->isVisible())
+                continue;
+            EXPECT_LE (largestDifference (card->backFace.getPicture().getImage(), b.getCards()[i]->backFace.getPicture().getImage()), 3) << i;
+        }
+        b.toggleTheme();
+        a.toggleTheme();
+    }
 }
 
 // The captions of the knobs seen side by side (one face of a card) are drawn in one size and one

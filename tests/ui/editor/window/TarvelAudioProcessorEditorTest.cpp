@@ -2,9 +2,9 @@
 #include "ui/components/cards/FlipTestSupport.h"
 
 #include "state/ParameterIDs.h"
-#include "ui/components/cards/FaceSnapshot.h"
 #include "ui/components/cards/FlipFramePainter.h"
 #include "ui/components/look/TarvelTheme.h"
+#include "ui/components/render/ComponentPicture.h"
 #include "ui/editor/window/EditorLayout.h"
 #include "ui/editor/window/MakerLink.h"
 #include "ui/editor/window/UiPreferences.h"
@@ -427,7 +427,6 @@ TEST (Editor, FlipBegunByADoubleClickRunsToItsEnd)
             auto& face = back ? card.frontFace : card.backFace;
             const juce::Point<float> background (4.0f, (float) card.getHeight() - 6.0f);
             face.mouseDoubleClick (tarvel::test::makeMouseEvent (face, background, juce::ModifierKeys::leftButtonModifier, 2));
-            tarvel::test::runHeldTurn (card);
             ASSERT_TRUE (card.animating);
             const int snapshots = card.getSnapshotCount();
             EXPECT_EQ (f.processor->getUiFlags()[flip.flag], back);
@@ -450,152 +449,165 @@ TEST (Editor, FlipBegunByADoubleClickRunsToItsEnd)
             EXPECT_FALSE (card.animating);
             EXPECT_EQ (card.showingBack, back);
             EXPECT_EQ (card.getSnapshotCount(), snapshots);
-            EXPECT_EQ (card.frontFace.isVisible(), ! back);
-            EXPECT_EQ (card.backFace.isVisible(), back);
+            EXPECT_EQ (card.isFaceShown (card.frontFace), ! back);
+            EXPECT_EQ (card.isFaceShown (card.backFace), back);
             EXPECT_EQ (f.processor->getUiFlags()[flip.flag], back);
         }
 }
 
-// The largest card's faces as a turn pictures them, painted a band at a time over the first half of the
-// turn, are pixel for pixel the faces painted whole: the knobs and panel of SPACE, the Sculpt view.
-TEST (Editor, FacesPaintedInBandsAreTheFacesPaintedWhole)
+namespace
 {
-    EditorFixture f;
-    auto& editor = f.open();
-    editor.setSize (1540, 980);
-    auto& card = *editor.getSculptCard();
-    for (const float scale : { 1.0f, 2.0f })
-        for (auto* face : { &card.frontFace, &card.backFace })
-        {
-            SCOPED_TRACE (juce::String (scale) + (face == &card.backFace ? " SCULPT" : " SPACE"));
-            tarvel::test::paintComponent (editor, scale);
-            const auto whole = tarvel::FaceSnapshot::take (*face, scale);
-            tarvel::FaceSnapshot banded (*face, scale);
-            while (! banded.paintFor (0.0))
-            {
-            }
-            int differing = 0;
-            for (int y = 0; y < whole.getHeight(); ++y)
-                for (int x = 0; x < whole.getWidth(); ++x)
-                    differing += whole.getPixelAt (x, y).getARGB() != banded.getImage().getPixelAt (x, y).getARGB() ? 1 : 0;
-            EXPECT_EQ (differing, 0);
-        }
+tarvel::TarvelKnob* firstKnobOn (juce::Component& face)
+{
+    for (auto* child : face.getChildren())
+        if (auto* knob = dynamic_cast<tarvel::TarvelKnob*> (child))
+            return knob;
+    return nullptr;
 }
 
-// A turn ends with a picture of the face it turned to; the next turn starts from that picture and paints
-// no face first, unless something on the face was repainted meanwhile.
-TEST (Editor, TurnStartsFromThePictureOfTheShownFaceWhileNothingOnItChanged)
+// The face's picture as a paint of the face alone at this scale would give it, at a whole-pixel place.
+juce::Image freshPictureOf (tarvel::TarvelFlipCard::Face& face, float scale)
+{
+    tarvel::ComponentPicture fresh (face);
+    return fresh.render (scale, {}).createCopy();
+}
+} // namespace
+
+// At rest (the window the same size for a tick, no card turning), the refresh ticks paint what each card's
+// turn starts from, one piece a tick: the face it does not show, then the window's background under it (left
+// out of the window's paints, which the card covers); they keep the face up to date as what is on it
+// changes. A turn then starts from the two pictures as they are and paints nothing.
+TEST (Editor, AtRestTheFacesNotShownArePaintedAndATurnStartsFromThePictures)
 {
     EditorFixture f;
     auto& editor = f.open();
     editor.setSize (1540, 980);
-    auto& card = *editor.getSculptCard();
-    double now = 1000.0;
-    card.setClock ([&now] { return now; });
-    tarvel::test::paintComponent (editor);
-    const auto turn = [&]
+    tarvel::test::paintComponent (editor, 2.0f);
+    const auto cards = editor.getCards();
+    for (auto* card : cards)
+        if (card->isVisible())
+        {
+            EXPECT_TRUE (card->isOpaque());
+            EXPECT_TRUE (card->isFaceShown (card->frontFace));
+            EXPECT_TRUE (card->backFace.isVisible()); // under the front face, out of the mouse's way
+            EXPECT_FALSE (card->backFace.isAccessible());
+            bool clicks = true, childClicks = true;
+            card->backFace.getInterceptsMouseClicks (clicks, childClicks);
+            EXPECT_FALSE (clicks || childClicks);
+            EXPECT_FALSE (card->isFaceNotShownReady());
+        }
+    EXPECT_FALSE (editor.areTurnsReady());
+    editor.timerCallback(); // the first tick finds the window at a new size: nothing yet
+    int painted = 0;
+    for (int tick = 0; tick < 4; ++tick)
     {
-        card.showingBack ? card.flip()
-                         : card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
-                               card.frontFace, { 4.0f, (float) card.getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
-        tarvel::test::runHeldTurn (card);
-        EXPECT_TRUE (card.animating);
-        EXPECT_TRUE (card.isPaintingTargetSnapshot()); // the face turned to comes later
-        for (int frame = 0; card.animating; ++frame)
-        {
-            if (frame == 1)
-                f.deliverChanges();
-            now += tarvel::flipTimerIntervalMs;
-            card.timerCallback();
-            if (card.flipProgress >= 0.5)
-                EXPECT_FALSE (card.isPaintingTargetSnapshot());
-            tarvel::test::paintComponent (editor);
-        }
+        const auto ready = [&] { return (int) std::count_if (cards.begin(), cards.end(), [] (auto* c) { return c->isVisible() && c->isFaceNotShownReady(); }); };
+        const int before = ready();
+        editor.timerCallback();
+        EXPECT_EQ (ready() - before, 1); // one card's face a tick
+        painted += ready() - before;
+    }
+    EXPECT_EQ (painted, 4); // the four cards on show (HARMONICS belongs to the shimmer engine)
+    EXPECT_FALSE (editor.areTurnsReady()); // the background under them comes next
+    for (int tick = 0; tick < 3; ++tick)
+        editor.timerCallback();
+    EXPECT_FALSE (editor.areTurnsReady());
+    editor.timerCallback();
+    EXPECT_TRUE (editor.areTurnsReady());
+
+    // A knob on a face not shown moves: its picture is painted again at the next tick at rest.
+    auto& character = *editor.getCharacterCard();
+    auto* granular = firstKnobOn (character.backFace);
+    ASSERT_NE (granular, nullptr);
+    granular->slider.setValue (granular->slider.getMinimum() + 0.3 * (granular->slider.getMaximum() - granular->slider.getMinimum()));
+    EXPECT_FALSE (character.isFaceNotShownReady());
+    for (int tick = 0; tick < 5 && ! character.isFaceNotShownReady(); ++tick)
+        editor.timerCallback();
+    ASSERT_TRUE (character.isFaceNotShownReady());
+    EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (character.backFace, 2.0f), character.backFace.getPicture().getImage()).isEmpty());
+
+    // The turn copies the pictures as they are: neither is painted again.
+    const auto* frontPixels = character.frontFace.getPicture().getImage().getPixelData();
+    const auto* backPixels = character.backFace.getPicture().getImage().getPixelData();
+    ASSERT_TRUE (character.frontFace.getPicture().isUpToDate (2.0f, character.frontFace.getPicture().getPaintedPosition()));
+    ASSERT_TRUE (editor.areTurnsReady());
+    tarvel::test::doubleClickToTurn (character);
+    ASSERT_TRUE (character.animating);
+    EXPECT_EQ (character.frontFace.getPicture().getImage().getPixelData(), frontPixels);
+    EXPECT_EQ (character.backFace.getPicture().getImage().getPixelData(), backPixels);
+    EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (character.backFace, 2.0f), character.backSnapshot).isEmpty())
+        << tarvel::test::imageDifference (freshPictureOf (character.backFace, 2.0f), character.backSnapshot);
+    EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (character.frontFace, 2.0f), character.frontSnapshot).isEmpty());
+    character.setShowingBack (false);
+
+    // Nor does the window rest while a card turns or just after its size changed.
+    const auto moveGranular = [&]
+    {
+        granular->slider.setValue (granular->slider.getValue() > granular->slider.getMinimum() ? granular->slider.getMinimum()
+                                                                                               : granular->slider.getMaximum());
+        ASSERT_FALSE (character.isFaceNotShownReady());
     };
-    EXPECT_FALSE (card.hasPictureOfShownFace());
-    turn();
-    EXPECT_TRUE (card.showingBack);
-    EXPECT_TRUE (card.hasPictureOfShownFace());
-    turn();
-    EXPECT_FALSE (card.showingBack);
-    ASSERT_TRUE (card.hasPictureOfShownFace());
+    auto& space = *editor.getSculptCard();
+    double now = 1000.0;
+    space.setClock ([&now] { return now; });
+    space.flip();
+    moveGranular();
+    for (int tick = 0; tick < 3; ++tick)
+        editor.timerCallback();
+    EXPECT_TRUE (space.animating);
+    EXPECT_FALSE (character.isFaceNotShownReady());
+    now += 400.0;
+    space.timerCallback();
+    ASSERT_FALSE (space.animating);
+    for (int tick = 0; tick < 5 && ! character.isFaceNotShownReady(); ++tick)
+        editor.timerCallback();
+    EXPECT_TRUE (character.isFaceNotShownReady());
 
-    // A knob on the shown face moves: the picture is let go, and the next turn paints the face anew.
-    auto& preDelay = editor.getMainKnob (3); // PRE-DELAY, on the SPACE face
-    preDelay.slider.setValue (preDelay.slider.getValue() * 0.5 + 1.0);
-    EXPECT_FALSE (card.hasPictureOfShownFace());
-    turn();
-    EXPECT_TRUE (card.hasPictureOfShownFace());
+    moveGranular();
+    editor.setSize (1320, 840);
+    tarvel::test::paintComponent (editor, 2.0f);
+    editor.timerCallback();
+    EXPECT_FALSE (character.isFaceNotShownReady());
+    for (int tick = 0; tick < 6 && ! character.isFaceNotShownReady(); ++tick)
+        editor.timerCallback();
+    EXPECT_TRUE (character.isFaceNotShownReady());
+    space.setShowingBack (false);
 }
 
-// A card paints what lies under it through the editor's own paint, in messages of its own: the paint under
-// way in the window is left as it was, so a picture painted after it (of the face turned to) is not taken
-// for the window's paint, whose copies only the window's own paints may use.
-TEST (Editor, WhatLiesUnderACardIsPaintedOutsideTheWindowsPaint)
+// With the pointer on a face whose card has not painted the face not shown, a message of the card's own
+// paints it, in the moments before a double-click; the turn then starts from it.
+TEST (Editor, PointerOnAFaceHasTheFaceNotShownPainted)
 {
     EditorFixture f;
     auto& editor = f.open();
     editor.setSize (1540, 980);
     auto& card = *editor.getSculptCard();
     tarvel::test::paintComponent (editor);
-    EXPECT_FALSE (editor.isPaintingWindow());
-    tarvel::test::doubleClickToTurn (card);
-    EXPECT_GT (tarvel::test::runHeldTurn (card), 0); // the backdrop painted a band at a time
-    EXPECT_FALSE (editor.isPaintingWindow());
-}
-
-// With the pointer on a face, the card makes the turn's start ready in the moments before a double-click:
-// what lies under it and a picture of the face, painted a band at a time on its own timer; the turn then
-// starts from them. A repaint on the face meanwhile lets the picture go.
-TEST (Editor, PointerOnAFaceMakesItsTurnReady)
-{
-    EditorFixture f;
-    auto& editor = f.open();
-    editor.setSize (1540, 980);
-    auto& card = *editor.getSculptCard();
-    tarvel::test::paintComponent (editor);
-    tarvel::test::pumpMessages (200);
+    ASSERT_FALSE (card.isFaceNotShownReady());
     const juce::Point<float> background (4.0f, (float) card.getHeight() - 6.0f);
     card.frontFace.mouseMove (tarvel::test::makeMouseEvent (card.frontFace, background));
-    tarvel::test::pumpMessages (1500);
-    ASSERT_TRUE (card.hasPictureOfShownFace());
-    EXPECT_EQ (card.getBackdrop().getWidth(), card.getWidth());
-    {
-        // Painted a band at a time, what lies under the card is what a turn paints whole when the display's
-        // scale changes under it (its hold painted it in bands at the other scale).
-        EditorFixture other;
-        auto& second = other.open();
-        second.setSize (1540, 980);
-        tarvel::test::paintComponent (second, 2.0f);
-        auto& whole = *second.getSculptCard();
-        whole.flip();
-        tarvel::test::runHeldTurn (whole);
-        ASSERT_TRUE (whole.animating);
-        tarvel::test::paintComponent (second);
-        ASSERT_EQ (whole.getBackdrop().getWidth(), whole.getWidth());
-        EXPECT_TRUE (tarvel::test::imageDifference (whole.getBackdrop(), card.getBackdrop()).isEmpty())
-            << tarvel::test::imageDifference (whole.getBackdrop(), card.getBackdrop());
-        whole.setShowingBack (false);
-    }
-
-    auto& preDelay = editor.getMainKnob (3); // on the SPACE face
-    preDelay.slider.setValue (preDelay.slider.getValue() * 0.5 + 1.0);
-    EXPECT_FALSE (card.hasPictureOfShownFace());
+    ASSERT_TRUE (card.isFacePreparationDue());
+    card.prepareDueFace();
+    EXPECT_TRUE (card.isFaceNotShownReady());
+    EXPECT_FALSE (card.isFacePreparationDue());
+    // Once painted, the pointer asks for nothing more.
     card.frontFace.mouseMove (tarvel::test::makeMouseEvent (card.frontFace, background));
-    tarvel::test::pumpMessages (1500);
-    ASSERT_TRUE (card.hasPictureOfShownFace());
+    EXPECT_FALSE (card.isFacePreparationDue());
 
+    const int snapshots = card.getSnapshotCount();
+    const auto* backPixels = card.backFace.getPicture().getImage().getPixelData();
     card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (card.frontFace, background, juce::ModifierKeys::leftButtonModifier, 2));
-    ASSERT_TRUE (card.animating); // the turn's start was ready: no hold
-    EXPECT_FALSE (card.hasPictureOfShownFace()); // it became the turn's snapshot
-    EXPECT_TRUE (card.frontSnapshot.isValid());
+    ASSERT_TRUE (card.animating);
+    EXPECT_EQ (card.getSnapshotCount(), snapshots + 1);
+    EXPECT_EQ (card.backFace.getPicture().getImage().getPixelData(), backPixels);
+    EXPECT_EQ (card.backSnapshot.getBounds(), card.getLocalBounds());
     card.setShowingBack (false);
 }
 
-// The first turn of the largest card holds back while its start is painted. A resize or a change of theme
-// meanwhile has it painted again for the window as it is then, and the turn ends on the other face; the
-// window closed mid-hold leaves nothing behind that runs.
-TEST (Editor, HeldTurnFollowsAResizeAndAThemeAndOutlivesNoWindow)
+// A resize or a change of theme while a card turns has its pictures and what lies under it made again for
+// the window as it is then, before the next frame, and the turn ends on the other face; the window closed
+// mid-turn leaves nothing behind that runs.
+TEST (Editor, TurnFollowsAResizeAndAThemeAndOutlivesNoWindow)
 {
     for (const bool theme : { false, true })
     {
@@ -608,29 +620,26 @@ TEST (Editor, HeldTurnFollowsAResizeAndAThemeAndOutlivesNoWindow)
         card.setClock ([&now] { return now; });
         tarvel::test::paintComponent (editor);
         tarvel::test::doubleClickToTurn (card);
-        ASSERT_TRUE (card.isPreparingTurn());
-        card.prepareDueTurnStep();
-        ASSERT_TRUE (card.isPreparingTurn()); // a face this large takes several messages
+        ASSERT_TRUE (card.animating);
+        const int snapshots = card.getSnapshotCount();
+        now += 60.0;
+        card.timerCallback();
         if (theme)
             editor.toggleTheme();
         else
             editor.setSize (880, 560);
-        EXPECT_GE (tarvel::test::runHeldTurn (card), 1);
-        ASSERT_TRUE (card.animating);
+        tarvel::test::paintComponent (editor);
+        EXPECT_EQ (card.getSnapshotCount(), snapshots + 1);
         EXPECT_EQ (card.frontSnapshot.getBounds(), card.getLocalBounds());
         EXPECT_EQ (card.getBackdrop().getBounds(), card.getLocalBounds());
-        {
-            // The turn starts from the face as it is now: what the card's snapshots of its faces show now.
-            const auto held = card.frontSnapshot;
-            card.snapshotFaces();
-            EXPECT_TRUE (tarvel::test::imageDifference (card.frontSnapshot, held).isEmpty())
-                << tarvel::test::imageDifference (card.frontSnapshot, held);
-        }
+        // The turn goes on from the faces as they are now.
+        EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (card.frontFace, 1.0f), card.frontSnapshot).isEmpty())
+            << tarvel::test::imageDifference (freshPictureOf (card.frontFace, 1.0f), card.frontSnapshot);
+        EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (card.backFace, 1.0f), card.backSnapshot).isEmpty());
         for (int frame = 0; card.animating && frame < 40; ++frame)
         {
             now += tarvel::flipTimerIntervalMs;
             card.timerCallback();
-            card.paintDueBand();
         }
         EXPECT_FALSE (card.animating);
         EXPECT_TRUE (card.showingBack);
@@ -644,20 +653,21 @@ TEST (Editor, HeldTurnFollowsAResizeAndAThemeAndOutlivesNoWindow)
     tarvel::test::paintComponent (editor);
     auto& card = *editor.getSculptCard();
     card.flip();
-    ASSERT_TRUE (card.isTurnStepDue());
-    f.editor.reset(); // closed mid-hold
+    ASSERT_TRUE (card.animating);
+    f.editor.reset(); // closed mid-turn
     tarvel::test::pumpMessages (50);
-    EXPECT_FALSE (f.processor->getUiFlags()[tarvel::SpaceShowsSculpt]);
+    EXPECT_TRUE (f.processor->getUiFlags()[tarvel::SpaceShowsSculpt]);
 }
 
 // A turning card draws over a picture of what the window paints under it: the card's place in the window
-// is pixel for pixel the window's own paint with the frame drawn over it, to the card's edges.
+// is the window's background painted there with the frame drawn over it, to the card's edges, at display
+// scales whole and between (where the card lies between device pixels).
 TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
 {
     EditorFixture f;
     auto& editor = f.open();
     for (const auto [w, h] : { std::pair (880, 560), std::pair (1540, 980) })
-        for (const float scale : { 1.0f, 2.0f })
+        for (const float scale : { 1.0f, 1.5f, 2.0f })
             for (auto* card : { (tarvel::TarvelFlipCard*) editor.getSculptCard(), (tarvel::TarvelFlipCard*) editor.getModulationCard() })
             {
                 SCOPED_TRACE (juce::String (w) + " @" + juce::String (scale) + (card == editor.getSculptCard() ? " SPACE" : " MODULATION"));
@@ -667,21 +677,30 @@ TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
                 tarvel::test::paintComponent (editor, scale);
                 card->frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (
                     card->frontFace, { 4.0f, (float) card->getHeight() - 6.0f }, juce::ModifierKeys::leftButtonModifier, 2));
-                tarvel::test::runHeldTurn (*card);
                 ASSERT_TRUE (card->animating);
                 ASSERT_TRUE (card->isOpaque());
                 now += 80.0;
                 card->timerCallback();
                 const auto window = tarvel::test::paintComponent (editor, scale);
 
+                // The window's background painted as vectors (not from its picture), and the frame composed over
+                // what it paints under the card.
                 juce::Image expected (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
                 {
                     juce::Graphics g (expected);
                     g.addTransform (juce::AffineTransform::scale (scale));
-                    editor.paint (g);
+                    editor.getBackground().paint (g);
+                }
+                const auto cardPosition = tarvel::picturePositionOf (card->getPosition().toFloat() * scale);
+                const auto under = expected.getClippedImage (card->getBackdrop().getBounds() + cardPosition.pixel)
+                                       .convertedToFormat (juce::Image::RGB);
+                {
+                    juce::Graphics g (expected);
+                    g.addTransform (juce::AffineTransform::scale (scale));
                     g.setOrigin (card->getPosition());
-                    tarvel::FlipFrameRenderer().draw (g, card->showingBack ? card->backSnapshot : card->frontSnapshot,
-                                                      (float) card->getWidth(), (float) card->getHeight(), card->flipProgress);
+                    const auto& shown = tarvel::flipShowsTargetFace (card->flipProgress) ? card->backSnapshot : card->frontSnapshot;
+                    tarvel::FlipFrameRenderer().draw (g, shown, (float) card->getWidth(), (float) card->getHeight(), card->flipProgress,
+                                                      under, cardPosition.fraction);
                 }
                 const auto place = (card->getBounds().toFloat() * scale).getSmallestIntegerContainer();
                 int differing = 0, largest = 0;
@@ -701,7 +720,9 @@ TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
                 EXPECT_LT (differing, place.getHeight() * 2);
                 now += 300.0;
                 card->timerCallback();
-                EXPECT_FALSE (card->isOpaque());
+                EXPECT_FALSE (card->animating);
+                EXPECT_TRUE (card->isOpaque()); // at rest, its faces are
+                card->setShowingBack (false);
             }
 }
 
@@ -725,8 +746,6 @@ TEST (Editor, TurningCardsInTheWindowInEachTheme)
             editor.getSculptCard()->flip();
             auto& character = *editor.getCharacterCard();
             tarvel::test::doubleClickToTurn (character);
-            tarvel::test::runHeldTurn (*editor.getSculptCard());
-            tarvel::test::runHeldTurn (character);
             ASSERT_TRUE (character.animating);
             for (const double ms : { 90.0, 210.0 })
             {
@@ -760,9 +779,6 @@ TEST (Editor, FlipRunsToItsEndInAWindow)
     tarvel::test::DesktopWindow window (editor);
     auto& card = *editor.getCharacterCard();
     tarvel::test::doubleClickToTurn (card);
-    // The first turn holds back while its start is painted, in messages the loop runs among its others.
-    for (int ms = 0; ms < 2000 && ! card.animating; ms += 5)
-        tarvel::test::pumpMessages (5);
     ASSERT_TRUE (card.animating);
     const int snapshots = card.getSnapshotCount();
     tarvel::test::pumpMessages (150);

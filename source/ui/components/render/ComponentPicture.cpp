@@ -1,0 +1,190 @@
+#include "ui/components/render/ComponentPicture.h"
+
+#include "ui/components/look/SoftwareRendererState.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
+#include "ui/components/look/TarvelTheme.h"
+
+#include <cmath>
+
+namespace tarvel
+{
+std::optional<DevicePlacement> devicePlacementOf (juce::Graphics& g)
+{
+    auto* state = softwareRendererState (g);
+    if (state == nullptr)
+        return std::nullopt;
+    const auto t = state->transform.getTransformWith ({});
+    if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat00 <= 0.0f || std::abs (t.mat00 - t.mat11) > 1.0e-6f * t.mat00)
+        return std::nullopt;
+    return DevicePlacement { t.mat00, { t.mat02, t.mat12 } };
+}
+
+juce::Rectangle<int> pictureBoundsFor (juce::Point<float> size, float scale, juce::Point<float> fraction) noexcept
+{
+    // A hair of tolerance keeps float noise from adding a column.
+    const auto side = [scale] (float f, float logical) { return std::max (1, (int) std::ceil (f + logical * scale - 1.0e-3f)); };
+    return { side (fraction.x, size.x), side (fraction.y, size.y) };
+}
+
+PicturePosition picturePositionOf (juce::Point<float> devicePosition) noexcept
+{
+    const auto split = [] (float v, int& pixel, float& fraction)
+    {
+        const auto steps = (long long) std::llround ((double) v * 256.0);
+        const auto whole = (long long) std::floor ((double) steps / 256.0);
+        pixel = (int) whole;
+        fraction = (float) (steps - whole * 256) / 256.0f;
+    };
+    PicturePosition p;
+    split (devicePosition.x, p.pixel.x, p.fraction.x);
+    split (devicePosition.y, p.pixel.y, p.fraction.y);
+    return p;
+}
+
+ComponentPicture::ComponentPicture (juce::Component& c) : owner (c) {}
+
+ComponentPicture& ComponentPicture::bufferComponent (juce::Component& component)
+{
+    auto* picture = new ComponentPicture (component);
+    component.setCachedComponentImage (picture);
+    return *picture;
+}
+
+bool ComponentPicture::invalidateAll()
+{
+    invalidArea = owner.getLocalBounds();
+    return true;
+}
+
+bool ComponentPicture::invalidate (const juce::Rectangle<int>& area)
+{
+    // A pixel more all round: between device pixels, an edge pixel of the area is shared with its
+    // neighbours, which are painted again with it.
+    invalidArea.add (area.expanded (1).getIntersection (owner.getLocalBounds()));
+    // Many small areas (a graph's repaint, column by column) are painted as the one that holds them: the
+    // list stays short.
+    if (invalidArea.getNumRectangles() > 32)
+        invalidArea = invalidArea.getBounds();
+    return true;
+}
+
+void ComponentPicture::releaseResources()
+{
+    image = {};
+    invalidArea = owner.getLocalBounds();
+}
+
+bool ComponentPicture::matches (float newScale, juce::Point<float> newFraction) const noexcept
+{
+    return image.isValid() && newScale == scale && newFraction == fraction
+        && image.getBounds() == pictureBoundsFor (owner.getLocalBounds().getBottomRight().toFloat(), newScale, newFraction)
+        && (image.getFormat() == juce::Image::RGB) == owner.isOpaque();
+}
+
+bool ComponentPicture::isUpToDate (float newScale, juce::Point<float> devicePosition) const noexcept
+{
+    return isUpToDate (newScale, devicePosition, juce::RectangleList<int> (owner.getLocalBounds()));
+}
+
+bool ComponentPicture::isUpToDate (float newScale, juce::Point<float> devicePosition, const juce::RectangleList<int>& area) const noexcept
+{
+    if (! matches (newScale, picturePositionOf (devicePosition).fraction))
+        return false;
+    return ! invalidArea.intersects (area);
+}
+
+const juce::Image& ComponentPicture::render (float newScale, juce::Point<float> devicePosition)
+{
+    return render (newScale, devicePosition, juce::RectangleList<int> (owner.getLocalBounds()));
+}
+
+const juce::Image& ComponentPicture::render (float newScale, juce::Point<float> devicePosition, const juce::RectangleList<int>& area)
+{
+    const auto newFraction = picturePositionOf (devicePosition).fraction;
+    const auto bounds = owner.getLocalBounds();
+    const bool opaque = owner.isOpaque();
+    if (! matches (newScale, newFraction))
+    {
+        const auto size = pictureBoundsFor (bounds.getBottomRight().toFloat(), newScale, newFraction);
+        image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, size.getWidth(), size.getHeight(), ! opaque);
+        invalidArea = bounds;
+        scale = newScale;
+        fraction = newFraction;
+    }
+
+    auto toPaint = invalidArea;
+    toPaint.clipTo (area);
+    if (toPaint.isEmpty())
+        return image;
+
+    {
+        // Every device pixel the area touches is painted whole: the component's paint there is the same
+        // whatever part of it the clip leaves.
+        juce::Graphics g (image);
+        auto& context = g.getInternalContext();
+        context.addTransform (juce::AffineTransform::scale (scale).translated (fraction));
+        context.clipToRectangleList (toPaint);
+        if (! opaque)
+        {
+            context.setFill (juce::Colours::transparentBlack);
+            context.fillRect (bounds, true);
+            context.setFill (juce::Colours::black);
+        }
+        // In the owner's theme, whatever window painted last and wherever the picture is painted from.
+        const ScopedTheme theme (themeOf (owner));
+        owner.paintEntireComponent (g, true);
+    }
+    invalidArea.subtract (toPaint);
+    if (invalidArea.getNumRectangles() > 32)
+        invalidArea = invalidArea.getBounds();
+    return image;
+}
+
+juce::RectangleList<int> ComponentPicture::uncoveredArea() const
+{
+    juce::RectangleList<int> area (owner.getLocalBounds());
+    if (auto* parent = owner.getParentComponent())
+    {
+        const auto& siblings = parent->getChildren();
+        for (auto i = siblings.indexOf (&owner) + 1; i > 0 && i < siblings.size(); ++i)
+            if (auto* above = siblings.getUnchecked (i); above->isVisible() && above->isOpaque() && ! above->isTransformed())
+                area.subtract (above->getBounds() - owner.getPosition());
+    }
+    return area;
+}
+
+void ComponentPicture::paint (juce::Graphics& g)
+{
+    drawArea (g, uncoveredArea());
+}
+
+void ComponentPicture::drawArea (juce::Graphics& g, const juce::RectangleList<int>& area)
+{
+    const auto alpha = owner.getAlpha();
+    if (alpha <= 0.0f || covered || area.isEmpty())
+        return;
+
+    const juce::Graphics::ScopedSaveState save (g);
+    g.setColour (juce::Colours::black.withAlpha (alpha));
+    if (const auto placement = devicePlacementOf (g))
+    {
+        paintedScale = placement->scale;
+        paintedPosition = placement->position;
+        render (placement->scale, placement->position, area);
+        // Each picture pixel onto one device pixel: a plain copy at whole pixels.
+        g.reduceClipRegion (area);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (image, juce::AffineTransform::translation (-fraction.x, -fraction.y).scaled (1.0f / scale));
+        return;
+    }
+
+    // Elsewhere as the framework draws its own pictures.
+    const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    paintedScale = deviceScale;
+    paintedPosition = {};
+    render (deviceScale, {}, area);
+    g.reduceClipRegion (area);
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) owner.getWidth() / (float) image.getWidth(),
+                                                                 (float) owner.getHeight() / (float) image.getHeight()));
+}
+} // namespace tarvel
