@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 using tarvel::test::setParameter;
 
@@ -72,13 +73,23 @@ public:
         (control / "settings").replaceWithText (settingsFolder.getFullPathName());
         (control / "script").replaceWithText (script.joinIntoString ("\n"));
         tarvel::test::setEnvironmentVariable (peerVariable, control.get().getFullPathName().toStdString());
+        // A sharded run (as under Wine) must not shard the peer's one test away.
+        const ScopedUnset shards[] { ScopedUnset ("GTEST_TOTAL_SHARDS"), ScopedUnset ("GTEST_SHARD_INDEX") };
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
         started = process.start (juce::StringArray { self, "--gtest_filter=PresetLibraryPeer.ActsOnTheSharedFolder" });
         tarvel::test::setEnvironmentVariable (peerVariable, "");
     }
 
-    // True once the peer has read the library.
-    bool waitUntilReady() const { return started && waitFor (control.get().getChildFile ("ready")); }
+    // True once the peer has read the library; false at once if it ended without doing so.
+    bool waitUntilReady()
+    {
+        const auto ready = control.get().getChildFile ("ready");
+        for (int i = 0; started && i < 6000 && ! ready.exists() && process.isRunning(); ++i)
+            juce::Thread::sleep (10);
+        if (! ready.exists() && started && ! process.isRunning())
+            output = process.readAllProcessOutput();
+        return ready.exists();
+    }
 
     // Lets the peer act and waits for it to end: one line of results per line of the script.
     juce::StringArray go()
@@ -100,6 +111,23 @@ public:
     }
 
 private:
+    struct ScopedUnset
+    {
+        explicit ScopedUnset (const char* variableName) : name (variableName)
+        {
+            if (const auto* value = std::getenv (name))
+                saved = value;
+            tarvel::test::unsetEnvironmentVariable (name);
+        }
+        ~ScopedUnset()
+        {
+            if (! saved.empty())
+                tarvel::test::setEnvironmentVariable (name, saved);
+        }
+        const char* name;
+        std::string saved;
+    };
+
     tarvel::test::TempFolder control;
     juce::ChildProcess process;
     bool started = false;
@@ -222,7 +250,7 @@ TEST_F (PresetLibrarySharing, TwoProcessesLoseNoMark)
     ASSERT_EQ (a.saveUserPreset ("Beta"), "Beta");
 
     Peer peer (settings.get(), { "favorite-factory\t3", "rate-user\tAlpha\t4", "favorite-user\tBeta", "rate-factory\t9\t5" });
-    ASSERT_TRUE (peer.waitUntilReady());
+    ASSERT_TRUE (peer.waitUntilReady()) << peer.getOutput();
 
     // This process writes after the peer read; the peer writes after this process did.
     ASSERT_TRUE (a.toggleFactoryPresetFavorite (5));
@@ -252,7 +280,7 @@ TEST_F (PresetLibrarySharing, TwoProcessesSavingOneNameKeepBothPresets)
 
     {
         Peer peer (settings.get(), { "set\tdecay\t9", "save\tAlpha" });
-        ASSERT_TRUE (peer.waitUntilReady());
+        ASSERT_TRUE (peer.waitUntilReady()) << peer.getOutput();
         EXPECT_EQ (peer.go(), juce::StringArray ({ "ok", "Alpha" })) << peer.getOutput();
     }
     const auto peersAlpha = folder.getChildFile ("Alpha.tarvelpreset").loadFileAsString();
@@ -262,7 +290,7 @@ TEST_F (PresetLibrarySharing, TwoProcessesSavingOneNameKeepBothPresets)
 
     // The other way round: the peer read the folder before this process saved.
     Peer peer (settings.get(), { "set\tdecay\t9", "save\tBeta" });
-    ASSERT_TRUE (peer.waitUntilReady());
+    ASSERT_TRUE (peer.waitUntilReady()) << peer.getOutput();
     ASSERT_EQ (a.saveUserPreset ("Beta"), "Beta");
     const auto ownBeta = folder.getChildFile ("Beta.tarvelpreset").loadFileAsString();
     EXPECT_EQ (peer.go(), juce::StringArray ({ "ok", "Beta 2" })) << peer.getOutput();

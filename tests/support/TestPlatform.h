@@ -40,6 +40,15 @@ inline void setEnvironmentVariable (const char* name, const std::string& value)
 #endif
 }
 
+inline void unsetEnvironmentVariable (const char* name)
+{
+#if defined(_WIN32)
+    _putenv_s (name, "");
+#else
+    unsetenv (name);
+#endif
+}
+
 // Memory at the given power-of-two alignment, for the allocation operators; released by alignedFree.
 inline void* alignedAllocate (std::size_t alignment, std::size_t size) noexcept
 {
