@@ -17,6 +17,10 @@ juce::Image paintComponent (juce::Component& component, float scale = 1.0f);
 // many levels at most in any channel; empty when they are the same.
 juce::String imageDifference (const juce::Image& expected, const juce::Image& actual);
 
+// The most levels by which any channel of any pixel of two images of one size differs (in an area of them).
+int largestDifference (const juce::Image& a, const juce::Image& b);
+int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+
 // Writes the image as build/ui-snapshots/<name>.png for a person to look at; returns the file.
 juce::File saveSnapshot (const juce::Image& image, const juce::String& name);
 

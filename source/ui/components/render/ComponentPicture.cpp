@@ -1,9 +1,11 @@
 #include "ui/components/render/ComponentPicture.h"
 
+#include "ui/components/look/OpaqueImageCopy.h"
 #include "ui/components/look/SoftwareRendererState.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvel
@@ -41,6 +43,110 @@ PicturePosition picturePositionOf (juce::Point<float> devicePosition) noexcept
     return p;
 }
 
+namespace
+{
+using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using RectangleListClip = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
+
+// The source's visible runs blended onto the destination over the rectangles, as the framework's image
+// fill blends each pixel (a wholly transparent one leaves its destination as it is).
+template <class DestPixel>
+void blendRuns (const juce::Image::BitmapData& dst, const juce::Image::BitmapData& src, const juce::RectangleList<int>& clip,
+                juce::Point<int> offset, const VisibleRuns& runs)
+{
+    const juce::Rectangle<int> area (offset.x, offset.y, src.width, src.height);
+    for (const auto& r : clip)
+    {
+        const auto part = r.getIntersection (area);
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            for (const auto run : runs[(size_t) (y - offset.y)])
+            {
+                const int from = std::max (run.getStart() + offset.x, part.getX()), to = std::min (run.getEnd() + offset.x, part.getRight());
+                for (int x = from; x < to; ++x)
+                    reinterpret_cast<DestPixel*> (dst.getPixelPointer (x, y))
+                        ->blend (*reinterpret_cast<const juce::PixelARGB*> (src.getPixelPointer (x - offset.x, y - offset.y)));
+            }
+    }
+}
+} // namespace
+
+void findVisibleRuns (const juce::Image& image, juce::Range<int> rows, VisibleRuns& runs)
+{
+    runs.resize ((size_t) image.getHeight());
+    rows = rows.getIntersectionWith ({ 0, image.getHeight() });
+    // A gap this short is blended rather than begun again.
+    constexpr int joinGap = 8;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+    {
+        auto& row = runs[(size_t) y];
+        row.clear();
+        const auto* pixels = reinterpret_cast<const juce::uint32*> (data.getLinePointer (y));
+        for (int x = 0; x < data.width;)
+        {
+            if (pixels[x] == 0)
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < data.width && pixels[end] != 0)
+                ++end;
+            if (! row.empty() && x - row.back().getEnd() < joinGap)
+                row.back().setEnd (end);
+            else
+                row.push_back ({ x, end });
+            x = end;
+        }
+    }
+}
+
+void drawOnWholePixels (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform, const VisibleRuns* runs)
+{
+    auto* state = softwareRendererState (g);
+    const auto* rectangles = state != nullptr ? dynamic_cast<const RectangleListClip*> (state->clip.get()) : nullptr;
+    // At full opacity only: below it the framework's edge table blends a level apart from its own fill of
+    // rectangles.
+    if (rectangles != nullptr && state->interpolationQuality == juce::Graphics::lowResamplingQuality
+        && state->fillType.isColour() && state->fillType.colour.getAlpha() == 255)
+    {
+        const auto t = state->transform.getTransformWith (transform);
+        if (SavedState::isOnlyTranslationAllowingError (t, 0.002f))
+        {
+            // The framework's own rounding of the offset.
+            const int tx = ((int) (t.getTranslationX() * 256.0f) + 128) >> 8, ty = ((int) (t.getTranslationY() * 256.0f) + 128) >> 8;
+            const auto target = state->image.getFormat();
+            if (runs != nullptr && image.getFormat() == juce::Image::ARGB && (int) runs->size() == image.getHeight()
+                && (target == juce::Image::ARGB || target == juce::Image::RGB))
+            {
+                const juce::Image::BitmapData dst (state->image, juce::Image::BitmapData::readWrite);
+                const juce::Image::BitmapData src (image, juce::Image::BitmapData::readOnly);
+                if (target == juce::Image::ARGB)
+                    blendRuns<juce::PixelARGB> (dst, src, rectangles->clip, { tx, ty }, *runs);
+                else
+                    blendRuns<juce::PixelRGB> (dst, src, rectangles->clip, { tx, ty }, *runs);
+                return;
+            }
+            // An opaque picture onto four-byte pixels: its rows copied as words.
+            if (image.getFormat() == juce::Image::RGB)
+            {
+                const juce::Image::BitmapData src (image, juce::Image::BitmapData::readOnly);
+                if (src.pixelStride == 3
+                    && writeOpaqueRows (g, image.getWidth(), image.getHeight(), transform,
+                                        [&src] (int x, int y, juce::PixelARGB* destination, int count)
+                                        { copyOpaqueRow (src.getPixelPointer (x, y), destination, count); }))
+                    return;
+            }
+            RectangleListClip parts (rectangles->clip);
+            parts.clip.clipTo (juce::Rectangle<int> (tx, ty, image.getWidth(), image.getHeight()));
+            if (! parts.clip.isEmpty())
+                parts.renderImageUntransformed (*state, image, 255, tx, ty, false);
+            return;
+        }
+    }
+    g.drawImageTransformed (image, transform);
+}
+
 ComponentPicture::ComponentPicture (juce::Component& c) : owner (c) {}
 
 ComponentPicture& ComponentPicture::bufferComponent (juce::Component& component)
@@ -71,6 +177,7 @@ bool ComponentPicture::invalidate (const juce::Rectangle<int>& area)
 void ComponentPicture::releaseResources()
 {
     image = {};
+    visibleRuns.clear();
     invalidArea = owner.getLocalBounds();
 }
 
@@ -107,6 +214,7 @@ const juce::Image& ComponentPicture::render (float newScale, juce::Point<float> 
     {
         const auto size = pictureBoundsFor (bounds.getBottomRight().toFloat(), newScale, newFraction);
         image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, size.getWidth(), size.getHeight(), ! opaque);
+        visibleRuns.clear();
         invalidArea = bounds;
         scale = newScale;
         fraction = newFraction;
@@ -133,6 +241,12 @@ const juce::Image& ComponentPicture::render (float newScale, juce::Point<float> 
         // In the owner's theme, whatever window painted last and wherever the picture is painted from.
         const ScopedTheme theme (themeOf (owner));
         owner.paintEntireComponent (g, true);
+    }
+    if (! opaque)
+    {
+        const auto rows = toPaint.getBounds().toFloat();
+        findVisibleRuns (image, { (int) std::floor (rows.getY() * scale + fraction.y) - 1,
+                                  (int) std::ceil (rows.getBottom() * scale + fraction.y) + 1 }, visibleRuns);
     }
     invalidArea.subtract (toPaint);
     if (invalidArea.getNumRectangles() > 32)
@@ -165,6 +279,18 @@ void ComponentPicture::drawArea (juce::Graphics& g, const juce::RectangleList<in
         return;
 
     const juce::Graphics::ScopedSaveState save (g);
+    if (paintedThrough)
+    {
+        if (const auto placement = devicePlacementOf (g))
+        {
+            paintedScale = placement->scale;
+            paintedPosition = placement->position;
+        }
+        g.reduceClipRegion (area);
+        const ScopedTheme theme (themeOf (owner));
+        owner.paintEntireComponent (g, false);
+        return;
+    }
     g.setColour (juce::Colours::black.withAlpha (alpha));
     if (const auto placement = devicePlacementOf (g))
     {
@@ -174,7 +300,8 @@ void ComponentPicture::drawArea (juce::Graphics& g, const juce::RectangleList<in
         // Each picture pixel onto one device pixel: a plain copy at whole pixels.
         g.reduceClipRegion (area);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (image, juce::AffineTransform::translation (-fraction.x, -fraction.y).scaled (1.0f / scale));
+        drawOnWholePixels (g, image, juce::AffineTransform::translation (-fraction.x, -fraction.y).scaled (1.0f / scale),
+                           image.getFormat() == juce::Image::ARGB ? &visibleRuns : nullptr);
         return;
     }
 

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <vector>
 
 namespace tarvel
 {
@@ -23,6 +24,18 @@ struct PicturePosition
     juce::Point<float> fraction;
 };
 PicturePosition picturePositionOf (juce::Point<float> devicePosition) noexcept;
+
+// For each row of an image with an alpha channel, the runs of its pixels that are not wholly transparent.
+using VisibleRuns = std::vector<std::vector<juce::Range<int>>>;
+// Finds the runs of some rows of an ARGB image anew (runs closer than a few pixels are one).
+void findVisibleRuns (const juce::Image& image, juce::Range<int> rows, VisibleRuns& runs);
+// Draws an image through a transform that puts one of its pixels on one device pixel of the framework's
+// software renderer, as the framework draws it at low resampling quality, pixel for pixel; where the
+// renderer's clip is a list of rectangles, over those rectangles (the framework first turns such a
+// clip into an edge table, which costs more than the copy where the list is long), and over an ARGB
+// image's visible runs alone where they are given. Elsewhere the framework draws it.
+void drawOnWholePixels (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
+                        const VisibleRuns* runs = nullptr);
 
 // The device pixels a picture of a component of this size covers: from the pixel its origin lies in
 // (`fraction` past that pixel's corner) to the last one it touches.
@@ -75,6 +88,13 @@ public:
     void setCovered (bool shouldBeCovered) noexcept { covered = shouldBeCovered; }
     bool isCovered() const noexcept { return covered; }
 
+    // While painted through, the component paints itself straight where it is drawn, as one that is not
+    // buffered does, and its picture is brought up to date only when asked for (render): for a component
+    // that changes on every frame of an animation, whose picture would be painted and then copied on
+    // every frame.
+    void setPaintedThrough (bool shouldPaintThrough) noexcept { paintedThrough = shouldPaintThrough; }
+    bool isPaintedThrough() const noexcept { return paintedThrough; }
+
 private:
     // The component's area that opaque components above it in its parent leave uncovered.
     juce::RectangleList<int> uncoveredArea() const;
@@ -82,11 +102,13 @@ private:
 
     juce::Component& owner;
     juce::Image image;
+    VisibleRuns visibleRuns; // of a picture with transparent pixels
     juce::RectangleList<int> invalidArea; // where the picture is not the component's paint (logical pixels)
     float scale = 0.0f;
     juce::Point<float> fraction;
     float paintedScale = 0.0f;
     juce::Point<float> paintedPosition;
     bool covered = false;
+    bool paintedThrough = false;
 };
 } // namespace tarvel

@@ -5,7 +5,6 @@
 #include "ui/components/look/TarvelTheme.h"
 
 #include <cmath>
-#include <optional>
 
 namespace tarvel
 {
@@ -64,37 +63,9 @@ void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std
     }
 }
 
-std::optional<std::array<juce::Rectangle<int>, 2>> sculptGraphWholeBands (juce::Rectangle<float> graph, float physicalScale)
-{
-    constexpr float corner = sculptGraphCorner;
-    if (! (physicalScale >= 1.0f && physicalScale == std::round (physicalScale) && graph.getWidth() > 2.0f * corner + 2.0f
-           && graph.getHeight() > 2.0f * corner + 2.0f))
-        return std::nullopt;
-    const auto whole = [] (juce::Rectangle<float> r)
-    {
-        return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()), (int) std::ceil (r.getY()),
-                                                        (int) std::floor (r.getRight()), (int) std::floor (r.getBottom()));
-    };
-    return std::array<juce::Rectangle<int>, 2> { whole (graph.reduced (corner, 0.0f)), whole (graph.reduced (0.0f, corner)) };
-}
-
 void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph)
 {
     g.setColour (SculptColours::graphBackground());
-    // The bands are filled as rectangles, and the shape only around them, over the same pixels. (At other
-    // scales the renderer leaves a pixel inside the shape a level short.)
-    if (const auto bands = sculptGraphWholeBands (graph, g.getInternalContext().getPhysicalPixelScaleFactor()))
-    {
-        const juce::Graphics::ScopedSaveState save (g);
-        for (const auto& band : *bands)
-        {
-            g.fillRect (band);
-            g.excludeClipRegion (band);
-        }
-        if (! g.isClipEmpty())
-            g.fillRoundedRectangle (graph, sculptGraphCorner);
-        return;
-    }
     g.fillRoundedRectangle (graph, sculptGraphCorner);
 }
 
@@ -103,44 +74,56 @@ void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
     const auto graph = scale.graph;
     paintSculptGraphBackground (g, graph);
 
-    const auto labelColour = SculptColours::text().withAlpha (byTheme (0.92f, 0.55f));
     const auto line = [&g] (juce::Rectangle<float> r, juce::Colour colour)
     {
         g.setColour (colour);
         g.fillRect (r);
     };
+    if (graph.getWidth() > 0.0f)
+        for (const int gain : { -24, -12, 0, 12, 24 })
+            line ({ graph.getX(), (float) (int) scale.gainToY (gain), graph.getWidth(), 1.0f },
+                  SculptColours::grid().withAlpha (gain == 0 ? byTheme (0.30f, 0.20f) : byTheme (0.14f, 0.09f)));
+
+    const double top = scale.getTopFrequency();
+    if (graph.getHeight() > 0.0f)
+        for (const int f : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
+            if (f <= top + 1.0)
+                line ({ (float) (int) scale.frequencyToX (f), graph.getY(), 1.0f, graph.getHeight() },
+                      SculptColours::grid().withAlpha (byTheme (0.13f, 0.07f)));
+}
+
+void paintSculptGridLabels (juce::Graphics& g, const SculptGraphScale& scale)
+{
+    const auto graph = scale.graph;
+    const auto labelColour = SculptColours::text().withAlpha (byTheme (0.92f, 0.55f));
     for (const int gain : { -24, -12, 0, 12, 24 })
     {
         const int y = (int) scale.gainToY (gain);
-        if (graph.getWidth() > 0.0f)
-            line ({ graph.getX(), (float) y, graph.getWidth(), 1.0f },
-                  SculptColours::grid().withAlpha (gain == 0 ? byTheme (0.30f, 0.20f) : byTheme (0.14f, 0.09f)));
         drawLabel (g, gain >= 1 ? "+" + juce::String (gain) : juce::String (gain), { 2.0f, (float) (y - 6), 30.0f, 12.0f },
                    juce::Justification::centredRight, plainFont (10.0f), labelColour);
     }
 
     const double top = scale.getTopFrequency();
     const int labelY = (int) (graph.getY() + graph.getHeight()) + 1;
-    for (const int f : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
+    for (const int f : { 20, 100, 1000, 10000 })
     {
         if (f > top + 1.0)
             continue;
         const int x = (int) scale.frequencyToX (f);
-        if (graph.getHeight() > 0.0f)
-            line ({ (float) x, graph.getY(), 1.0f, graph.getHeight() }, SculptColours::grid().withAlpha (byTheme (0.13f, 0.07f)));
-        if (f == 20 || f == 100 || f == 1000 || f == 10000)
-            drawLabel (g, f >= 1000 ? juce::String (f / 1000) + "k" : juce::String (f), { (float) (x - 15), (float) labelY, 30.0f, 12.0f },
-                       juce::Justification::centred, plainFont (10.0f), labelColour);
+        drawLabel (g, f >= 1000 ? juce::String (f / 1000) + "k" : juce::String (f), { (float) (x - 15), (float) labelY, 30.0f, 12.0f },
+                   juce::Justification::centred, plainFont (10.0f), labelColour);
     }
 }
 
-void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph,
-                          LineGraphStroke& lineStroke)
+void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, LineGraphStroke& lineStroke)
 {
     g.setColour (SculptColours::curve().withAlpha (byTheme (0.55f, 0.32f)));
     if (! lineStroke.draw (g, spectrum, 1.0f))
         g.strokePath (spectrum, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
 
+void paintSculptSpectrumScale (juce::Graphics& g, juce::Rectangle<float> graph)
+{
     g.setFont (plainFont (9.0f));
     g.setColour (SculptColours::text().withAlpha (byTheme (0.9f, 0.45f)));
     const int x = (int) (graph.getX() + graph.getWidth()) + 2;
@@ -149,15 +132,10 @@ void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::R
                 juce::Justification::centredLeft, true);
 }
 
-juce::PathStrokeType sculptStaticCurveStroke (bool thick)
-{
-    return juce::PathStrokeType (thick ? 2.8f : 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-}
-
-void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& outline, bool routed)
+void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& curve, bool routed, bool thick)
 {
     g.setColour (withAlphaByte (SculptColours::curve(), routed ? 245 : 110));
-    g.fillPath (outline);
+    g.strokePath (curve, juce::PathStrokeType (thick ? 2.8f : 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount)
@@ -212,8 +190,8 @@ void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& n
 
 void paintSculptOverlay (juce::Graphics& g, const SculptOverlay& overlay)
 {
-    if (overlay.staticOutline != nullptr)
-        paintSculptStaticCurve (g, *overlay.staticOutline, overlay.routed);
+    if (overlay.staticCurve != nullptr)
+        paintSculptStaticCurve (g, *overlay.staticCurve, overlay.routed, overlay.thickCurve);
     if (overlay.dynamicCurve != nullptr)
         paintSculptDynamicCurve (g, *overlay.dynamicCurve, overlay.marks.data(), overlay.markCount);
     paintSculptCaption (g, overlay.graph, overlay.post, overlay.routed, overlay.sculptEnabled);

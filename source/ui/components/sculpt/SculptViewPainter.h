@@ -5,7 +5,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
-#include <optional>
 
 namespace tarvel
 {
@@ -45,32 +44,29 @@ void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std
 // The graph's background: a rounded rectangle in the graph background colour.
 constexpr float sculptGraphCorner = 4.0f;
 void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph);
-// At a whole display scale the rounded background covers every pixel of two bands whole: the whole pixels
-// between the corners' columns and those between the corners' rows. Nothing where the scale is not whole or
-// the graph is too small for them.
-std::optional<std::array<juce::Rectangle<int>, 2>> sculptGraphWholeBands (juce::Rectangle<float> graph, float physicalScale);
-// The graph's background with the gain and frequency grids and their labels.
+// The graph's background with the gain and frequency grids (all within the graph).
 void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale);
-// The spectrum path and its dBFS scale at the graph's right edge. The stroke, drawn again on every frame of
-// the analyser, is drawn by lineStroke where it can, else by the framework.
-void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, juce::Rectangle<float> graph,
-                          LineGraphStroke& lineStroke);
+// The grids' labels, beside and below the graph.
+void paintSculptGridLabels (juce::Graphics& g, const SculptGraphScale& scale);
+// The spectrum path, drawn again on every frame of the analyser: by lineStroke where it can, else by the
+// framework.
+void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, LineGraphStroke& lineStroke);
+// The spectrum's dBFS scale at the graph's right edge.
+void paintSculptSpectrumScale (juce::Graphics& g, juce::Rectangle<float> graph);
 // The static curve: full strength while the shown equaliser is routed; thicker under a dynamic curve.
-// Its outline (the curve stroked as sculptStaticCurveStroke says, at the context's physical scale) is
-// filled: the same pixels as stroking the curve, kept while the curve stays.
-juce::PathStrokeType sculptStaticCurveStroke (bool thick);
-void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& outline, bool routed);
+void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& curve, bool routed, bool thick);
 void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount);
 // The caption in the graph's top-left corner, and why the curve does not play when it does not.
 void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled);
 void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected);
 
-// What the graph shows over the spectrum: the static curve's outline, the measured curve and its marks
-// while they show, the caption and the nodes.
+// What the graph shows over the spectrum: the static curve, the measured curve and its marks while they
+// show, the caption and the nodes.
 struct SculptOverlay
 {
-    const juce::Path* staticOutline = nullptr;
+    const juce::Path* staticCurve = nullptr;
     bool routed = false;
+    bool thickCurve = false; // under a measured curve
     const juce::Path* dynamicCurve = nullptr; // null while the measured curve does not show
     std::array<SculptReductionMark, 8> marks {};
     int markCount = 0;
@@ -78,7 +74,6 @@ struct SculptOverlay
     bool post = false, sculptEnabled = false;
     std::array<SculptNodeMark, 8> nodes {};
     int selected = 0;
-    bool operator== (const SculptOverlay&) const = default;
 };
 void paintSculptOverlay (juce::Graphics& g, const SculptOverlay& overlay);
 // The captions over the control row's cells.

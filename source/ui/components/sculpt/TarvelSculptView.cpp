@@ -7,14 +7,16 @@
 #include "ui/components/sculpt/SculptResponse.h"
 #include "ui/components/sculpt/SculptUiBits.h"
 #include "ui/components/sculpt/SculptViewPainter.h"
-#include "ui/components/look/SoftwareRendererState.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/components/look/ValueText.h"
+#include "ui/components/render/ComponentPicture.h"
+#include "ui/components/render/PaintBeneath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace tarvel
 {
@@ -70,6 +72,13 @@ juce::PopupMenu::Options TarvelSculptView::RowLookAndFeel::getOptionsForComboBox
     return TarvelLookAndFeel::getOptionsForComboBoxPopupMenu (box, label);
 }
 
+TarvelSculptView::GraphLayer::GraphLayer (std::function<void (juce::Graphics&)> paintThisLayer)
+    : paintLayer (std::move (paintThisLayer))
+{
+    setInterceptsMouseClicks (false, false);
+    setAccessible (false);
+}
+
 void TarvelSculptView::LeftClickButton::mouseDown (const juce::MouseEvent& e)
 {
     if (! e.mods.isRightButtonDown())
@@ -91,7 +100,10 @@ TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, An
       getSculptUiState (std::move (getUiValue)),
       onSculptUiStateChanged (std::move (onUiValueChanged)),
       themeWasLight (! isLightTheme()),
-      clock ([] { return juce::Time::getMillisecondCounterHiRes(); })
+      clock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
+      gridLayer ([this] (juce::Graphics& g) { paintGrid (g); }),
+      spectrumLayer ([this] (juce::Graphics& g) { paintSpectrum (g); }),
+      overlayLayer ([this] (juce::Graphics& g) { paintOverlay (g); })
 {
     nodeGestures.reserve (4);
     curveFrequencies.reserve (4096);
@@ -117,6 +129,13 @@ TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, An
                 bind (dynamicParams[(size_t) eq][(size_t) band][(size_t) field],
                       makeSculptDynamicParameterId (eq == 1, band, field));
             }
+
+    // The graph's layers, behind everything else.
+    gridLayer.setOpaque (true);
+    ComponentPicture::bufferComponent (gridLayer);
+    ComponentPicture::bufferComponent (overlayLayer);
+    for (auto* layer : { &gridLayer, &spectrumLayer, &overlayLayer })
+        addAndMakeVisible (layer);
 
     // The dynamic row.
     for (auto* c : std::initializer_list<juce::Component*> { &dynamicsButton, &dynamicEnableButton, &rangeValue, &thresholdValue,
@@ -556,15 +575,18 @@ void TarvelSculptView::updateAnalyserState()
         ring->requestTap (running, shownEq);
         ring->setReadIndex (ring->getPublishedWriteIndex());
     }
+    const bool wasRunning = std::exchange (analyserRunning, running);
     if (running)
-    {
         startTimer (analyserIntervalMs);
-        return;
+    else
+    {
+        stopTimer();
+        if (ring != nullptr)
+            ring->setReadIndex (ring->getPublishedWriteIndex());
+        resetAnalyser();
     }
-    stopTimer();
-    if (ring != nullptr)
-        ring->setReadIndex (ring->getPublishedWriteIndex());
-    resetAnalyser();
+    if (running != wasRunning && onAnalyserRunning)
+        onAnalyserRunning (running);
 }
 
 void TarvelSculptView::resetAnalyser()
@@ -601,7 +623,8 @@ void TarvelSculptView::refresh (bool force)
 {
     // Called from the view's own timer too: it follows its editor's theme, not the last one painted.
     const ScopedTheme theme (themeOf (*this));
-    if (isLightTheme() != themeWasLight)
+    const bool newTheme = isLightTheme() != themeWasLight;
+    if (newTheme)
     {
         applyRowTheme();
         force = true;
@@ -646,6 +669,11 @@ void TarvelSculptView::refresh (bool force)
                         && storedSampleRate == rate;
     if (! unchanged)
     {
+        // The grid and its scales follow the theme, the rate and whether the spectrum shows; the header
+        // and the row's captions the theme and the UI value; the curves, the nodes and the caption every
+        // value.
+        const bool newGrid = newTheme || needsRebuild || storedSampleRate != rate || fftEnabled != oldFft;
+        const bool wholeView = newGrid || uiState != oldUiState;
         staticCache = staticValues;
         needsRebuild = false;
         storedSampleRate = rate;
@@ -654,11 +682,15 @@ void TarvelSculptView::refresh (bool force)
         curveDirty = true;
         if (sculptVisible || force)
             rebuildCurves();
-        repaint();
+        if (newGrid)
+            gridLayer.repaint();
+        overlayLayer.repaint();
+        if (wholeView)
+            repaint();
     }
 
     if (readSnapshot())
-        repaintGraph();
+        overlayLayer.repaint();
 }
 
 bool TarvelSculptView::syncControls()
@@ -901,13 +933,6 @@ void TarvelSculptView::repaintSpectrumChanges()
         repaint (area);
 }
 
-void TarvelSculptView::repaintGraph()
-{
-    const auto& g = layout.graphBounds;
-    repaint (juce::roundToInt (g.getX()) - 2, juce::roundToInt (g.getY()) - 2, juce::roundToInt (g.getWidth()) + 4,
-             juce::roundToInt (g.getHeight()) + 4);
-}
-
 //==============================================================================
 void TarvelSculptView::resized()
 {
@@ -931,6 +956,18 @@ void TarvelSculptView::resized()
             dynamicRow[i]->setBounds (layout.dynamicControls[i]);
     }
     updateRowVisibility();
+
+    // The grid covers the graph and its scales: the gain labels left of it (their top half a label above
+    // it), the frequencies below it, the dBFS scale right of it. The spectrum reaches past the graph by its
+    // stroke's half width, mitres (up to three widths) and antialiasing, the nodes by their radius and ring.
+    const auto graph = layout.graphBounds.getSmallestIntegerContainer();
+    gridLayer.setBounds (juce::Rectangle<int>::leftTopRightBottom (0, graph.getY() - 6, getWidth(), graph.getBottom() + 13)
+                             .getIntersection (getLocalBounds()));
+    spectrumLayer.setBounds (graph.expanded (5).getIntersection (getLocalBounds()));
+    overlayLayer.setBounds (graph.expanded (10).getIntersection (getLocalBounds()));
+    // What lies under the grid's corners may have moved with the view.
+    gridLayer.repaint();
+    overlayLayer.repaint();
 
     curveDirty = true;
     if (sculptVisible)
@@ -1139,34 +1176,50 @@ void TarvelSculptView::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
 //==============================================================================
 void TarvelSculptView::paint (juce::Graphics& g)
 {
-    if (curveDirty)
-        rebuildStaticCurve();
-
-    const auto scale = graphScale();
     paintSculptHeader (g, layout.titleBounds, layout.stripeBounds, sculptLocked, getHeight());
+    paintSculptRowCaptions (g, layout.cellBounds, dynamicsDetails);
+}
+
+void TarvelSculptView::paintGrid (juce::Graphics& g)
+{
+    // Opaque, the grid paints what lies under its rounded corners itself.
+    paintBeneath (gridLayer, g);
+    g.setOrigin (-gridLayer.getPosition());
+    const auto scale = graphScale();
+    paintSculptGrid (g, scale);
+    paintSculptGridLabels (g, scale);
+    if (fftEnabled)
+        paintSculptSpectrumScale (g, scale.graph);
+}
+
+void TarvelSculptView::paintSpectrum (juce::Graphics& g)
+{
+    if (! fftEnabled)
+        return;
     // Built by the analyser's tick; again here only for another graph or a display the tick did not build.
-    if (fftEnabled && (spectrumAxis.update (scale) || builtSpectrumVersion != spectrumVersion))
+    if (spectrumAxis.update (graphScale()) || builtSpectrumVersion != spectrumVersion)
     {
         buildSpectrumPath();
         shownSpectrumKnown = false;
     }
-    paintGraph (g, scale, makeOverlay (g.getInternalContext().getPhysicalPixelScaleFactor()));
-    paintSculptRowCaptions (g, layout.cellBounds, dynamicsDetails);
+    g.setOrigin (-spectrumLayer.getPosition());
+    paintSculptSpectrum (g, spectrumPath, spectrumStroke);
 }
 
-SculptOverlay TarvelSculptView::makeOverlay (float physicalScale)
+void TarvelSculptView::paintOverlay (juce::Graphics& g)
+{
+    if (curveDirty)
+        rebuildStaticCurve();
+    g.setOrigin (-overlayLayer.getPosition());
+    paintSculptOverlay (g, makeOverlay());
+}
+
+SculptOverlay TarvelSculptView::makeOverlay()
 {
     SculptOverlay overlay;
     const bool showDynamics = isShownEqMeasured() && hasDynamicActivity();
-    // Stroking the curve afresh each frame of the spectrum would cost as much as filling its outline.
-    if (outlineBuild != staticCurveBuilds || outlineThick != showDynamics || outlineScale != physicalScale)
-    {
-        sculptStaticCurveStroke (showDynamics).createStrokedPath (staticCurveOutline, staticCurve, {}, physicalScale);
-        outlineBuild = staticCurveBuilds;
-        outlineThick = showDynamics;
-        outlineScale = physicalScale;
-    }
-    overlay.staticOutline = &staticCurveOutline;
+    overlay.staticCurve = &staticCurve;
+    overlay.thickCurve = showDynamics;
     overlay.routed = isShownEqRouted();
     if (showDynamics)
     {
@@ -1188,13 +1241,5 @@ SculptOverlay TarvelSculptView::makeOverlay (float physicalScale)
         overlay.nodes[(size_t) band] = { nodePosition (band), readBandParams (shownEq, band).enabled };
     overlay.selected = selectedBand;
     return overlay;
-}
-
-void TarvelSculptView::paintGraph (juce::Graphics& g, const SculptGraphScale& scale, const SculptOverlay& overlay)
-{
-    paintSculptGrid (g, scale);
-    if (fftEnabled)
-        paintSculptSpectrum (g, spectrumPath, scale.graph, spectrumStroke);
-    paintSculptOverlay (g, overlay);
 }
 } // namespace tarvel

@@ -89,6 +89,10 @@ public:
     void handleResetMenuResult (int result, int eq, int band);
     void resetBand (int eq, int band);
 
+    // Told when the analyser starts or stops drawing the spectrum on every frame.
+    std::function<void (bool running)> onAnalyserRunning;
+    bool isAnalyserRunning() const noexcept { return analyserRunning; }
+
     std::function<void()> onTitleClicked;
     std::function<void()> onReturnToSpace;
     bool sculptLocked = false;
@@ -107,6 +111,24 @@ public:
     int getStaticCurveBuildCount() const noexcept { return staticCurveBuilds; }
     // What the last analyser tick repainted (empty when the spectrum drawn stayed the same).
     const juce::RectangleList<int>& getSpectrumRepaint() const noexcept { return spectrumRepaint; }
+
+    // A part of the graph as a child of its own, behind the controls and leaving the mouse to the view.
+    class GraphLayer : public juce::Component
+    {
+    public:
+        explicit GraphLayer (std::function<void (juce::Graphics&)> paintLayer);
+        void paint (juce::Graphics& g) override { paintLayer (g); }
+
+    private:
+        std::function<void (juce::Graphics&)> paintLayer;
+    };
+    // The graph in three layers, bottom to top: the grid (opaque and buffered: it changes with the size,
+    // the theme and the sample rate alone), the spectrum (drawn on every analyser frame) and what lies
+    // over it (transparent and buffered: the curves, the nodes and the caption, which change with the
+    // parameters and the measured reduction).
+    const GraphLayer& getGridLayer() const noexcept { return gridLayer; }
+    const GraphLayer& getSpectrumLayer() const noexcept { return spectrumLayer; }
+    const GraphLayer& getOverlayLayer() const noexcept { return overlayLayer; }
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -176,9 +198,10 @@ private:
     void rebuildStaticCurve();
     void rebuildDynamicCurve();
     void rebuildCurves();
-    SculptOverlay makeOverlay (float physicalScale);
-    void paintGraph (juce::Graphics& g, const SculptGraphScale& scale, const SculptOverlay& overlay);
-    void repaintGraph();
+    SculptOverlay makeOverlay();
+    void paintGrid (juce::Graphics& g);
+    void paintSpectrum (juce::Graphics& g);
+    void paintOverlay (juce::Graphics& g);
     void resetAnalyser();
     // Builds the spectrum path, and where given, the list of its points' heights.
     void buildSpectrumPath (std::vector<float>* heights = nullptr);
@@ -236,6 +259,7 @@ private:
     std::array<float, dynamicValueCount> dynamicCache {};
     bool curveDirty = true;
     bool sculptVisible = false;
+    bool analyserRunning = false;
     int staticCurveBuilds = 0;
 
     SculptSnapshotReader snapshotReader;
@@ -247,11 +271,6 @@ private:
     juce::Path staticCurve, dynamicCurve, spectrumPath;
     LineGraphStroke spectrumStroke;
     int dynamicCurveBuilds = 0;
-    // The static curve's stroke outline, for the curve build, thickness and physical scale it was made for.
-    juce::Path staticCurveOutline;
-    int outlineBuild = -1;
-    bool outlineThick = false;
-    float outlineScale = 0.0f;
     // The spectrum's points on the graph's axis; the path paint draws, built once for each change of
     // the analyser's display (counted by spectrumVersion); the height of each point as last drawn, in
     // eighths of a pixel, and the areas the last tick repainted.
@@ -267,6 +286,8 @@ private:
     double spansRate = 0.0;
     juce::RectangleList<int> spectrumRepaint;
     std::vector<double> curveFrequencies, curveLevels;
+
+    GraphLayer gridLayer, spectrumLayer, overlayLayer;
 
     RowLookAndFeel rowLookAndFeel;
     // The view's menus are windows of their own: they close, choosing nothing, once the view or a parent

@@ -93,6 +93,14 @@ TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
     sculptCard->onFaceChanged = reportFace (tarvel::SpaceShowsSculpt);
     sculptView->onReturnToSpace = [this] { if (sculptCard != nullptr) sculptCard->flip(); };
     sculptView->onTitleClicked = [this] { toggleLockGroup (PresetLockGroup::Sculpt); };
+    // While the analyser draws on every frame, the SCULPT face paints straight into the window; its picture
+    // is painted when a turn needs it.
+    sculptView->onAnalyserRunning = [this] (bool running)
+    {
+        if (sculptCard != nullptr)
+            sculptCard->backFace.getPicture().setPaintedThrough (running);
+    };
+    sculptView->onAnalyserRunning (sculptView->isAnalyserRunning());
     placeOnBackground (*sculptCard, SectionKind::Space);
     addAndMakeVisible (*sculptCard);
 

@@ -3,7 +3,9 @@
 #include "ui/components/sculpt/SculptCurves.h"
 #include "ui/components/sculpt/SculptUiBits.h"
 #include "ui/components/sculpt/SculptViewPainter.h"
+#include "ui/components/look/LineGraphStroke.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
+#include "ui/components/render/ComponentPicture.h"
 #include "ui/editor/window/EditorLayout.h"
 
 #include "support/UiHarness.h"
@@ -351,51 +353,153 @@ TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePa
     });
 }
 
-// The graph's background drawn as two bands of whole pixels and the rounded shape around them is the
-// rounded shape drawn alone, pixel for pixel: at display scales 1 to 2 (the scales between draw the
-// shape alone), on graphs that start and end between pixels, whole or under a clip of a few columns
-// (as an analyser frame repaints).
-TEST (SculptViewPaint, GraphBackgroundInBandsIsTheRoundedBackground)
+namespace
 {
-    const juce::Rectangle<float> graphs[] = { { 36.0f, 21.0f, 596.0f, 95.0f }, { 35.6f, 20.3f, 1437.7f, 376.45f },
-                                              { 3.5f, 2.5f, 13.0f, 12.0f } };
-    for (const int theme : { 0, 1 })
+// A component painted at a display scale alike both ways (where its size scaled is not whole, the
+// framework's own snapshot scales each way to whole pixels).
+juce::Image paintUniformly (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+// The view as one paint draws it, without its pictures: the card, the view's header, the grid, its labels,
+// the spectrum, the curves, the nodes and the captions, then its controls.
+juce::Image paintInOnePass (PaintRig& rig, float scale)
+{
+    auto& view = *rig.view;
+    const auto& layout = view.getLayout();
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) rig.backdrop.getWidth() * scale),
+                       juce::roundToInt ((float) rig.backdrop.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    rig.backdrop.paint (g);
+    g.setOrigin (view.getPosition());
+
+    tarvel::SculptGraphScale graph;
+    graph.graph = layout.graphBounds;
+    graph.sampleRate = 48000.0;
+    tarvel::paintSculptHeader (g, layout.titleBounds, layout.stripeBounds, view.sculptLocked, view.getHeight());
+    tarvel::paintSculptGrid (g, graph);
+    tarvel::paintSculptGridLabels (g, graph);
+    juce::Path spectrum;
+    tarvel::buildSculptSpectrumPath (spectrum, view.getAnalyser(), graph);
+    tarvel::LineGraphStroke stroke;
+    tarvel::paintSculptSpectrum (g, spectrum, stroke);
+    tarvel::paintSculptSpectrumScale (g, graph.graph);
+
+    tarvel::SculptOverlay overlay;
+    const bool measured = view.gainReductionDb (2) > 0.0;
+    overlay.staticCurve = &view.getStaticCurve();
+    overlay.routed = true;
+    overlay.thickCurve = measured;
+    if (measured)
     {
-        tarvel::test::ThemeScope scope (theme);
-        for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
-            for (const auto& graph : graphs)
-                for (const bool columns : { false, true })
-                {
-                    const auto paint = [&] (bool bands)
-                    {
-                        const auto size = graph.expanded (8.0f).getSmallestIntegerContainer().withPosition (0, 0);
-                        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) size.getRight() * scale),
-                                           juce::roundToInt ((float) size.getBottom() * scale), true);
-                        juce::Graphics g (image);
-                        g.addTransform (juce::AffineTransform::scale (scale));
-                        if (columns)
-                        {
-                            juce::RectangleList<int> clip;
-                            const int w = size.getWidth() / 4;
-                            for (int c = 0; c < 4; ++c)
-                                clip.addWithoutMerging ({ c * w, (c % 2) * 7 + 3, w, size.getHeight() - (c % 3) * 5 });
-                            g.reduceClipRegion (clip);
-                        }
-                        g.fillAll (juce::Colour (0xff808890));
-                        if (bands)
-                        {
-                            tarvel::paintSculptGraphBackground (g, graph);
-                        }
-                        else
-                        {
-                            g.setColour (tarvel::SculptColours::graphBackground());
-                            g.fillRoundedRectangle (graph, 4.0f);
-                        }
-                        return image;
-                    };
-                    const auto difference = tarvel::test::imageDifference (paint (false), paint (true));
-                    EXPECT_TRUE (difference.isEmpty()) << themeName() << " @" << scale << " " << graph.toString()
-                                                       << (columns ? " in columns" : "") << ": " << difference;
-                }
+        overlay.dynamicCurve = &view.getDynamicCurve();
+        for (int band = 0; band < 8; ++band)
+            if (const double reduction = view.gainReductionDb (band); reduction > 0.03)
+            {
+                const auto p = view.readBandParams (0, band);
+                const double gain = p.type <= 2 ? p.gain : 0.0;
+                overlay.marks[(size_t) overlay.markCount++] = { view.frequencyToX (p.frequency), view.gainToY (gain),
+                                                                view.gainToY (gain - reduction) };
+            }
     }
+    overlay.graph = layout.graphBounds;
+    overlay.sculptEnabled = true;
+    for (int band = 0; band < 8; ++band)
+        overlay.nodes[(size_t) band] = { view.nodePosition (band), view.readBandParams (0, band).enabled };
+    overlay.selected = view.getSelectedBand();
+    tarvel::paintSculptOverlay (g, overlay);
+    tarvel::paintSculptRowCaptions (g, layout.cellBounds, view.isShowingDynamics());
+
+    for (auto* child : view.getChildren())
+        if (child->isVisible() && child != &view.getGridLayer() && child != &view.getSpectrumLayer() && child != &view.getOverlayLayer())
+        {
+            const juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin (child->getPosition());
+            g.reduceClipRegion (child->getLocalBounds());
+            child->paintEntireComponent (g, false);
+        }
+    return image;
+}
+
+tarvel::ComponentPicture& pictureOf (const juce::Component& layer)
+{
+    auto* picture = dynamic_cast<tarvel::ComponentPicture*> (layer.getCachedComponentImage());
+    EXPECT_NE (picture, nullptr);
+    return *picture;
+}
+
+bool isUpToDate (const juce::Component& layer)
+{
+    const auto& picture = pictureOf (layer);
+    return picture.isUpToDate (picture.getPaintedScale(), picture.getPaintedPosition());
+}
+} // namespace
+
+// The graph in its three layers (the grid's picture, the spectrum, the picture of the curves and nodes) is
+// the graph one paint draws: at display scales 1, 1.5 and 2 (where the view lies between device pixels),
+// both themes, both sizes, with the measured reduction showing. The pictures of the curves and nodes are
+// composed over what lies under them, which may round an antialiased edge by a level or two.
+TEST (SculptViewPaint, TheLayersComposeTheGraphOnePaintDraws)
+{
+    for (const int theme : { 0, 1 })
+        for (const auto size : { spaceSection (660, 420, true), spaceSection (1540, 980, false) })
+            for (const float scale : { 1.0f, 1.5f, 2.0f })
+            {
+                tarvel::test::ThemeScope scope (theme);
+                SCOPED_TRACE (themeName() + " " + sizeName (size) + " @" + juce::String (scale));
+                PaintRig rig (size);
+                rig.view->setTopLeftPosition (0, 1); // between device pixels at 1.5
+                rig.play (12);
+                ASSERT_GT (rig.view->gainReductionDb (2), 0.03);
+                const auto layered = paintUniformly (rig.backdrop, scale);
+                const auto flat = paintInOnePass (rig, scale);
+                const auto d = pixelDistance (flat, layered);
+                EXPECT_LE (d.levels, 2) << tarvel::test::imageDifference (flat, layered);
+            }
+}
+
+// An analyser frame repaints the spectrum alone: the grid's picture and that of the curves and nodes stay
+// as they are. A band's change repaints the curves and nodes, not the grid; a new sample rate (another top
+// frequency) and another theme repaint the grid.
+TEST (SculptViewPaint, EachLayerIsPaintedAgainOnlyForWhatItShows)
+{
+    PaintRig rig (spaceSection (880, 560, true));
+    PaintRig::set (rig.dynamic (false, 2, tarvel::sculptDynamicEnabled), 0.0f);
+    rig.play (4);
+    tarvel::test::paintComponent (rig.backdrop, 1.5f);
+    ASSERT_TRUE (isUpToDate (rig.view->getGridLayer()));
+    ASSERT_TRUE (isUpToDate (rig.view->getOverlayLayer()));
+
+    rig.play (3);
+    EXPECT_FALSE (rig.view->getSpectrumRepaint().isEmpty());
+    EXPECT_TRUE (isUpToDate (rig.view->getGridLayer()));
+    EXPECT_TRUE (isUpToDate (rig.view->getOverlayLayer()));
+
+    rig.setBand (false, 1, 0, 240.0f, 6.0f, 1.4f);
+    EXPECT_TRUE (isUpToDate (rig.view->getGridLayer()));
+    EXPECT_FALSE (isUpToDate (rig.view->getOverlayLayer()));
+    tarvel::test::paintComponent (rig.backdrop, 1.5f);
+    EXPECT_TRUE (isUpToDate (rig.view->getOverlayLayer()));
+
+    rig.processor.prepareToPlay (22050.0, 480);
+    rig.play (1);
+    EXPECT_FALSE (isUpToDate (rig.view->getGridLayer()));
+    tarvel::test::paintComponent (rig.backdrop, 1.5f);
+    ASSERT_TRUE (isUpToDate (rig.view->getGridLayer()));
+
+    {
+        tarvel::test::ThemeScope other (tarvel::isLightTheme() ? 0 : 1);
+        rig.lookAndFeel.applyTheme();
+        rig.view->refresh (false);
+        EXPECT_FALSE (isUpToDate (rig.view->getGridLayer()));
+        EXPECT_FALSE (isUpToDate (rig.view->getOverlayLayer()));
+    }
+    rig.lookAndFeel.applyTheme();
 }

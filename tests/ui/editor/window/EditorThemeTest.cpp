@@ -16,26 +16,8 @@
 namespace
 {
 using tarvel::test::EditorFixture;
+using tarvel::test::largestDifference;
 using tarvel::test::paintComponent;
-
-// The largest difference of any channel of any pixel in an area of two images of one size.
-int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int largest = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-        }
-    return largest;
-}
-
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    return largestDifference (a, b, a.getBounds());
-}
 
 // The editor inside a window of the host, which paints it as one of its children.
 juce::Image paintHosted (juce::Component& host, juce::Rectangle<int> clip = {})

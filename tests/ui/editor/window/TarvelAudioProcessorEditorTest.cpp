@@ -5,6 +5,7 @@
 #include "ui/components/cards/FlipFramePainter.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/components/render/ComponentPicture.h"
+#include "ui/components/sculpt/SculptUiBits.h"
 #include "ui/editor/window/EditorLayout.h"
 #include "ui/editor/window/MakerLink.h"
 #include "ui/editor/window/UiPreferences.h"
@@ -359,6 +360,59 @@ TEST (Editor, SculptViewRunsOnlyWhileSeen)
     f.editor.reset();
     EXPECT_FALSE (f.processor->getSculptSnapshot().isEnabled());
 }
+
+// While the analyser draws on every frame, the SCULPT face paints straight into the window rather than into
+// its picture and then onto the window; a turn paints its picture as it is.
+TEST (Editor, SculptFacePaintsStraightWhileTheAnalyserDraws)
+{
+    EditorFixture f;
+    f.processor->setUiFlag (tarvel::SpaceShowsSculpt, true);
+    f.processor->setSculptUiState (tarvel::SculptUiBits::withFftEnabled (f.processor->getSculptUiState(), true));
+    auto& editor = f.open();
+    auto& face = editor.getSculptCard()->backFace;
+    EXPECT_FALSE (face.getPicture().isPaintedThrough());
+    if (! tarvel::test::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    tarvel::test::DesktopWindow window (editor);
+    editor.timerCallback();
+    ASSERT_TRUE (editor.getSculptView()->isAnalyserRunning());
+    EXPECT_TRUE (face.getPicture().isPaintedThrough());
+
+    // The spectrum off: the face is a picture again.
+    f.processor->setSculptUiState (tarvel::SculptUiBits::withFftEnabled (f.processor->getSculptUiState(), false));
+    editor.getSculptView()->refresh (false);
+    EXPECT_FALSE (editor.getSculptView()->isAnalyserRunning());
+    EXPECT_FALSE (face.getPicture().isPaintedThrough());
+    f.processor->setSculptUiState (tarvel::SculptUiBits::withFftEnabled (f.processor->getSculptUiState(), true));
+    editor.getSculptView()->refresh (false);
+    EXPECT_TRUE (face.getPicture().isPaintedThrough());
+
+    // A turn starts from the face's picture brought up to date: the face as it paints then (a level apart
+    // here and there where parts were painted again).
+    tarvel::test::paintComponent (editor, 1.5f);
+    editor.getSculptView()->repaint();
+    const auto& picture = face.getPicture();
+    EXPECT_FALSE (picture.isUpToDate (picture.getPaintedScale(), picture.getPaintedPosition()));
+    juce::Image now (juce::Image::RGB, picture.getImage().getWidth(), picture.getImage().getHeight(), true);
+    {
+        juce::Graphics g (now);
+        g.addTransform (juce::AffineTransform::scale (picture.getPaintedScale())
+                            .translated (tarvel::picturePositionOf (picture.getPaintedPosition()).fraction));
+        const tarvel::ScopedTheme theme (tarvel::themeOf (editor));
+        face.paintEntireComponent (g, true);
+    }
+    editor.getSculptCard()->flip();
+    ASSERT_TRUE (editor.getSculptCard()->animating);
+    const auto& turned = editor.getSculptCard()->backSnapshot;
+    EXPECT_LE (tarvel::test::largestDifference (now, turned), 1) << tarvel::test::imageDifference (now, turned);
+
+    // Turned to SPACE, the analyser stops.
+    editor.getSculptCard()->setShowingBack (false);
+    editor.timerCallback();
+    EXPECT_FALSE (face.getPicture().isPaintedThrough());
+}
+
 // The editor's refresh timer runs every 33 ms, and each tick brings the context-help window, the Sculpt
 // view's run and the title's freeze display in line with the processor, without a change message.
 TEST (Editor, RefreshTimerTicksEvery33MillisecondsAndFollowsTheProcessor)
