@@ -1,6 +1,9 @@
 #include "presets/FileStamp.h"
 
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <vector>
+#else
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -15,24 +18,111 @@ bool isSettled (const FileStamp& stamp)
 }
 
 #if JUCE_WINDOWS
-// The framework's view has no identity and no status-change time, so it cannot tell a file rewritten
-// with the same length and date: nothing, and every scan reads the file again.
-std::optional<FileStamp> readFileStamp (const juce::File&)
+namespace
 {
-    return std::nullopt;
+// A FILETIME (100 ns since 1601) as nanoseconds since 1970.
+juce::int64 nanosecondsOf (juce::int64 fileTime)
+{
+    return (fileTime - 116444736000000000LL) * 100;
 }
 
-std::optional<FileStamp> readFolderStamp (const juce::File&)
+juce::int64 fileTimeOf (const LARGE_INTEGER& time)
 {
-    return std::nullopt;
+    return (juce::int64) time.QuadPart;
 }
 
-FolderStampReader::FolderStampReader (const juce::File&) {}
+// The stamp of an open file or folder: its size, its file id, and the times of its last write and its
+// last change (content, attributes or security).
+std::optional<FileStamp> stampOfHandle (HANDLE handle, bool folder)
+{
+    FILE_BASIC_INFO basic {};
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (! GetFileInformationByHandleEx (handle, FileBasicInfo, &basic, sizeof (basic)) || ! GetFileInformationByHandle (handle, &info))
+        return std::nullopt;
+    const bool isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isFolder != folder || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return std::nullopt;
+    return FileStamp { ((juce::int64) info.nFileSizeHigh << 32) | info.nFileSizeLow,
+                       ((juce::int64) info.nFileIndexHigh << 32) | info.nFileIndexLow,
+                       nanosecondsOf (fileTimeOf (basic.LastWriteTime)), nanosecondsOf (fileTimeOf (basic.ChangeTime)) };
+}
+
+std::optional<FileStamp> stampOfPath (const juce::File& file, bool folder)
+{
+    // Opened for nothing but its attributes, sharing everything: no one else is held up.
+    const auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const auto stamp = stampOfHandle (handle, folder);
+    CloseHandle (handle);
+    return stamp;
+}
+} // namespace
+
+std::optional<FileStamp> readFileStamp (const juce::File& file)
+{
+    return stampOfPath (file, false);
+}
+
+std::optional<FileStamp> readFolderStamp (const juce::File& folder)
+{
+    return stampOfPath (folder, true);
+}
+
+FolderStampReader::FolderStampReader (const juce::File& folder)
+    : prefix (folder.getFullPathName() + juce::File::getSeparatorString())
+{
+    // One listing gives every file's stamp: opening thousands of files one by one would take long.
+    const auto handle = CreateFileW (folder.getFullPathName().toWideCharPointer(), FILE_LIST_DIRECTORY,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    auto stamps = std::make_unique<std::unordered_map<std::wstring, FileStamp>>();
+    std::vector<juce::uint64> buffer (8192); // 64 KB, aligned for the records
+    bool ok = true;
+    for (auto kind = FileIdBothDirectoryRestartInfo;; kind = FileIdBothDirectoryInfo)
+    {
+        if (! GetFileInformationByHandleEx (handle, kind, buffer.data(), (DWORD) (buffer.size() * sizeof (buffer[0]))))
+        {
+            ok = GetLastError() == ERROR_NO_MORE_FILES;
+            break;
+        }
+        for (auto* bytes = reinterpret_cast<const char*> (buffer.data());;)
+        {
+            const auto& entry = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*> (bytes);
+            // Files only, and no links: a link's own stamp says nothing of what it points to.
+            if ((entry.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+                stamps->emplace (std::wstring (entry.FileName, entry.FileNameLength / sizeof (WCHAR)),
+                                 FileStamp { (juce::int64) entry.EndOfFile.QuadPart, (juce::int64) entry.FileId.QuadPart,
+                                             nanosecondsOf (fileTimeOf (entry.LastWriteTime)),
+                                             nanosecondsOf (fileTimeOf (entry.ChangeTime)) });
+            if (entry.NextEntryOffset == 0)
+                break;
+            bytes += entry.NextEntryOffset;
+        }
+    }
+    CloseHandle (handle);
+    if (ok)
+        listed = std::move (stamps);
+}
+
 FolderStampReader::~FolderStampReader() = default;
 
 std::optional<FileStamp> FolderStampReader::read (const juce::File& file) const
 {
-    return readFileStamp (file);
+    const auto& path = file.getFullPathName();
+    if (listed == nullptr || ! path.startsWith (prefix))
+        return readFileStamp (file);
+    const auto name = path.substring (prefix.length());
+    if (name.isEmpty() || name.containsAnyOf ("/\\"))
+        return readFileStamp (file);
+    const auto found = listed->find (std::wstring (name.toWideCharPointer()));
+    if (found == listed->end())
+        return std::nullopt;
+    return found->second;
 }
 #else
 namespace

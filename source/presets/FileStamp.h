@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace tarvel
 {
@@ -47,6 +50,8 @@ public:
 private:
     juce::String prefix; // the folder's path and a separator
     int handle = -1;
+    // Windows: the stamps of the folder's files, by name, from one listing of the folder.
+    std::unique_ptr<std::unordered_map<std::wstring, FileStamp>> listed;
 };
 
 // Whether an unchanged stamp still means unchanged content. A file written again within the time

@@ -4,8 +4,12 @@
 #include "presets/FactoryPresetTable.h"
 #include "state/FileAccess.h"
 
+#include <atomic>
+#include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace tarvel
 {
@@ -13,12 +17,188 @@ namespace
 {
 bool isFactoryIndex (int index) { return (unsigned) index < (unsigned) numFactoryPresets; }
 
+std::atomic<int> filesReadAtOnce { 64 };
+std::atomic<int> filesScannedAtOnce { 1000 };
+
+// More entries than the limit in the folder (an unreadable folder has none), without naming them.
+bool holdsMoreEntriesThan (const juce::File& folder, int limit)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto path = folder.getFullPathName().toStdString();
+    int count = 0;
+    for (fs::directory_iterator it (fs::path (std::u8string (path.begin(), path.end())), error);
+         ! error && it != fs::directory_iterator(); it.increment (error))
+        if (++count > limit)
+            return true;
+    return false;
+}
+
 juce::String libraryKey (const juce::File& settingsFolder)
 {
     const auto path = settingsFolder.getFullPathName();
     return juce::File::areFileNamesCaseSensitive() ? path : path.toLowerCase();
 }
 } // namespace
+
+//==============================================================================
+// Reads the preset files a scan left unread, one after the other, and hands the reads to the message
+// thread in batches (at most a few a second, so merging them costs the message thread little).
+class PresetLibrary::Reader : private juce::Thread
+{
+public:
+    using PendingRead = UserPresetStore::PendingRead;
+    using Reads = std::vector<std::pair<PendingRead, UserPresetStore::FileRead>>;
+
+    explicit Reader (PresetLibrary& ownerToTell) : juce::Thread ("Tarvel preset reader"), owner (ownerToTell) {}
+
+    ~Reader() override
+    {
+        // Waited for however long the file it reads takes: a thread killed mid-read may hold a lock of
+        // the file system or the heap for ever. Between two files it stops at once.
+        signalThreadShouldExit();
+        notify();
+        stopThread (-1);
+    }
+
+    // The files to read from now on, in order (those a scan found unread); the ones read but not yet
+    // taken still come back.
+    void setQueue (const std::vector<PendingRead>& reads, std::shared_ptr<const PresetFolderReader> folderReader)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            queue.assign (reads.begin(), reads.end());
+            fileReader = std::move (folderReader);
+        }
+        if (! isThreadRunning())
+            startThread (juce::Thread::Priority::low);
+        notify();
+    }
+
+    Reads takeReads()
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        return std::exchange (done, {});
+    }
+
+    // Scans the folder in a store of its own, with the index and without reading a file (those it finds
+    // new are left pending), for takeScan.
+    void scanFolder (const juce::File& settingsFolder)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            scanOf = settingsFolder;
+        }
+        if (! isThreadRunning())
+            startThread (juce::Thread::Priority::normal);
+        notify();
+    }
+
+    // The least time between two batches: ten times what the last merge took, so merging costs the
+    // message thread a tenth of its time at most, however large the folder.
+    void mergeTook (double milliseconds) noexcept
+    {
+        gapMs = (juce::uint32) juce::jlimit (250.0, 5000.0, 10.0 * milliseconds);
+    }
+
+    std::unique_ptr<UserPresetStore> takeScan()
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        return std::move (scanned);
+    }
+
+private:
+    void run() override
+    {
+        auto lastHanded = juce::Time::getMillisecondCounter();
+        while (! threadShouldExit())
+        {
+            juce::File settingsFolder;
+            {
+                const std::lock_guard<std::mutex> guard (mutex);
+                settingsFolder = std::exchange (scanOf, juce::File());
+            }
+            if (settingsFolder != juce::File())
+            {
+                auto store = std::make_unique<UserPresetStore> (settingsFolder);
+                store->setIndexFile (indexFileIn (settingsFolder));
+                store->setFilesReadAtOnce (0);
+                store->rescan();
+                {
+                    const std::lock_guard<std::mutex> guard (mutex);
+                    scanned = std::move (store);
+                }
+                owner.triggerAsyncUpdate();
+                continue;
+            }
+
+            PendingRead next;
+            std::shared_ptr<const PresetFolderReader> folderReader;
+            {
+                const std::lock_guard<std::mutex> guard (mutex);
+                if (! queue.empty())
+                {
+                    next = queue.front();
+                    queue.pop_front();
+                    folderReader = fileReader;
+                }
+            }
+            if (folderReader == nullptr)
+            {
+                wait (-1);
+                continue;
+            }
+
+            auto read = UserPresetStore::readPresetFile (*folderReader, next.file);
+            bool last = false;
+            {
+                const std::lock_guard<std::mutex> guard (mutex);
+                done.emplace_back (std::move (next), std::move (read));
+                last = queue.empty();
+            }
+            if (const auto now = juce::Time::getMillisecondCounter(); last || now - lastHanded >= gapMs)
+            {
+                lastHanded = now;
+                owner.triggerAsyncUpdate();
+            }
+        }
+    }
+
+    PresetLibrary& owner;
+    std::mutex mutex;
+    std::deque<PendingRead> queue;
+    std::shared_ptr<const PresetFolderReader> fileReader;
+    Reads done;
+    std::atomic<juce::uint32> gapMs { 250 };
+    juce::File scanOf;                         // a folder to scan, once
+    std::unique_ptr<UserPresetStore> scanned; // its scan, until taken
+};
+
+//==============================================================================
+juce::File PresetLibrary::indexFileIn (const juce::File& settingsFolder)
+{
+    return settingsFolder.getChildFile ("preset-index.dat");
+}
+
+void PresetLibrary::setFilesReadAtOnce (int limit)
+{
+    filesReadAtOnce = juce::jmax (0, limit);
+}
+
+int PresetLibrary::getFilesReadAtOnce()
+{
+    return filesReadAtOnce;
+}
+
+void PresetLibrary::setFilesScannedAtOnce (int limit)
+{
+    filesScannedAtOnce = juce::jmax (0, limit);
+}
+
+int PresetLibrary::getFilesScannedAtOnce()
+{
+    return filesScannedAtOnce;
+}
 
 std::shared_ptr<PresetLibrary> PresetLibrary::forFolder (const juce::File& settingsFolder)
 {
@@ -42,12 +222,112 @@ std::unique_ptr<PresetLibrary> PresetLibrary::readOnItsOwn (const juce::File& se
 PresetLibrary::PresetLibrary (const juce::File& folder)
     : settingsFolder (folder), userPresets (folder), favorites (folder), ratings (folder)
 {
-    userPresets.rescan();
+    const juce::ScopedLock sl (lock);
+    if (holdsMoreEntriesThan (userPresets.getFolder(), filesScannedAtOnce))
+    {
+        // Scanned elsewhere; a save meanwhile scans here without reading a file.
+        scanning = true;
+        userPresets.setFilesReadAtOnce (0);
+        reader = std::make_unique<Reader> (*this);
+        reader->scanFolder (folder);
+    }
+    else
+    {
+        userPresets.setIndexFile (indexFileIn (folder));
+        userPresets.setFilesReadAtOnce (filesReadAtOnce);
+        userPresets.rescan();
+        afterScan();
+    }
     refreshFavorites();
     refreshRatings();
 }
 
-PresetLibrary::~PresetLibrary() = default;
+PresetLibrary::~PresetLibrary()
+{
+    // The reader ends first (it tells this library); what the scans read so far spares the next start.
+    const juce::ScopedLock sl (lock);
+    reader.reset();
+    cancelPendingUpdate();
+    if (! scanning)
+        userPresets.writeIndexIfChanged();
+}
+
+bool PresetLibrary::isReading() const
+{
+    const juce::ScopedLock sl (lock);
+    return scanning || ! userPresets.getPendingReads().empty();
+}
+
+juce::String PresetLibrary::getStatus() const
+{
+    return isReading() ? juce::String (juce::CharPointer_UTF8 ("Reading presets\xe2\x80\xa6")) : juce::String();
+}
+
+void PresetLibrary::rescanIfFolderChanged()
+{
+    if (! scanning && userPresets.rescanIfFolderChanged())
+        afterScan();
+}
+
+void PresetLibrary::afterScan()
+{
+    // The first scan, still running elsewhere, will be taken over in full.
+    if (scanning)
+    {
+        changedWhileScanning = true;
+        return;
+    }
+    const auto& pending = userPresets.getPendingReads();
+    if (pending.empty())
+    {
+        // Read in full: scans read themselves again, up to the limit.
+        userPresets.setFilesReadAtOnce (filesReadAtOnce);
+        userPresets.writeIndexIfChanged();
+        if (reader != nullptr)
+            reader->setQueue ({}, nullptr);
+        return;
+    }
+    // While the reader reads, scans read nothing themselves: they would read the same files again.
+    userPresets.setFilesReadAtOnce (0);
+    if (reader == nullptr)
+        reader = std::make_unique<Reader> (*this);
+    reader->setQueue (pending, userPresets.getFolderReader());
+}
+
+void PresetLibrary::handleAsyncUpdate()
+{
+    bool took = false;
+    {
+        const juce::ScopedLock sl (lock);
+        if (reader == nullptr)
+            return;
+        if (auto scan = reader->takeScan(); scan != nullptr && scanning)
+        {
+            userPresets.takeScanFrom (std::move (*scan));
+            scanning = false;
+            // A save meanwhile went into the folder after (or while) it was listed there.
+            if (std::exchange (changedWhileScanning, false))
+                userPresets.rescan();
+            afterScan();
+            refreshFavorites();
+            refreshRatings();
+            took = true;
+        }
+        if (const auto reads = scanning ? Reader::Reads() : reader->takeReads(); ! reads.empty())
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            userPresets.takeReads (reads);
+            reader->mergeTook (juce::Time::getMillisecondCounterHiRes() - start);
+            // What is still unread stays queued as it is: handing the queue over again would read again
+            // the files read since these reads were taken.
+            if (userPresets.getPendingReads().empty())
+                afterScan();
+            took = true;
+        }
+    }
+    if (took)
+        changed();
+}
 
 void PresetLibrary::changed()
 {
@@ -92,8 +372,9 @@ UserListScope PresetLibrary::userListScope() const
 {
     // A preset folder that could not be listed says nothing about which user presets still exist, nor
     // does one that had to be created or that holds no preset (a folder away for a while comes back
-    // empty, or with the legacy copies). An unreadable file hides the display name that older entries use.
-    if (! userPresets.lastScanSucceeded() || userPresets.hasCreatedFolder()
+    // empty, or with the legacy copies), nor one whose files are still being read. An unreadable file
+    // hides the display name that older entries use.
+    if (scanning || ! userPresets.lastScanSucceeded() || userPresets.hasCreatedFolder() || ! userPresets.getPendingReads().empty()
         || (userPresets.getNumPresets() == 0 && userPresets.getUnreadableFiles().isEmpty()))
         return UserListScope::Unknown;
     return userPresets.getUnreadableFiles().isEmpty() ? UserListScope::Complete : UserListScope::FilesOnly;
@@ -103,7 +384,11 @@ void PresetLibrary::refresh()
 {
     {
         const juce::ScopedLock sl (lock);
-        userPresets.rescan();
+        if (! scanning)
+        {
+            userPresets.rescan();
+            afterScan();
+        }
         refreshFavorites();
         refreshRatings();
     }
@@ -290,7 +575,7 @@ bool PresetLibrary::toggleUserFavorite (const juce::String& listedName)
         // The state shown before anything is read again is the one the click turns over.
         const auto key = userPresets.getPresetKey (listedName);
         const bool on = ! isFavorite (PresetKind::User, key, listedName);
-        userPresets.rescanIfFolderChanged();
+        rescanIfFolderChanged();
         done = setUserFavoriteState (listedName, on);
     }
     changed();
@@ -320,7 +605,7 @@ bool PresetLibrary::setUserRating (const juce::String& listedName, int stars)
     bool done = false;
     {
         const juce::ScopedLock sl (lock);
-        userPresets.rescanIfFolderChanged();
+        rescanIfFolderChanged();
         if (const int index = userPresets.indexOfPreset (listedName); index >= 0)
         {
             const auto key = userPresets.getPresetKey (listedName);
@@ -365,6 +650,7 @@ juce::String PresetLibrary::save (const juce::String& name, const juce::ValueTre
     {
         const juce::ScopedLock sl (lock);
         stored = userPresets.save (name, presetTree);
+        afterScan();
         if (stored.isNotEmpty())
             clearStaleUserMarks (userPresets.getPresetKey (stored), stored);
     }
@@ -377,8 +663,9 @@ bool PresetLibrary::overwrite (const juce::String& listedName, const juce::Value
     bool ok = false;
     {
         const juce::ScopedLock sl (lock);
-        userPresets.rescanIfFolderChanged();
+        rescanIfFolderChanged();
         ok = userPresets.indexOfPreset (listedName) >= 0 && userPresets.overwrite (listedName, presetTree);
+        afterScan();
     }
     changed();
     return ok;
@@ -389,11 +676,12 @@ juce::String PresetLibrary::rename (const juce::String& listedOldName, const juc
     juce::String stored;
     {
         const juce::ScopedLock sl (lock);
-        userPresets.rescanIfFolderChanged();
+        rescanIfFolderChanged();
         if (userPresets.indexOfPreset (listedOldName) < 0)
             return {};
         const auto oldKey = userPresets.getPresetKey (listedOldName);
         stored = userPresets.rename (listedOldName, newName);
+        afterScan();
         if (stored.isNotEmpty() && stored != listedOldName)
         {
             const auto newKey = userPresets.getPresetKey (stored);
@@ -418,7 +706,7 @@ bool PresetLibrary::remove (const juce::String& listedName)
             return false;
         const auto shownKey = userPresets.getPresetKey (listedName);
         const auto shownFile = userPresets.getPresetFile (userPresets.indexOfPreset (listedName));
-        userPresets.rescanIfFolderChanged();
+        rescanIfFolderChanged();
         const int index = userPresets.indexOfPreset (listedName);
         const auto key = index >= 0 ? userPresets.getPresetKey (listedName) : shownKey;
         if (index >= 0)
@@ -432,6 +720,7 @@ bool PresetLibrary::remove (const juce::String& listedName)
             deleted = ! shownFile.exists();
         }
         userPresets.rescan();
+        afterScan();
         if (deleted)
         {
             favorites.setFavorite (PresetKind::User, key, false, listedName);

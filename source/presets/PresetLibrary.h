@@ -17,13 +17,31 @@ namespace tarvel
 //
 // Message thread, with one exception: readers on another thread (a host's state restore) hold the
 // lock while they read. Every change is made on the message thread, under the lock.
-class PresetLibrary : public juce::ChangeBroadcaster
+class PresetLibrary : public juce::ChangeBroadcaster, private juce::AsyncUpdater
 {
 public:
     // The library of that settings folder, made on the first call and shared while anyone holds it.
     static std::shared_ptr<PresetLibrary> forFolder (const juce::File& settingsFolder);
     // A library of that folder shared with no one: the files as another process reads them.
     static std::unique_ptr<PresetLibrary> readOnItsOwn (const juce::File& settingsFolder);
+
+    // The index of the user presets in a settings folder (see PresetIndex.h).
+    static juce::File indexFileIn (const juce::File& settingsFolder);
+    // How many new or changed preset files a scan reads itself; a scan that finds more leaves them to
+    // the library's reader thread, and the lists fill in as they are read. Libraries made later take it.
+    static void setFilesReadAtOnce (int limit);
+    static int getFilesReadAtOnce();
+    // A new library whose preset folder holds more entries than this scans it on the reader thread
+    // (with the index, the files that changed then read as above): the instance is made at once, and its
+    // lists fill in when the scan is done. Libraries made later take it.
+    static void setFilesScannedAtOnce (int limit);
+    static int getFilesScannedAtOnce();
+
+    // Whether preset files found by the last scan are still being read (they are not listed yet, and
+    // their favourites and ratings are kept whatever a prune would say).
+    bool isReading() const;
+    // One line for the browser while reading ("Reading presets…"), empty otherwise.
+    juce::String getStatus() const;
     ~PresetLibrary() override;
 
     const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
@@ -73,7 +91,15 @@ public:
 private:
     explicit PresetLibrary (const juce::File& settingsFolder);
 
+    class Reader;
+
     void changed();
+    // After every scan, under the lock: what it left unread goes to the reader thread; once nothing is
+    // left, the index is written (if the scans read something it lacks).
+    void afterScan();
+    // A rescan where the folder changed (none while the first scan runs elsewhere), then afterScan.
+    void rescanIfFolderChanged();
+    void handleAsyncUpdate() override;
     bool setUserFavoriteState (const juce::String& listedName, bool on);
     bool marksOnlyOwnPreset (const juce::String& key, const juce::String& name) const;
     void keepListsAfterUserMark (bool rating, int index, const juce::String& key, const juce::String& name,
@@ -88,6 +114,9 @@ private:
     UserPresetStore userPresets;
     FavoritesStore favorites;
     RatingsStore ratings;
+    std::unique_ptr<Reader> reader; // made for the first scan that leaves files unread
+    bool scanning = false;           // the first scan runs on the reader thread: the store is still empty
+    bool changedWhileScanning = false;
 
     // A list made from a mark store and the user preset list, kept while neither changes: the editor
     // asks for every list after each change of any one of them.

@@ -250,6 +250,14 @@ bool PresetMarkStore::change (const std::function<bool (juce::UndoManager&)>& ma
 
 bool PresetMarkStore::removeEntries (PresetKind kind, const juce::String& name, juce::UndoManager& undo, int first)
 {
+    // Without two entries of one name, the index knows the only one: nothing else is looked at.
+    if (const int only = indexOf (kind, name); ! indexHasDuplicates)
+    {
+        if (only < first)
+            return false;
+        tree.removeChild (only, &undo);
+        return true;
+    }
     const auto kindText = presetKindText (kind);
     bool removed = false;
     for (int i = tree.getNumChildren(); --i >= first;)

@@ -3,6 +3,7 @@
 #include "presets/CaseFold.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFileNames.h"
+#include "presets/PresetIndex.h"
 #include "presets/PresetMarkStores.h"
 #include "state/FileAccess.h"
 #include "state/XmlIdentifiers.h"
@@ -141,6 +142,8 @@ void UserPresetStore::setFolderReader (std::shared_ptr<const PresetFolderReader>
     readingFileSystem = newReader == nullptr;
     reader = newReader != nullptr ? std::move (newReader) : std::make_shared<PresetFolderReader>();
     scannedFiles.clear();
+    unreadableStamps.clear();
+    freshReads.clear();
     listsMirrorScannedFiles = false;
 }
 
@@ -199,9 +202,25 @@ bool UserPresetStore::rescanIfFolderChanged()
     return true;
 }
 
+UserPresetStore::FileRead UserPresetStore::readPresetFile (const PresetFolderReader& reader, const juce::File& file)
+{
+    FileRead read;
+    const auto tree = reader.readTree (file);
+    if (! tree.isValid())
+        return read;
+    read.readable = true;
+    read.isPreset = tree.hasType (PresetFileIDs::TarvelPreset);
+    if (read.isPreset)
+    {
+        read.name = tree.getProperty (PresetFileIDs::name).toString();
+        const auto parsed = parsePresetTree (tree, ParameterTreeIDs::TarvelParameters);
+        read.engineId = parsed.valid && parsed.hasEngine ? parsed.engineId : juce::String();
+    }
+    return read;
+}
+
 void UserPresetStore::rescan()
 {
-    unreadableFiles.clear();
     scanOk = false;
 
     ensureFolder();
@@ -209,6 +228,9 @@ void UserPresetStore::rescan()
     const auto listing = folder.isDirectory() ? reader->listFiles (folder, filePattern) : std::nullopt;
     if (! listing.has_value())
     {
+        listed.clear();
+        pendingReads.clear();
+        unreadableFiles.clear();
         clearLists();
         return;
     }
@@ -217,29 +239,51 @@ void UserPresetStore::rescan()
     // Every file is stamped first, before it is read: a change during the read shows as a new stamp
     // next time. The same files as last time, each unchanged, give the same lists.
     const FolderStampReader stampReader (folder);
-    std::vector<std::optional<FileStamp>> stamps;
-    stamps.reserve ((size_t) listing->size());
+    std::vector<ListedFile> newListing;
+    newListing.reserve ((size_t) listing->size());
     bool unchanged = listsMirrorScannedFiles && readingFileSystem && (size_t) listing->size() == scannedFiles.size();
     for (const auto& file : *listing)
     {
-        const auto& stamp = stamps.emplace_back (readingFileSystem ? stampReader.read (file) : std::nullopt);
+        const auto& entry = newListing.emplace_back (ListedFile { file, readingFileSystem ? stampReader.read (file) : std::nullopt });
         if (unchanged)
         {
+            const auto& stamp = entry.stamp;
             const auto known = stamp.has_value() ? scannedFiles.find (file.getFullPathName()) : scannedFiles.end();
             unchanged = known != scannedFiles.end() && known->second.stamp == *stamp && isSettled (*stamp);
         }
     }
     if (unchanged)
         return;
+    listed = std::move (newListing);
+    resolveListing (true);
+}
+
+void UserPresetStore::takeReads (const std::vector<std::pair<PendingRead, FileRead>>& reads)
+{
+    // Files read elsewhere, each for the stamp it had when it was listed: the lists are made again from
+    // the last listing, without listing the folder again.
+    for (const auto& [pending, read] : reads)
+        freshReads[pending.file.getFullPathName()] = { pending.stamp, read };
+    if (scanOk)
+        resolveListing (false);
+}
+
+void UserPresetStore::resolveListing (bool mayRead)
+{
+    unreadableFiles.clear();
+    pendingReads.clear();
+    // Files read at once, up to the limit: the rest are left to whoever reads them elsewhere.
+    int readsLeft = mayRead ? filesReadAtOnce : 0;
 
     bool everyFileKept = true; // every listed file read and settled, so kept in scanned
+    bool scannedChanged = false;
     TextMap<ScannedFile> scanned;
+    TextMap<FileStamp> unreadable;
     std::vector<PresetEntry> entries;
-    for (int i = 0; i < listing->size(); ++i)
+    entries.reserve (listed.size());
+    for (const auto& [file, stamp] : listed)
     {
-        const auto& file = listing->getReference (i);
         const auto path = file.getFullPathName();
-        const auto& stamp = stamps[(size_t) i];
         const auto known = stamp.has_value() ? scannedFiles.find (path) : scannedFiles.end();
 
         ScannedFile scan;
@@ -247,22 +291,45 @@ void UserPresetStore::rescan()
         {
             scan = known->second;
         }
+        else if (const auto knownUnreadable = stamp.has_value() ? unreadableStamps.find (path) : unreadableStamps.end();
+                 knownUnreadable != unreadableStamps.end() && knownUnreadable->second == *stamp)
+        {
+            unreadable.emplace (path, *stamp);
+            unreadableFiles.add (file);
+            everyFileKept = false;
+            continue;
+        }
         else
         {
-            const auto tree = reader->readTree (file);
-            if (! tree.isValid())
+            FileRead read;
+            if (const auto fresh = freshReads.find (path); fresh != freshReads.end() && fresh->second.first == stamp)
             {
+                read = fresh->second.second;
+            }
+            else if (readsLeft > 0)
+            {
+                --readsLeft;
+                read = readPresetFile (*reader, file);
+            }
+            else
+            {
+                pendingReads.push_back ({ file, stamp });
+                everyFileKept = false;
+                continue;
+            }
+            scannedChanged = true;
+            if (! read.readable)
+            {
+                // Known unreadable while the stamp stays: a file whose content or permissions change gets a new one.
+                if (stamp.has_value() && isSettled (*stamp))
+                    unreadable.emplace (path, *stamp);
                 unreadableFiles.add (file);
                 everyFileKept = false;
                 continue;
             }
-            scan.isPreset = tree.hasType (PresetFileIDs::TarvelPreset);
-            if (scan.isPreset)
-            {
-                scan.name = tree.getProperty (PresetFileIDs::name).toString();
-                const auto parsed = parsePresetTree (tree, ParameterTreeIDs::TarvelParameters);
-                scan.engineId = parsed.valid && parsed.hasEngine ? parsed.engineId : juce::String();
-            }
+            scan.isPreset = read.isPreset;
+            scan.name = read.name;
+            scan.engineId = read.engineId;
         }
 
         if (stamp.has_value() && isSettled (*stamp))
@@ -277,7 +344,10 @@ void UserPresetStore::rescan()
         if (scan.isPreset)
             entries.push_back ({ scan.name.isNotEmpty() ? scan.name : file.getFileNameWithoutExtension(), file, scan.engineId });
     }
+    indexChanged = indexChanged || scannedChanged || scanned.size() != scannedFiles.size();
     scannedFiles.swap (scanned);
+    unreadableStamps.swap (unreadable);
+    freshReads.clear();
 
     clearLists();
     std::sort (entries.begin(), entries.end(),
@@ -302,6 +372,43 @@ void UserPresetStore::rescan()
         keyIndex.insert (keys.getReference (keys.size() - 1));
     }
     listsMirrorScannedFiles = everyFileKept && readingFileSystem;
+}
+
+void UserPresetStore::takeScanFrom (UserPresetStore&& other)
+{
+    // The count only grows: what was read from the lists before must not seem to hold still.
+    const auto count = juce::jmax (listsChangeCount, other.listsChangeCount) + 1;
+    *this = std::move (other);
+    listsChangeCount = count;
+}
+
+void UserPresetStore::setIndexFile (const juce::File& file)
+{
+    indexFile = file;
+    if (! readingFileSystem || indexFile == juce::File())
+        return;
+    // Entries the scans have read themselves stay; the index adds the rest.
+    const auto prefix = folder.getFullPathName() + juce::File::getSeparatorString();
+    for (const auto& entry : readPresetIndex (indexFile, folder))
+        scannedFiles.emplace (prefix + entry.fileName, ScannedFile { entry.stamp, entry.isPreset, entry.name, entry.engineId });
+    listsMirrorScannedFiles = false;
+}
+
+bool UserPresetStore::writeIndexIfChanged()
+{
+    if (! indexChanged || ! readingFileSystem || indexFile == juce::File())
+        return false;
+    std::vector<PresetIndexEntry> entries;
+    entries.reserve (scannedFiles.size());
+    const auto prefixLength = folder.getFullPathName().length() + 1;
+    for (const auto& [path, scan] : scannedFiles)
+        entries.push_back ({ path.substring (prefixLength), scan.stamp, scan.isPreset, scan.name, scan.engineId });
+    // In file-name order, so an unchanged folder writes the same bytes.
+    std::sort (entries.begin(), entries.end(), [] (const PresetIndexEntry& a, const PresetIndexEntry& b) { return a.fileName.compare (b.fileName) < 0; });
+    if (! writePresetIndex (indexFile, folder, entries))
+        return false;
+    indexChanged = false;
+    return true;
 }
 
 juce::String UserPresetStore::getPresetName (int index) const
@@ -367,6 +474,11 @@ juce::File UserPresetStore::getFileForName (const juce::String& name, const juce
 
     // A name that still escaped the folder gets no file at all.
     return isInsideFolder (candidate) && ! candidate.isDirectory() ? candidate : juce::File();
+}
+
+juce::String UserPresetStore::getFileBaseForName (const juce::String& name) const
+{
+    return safeFileBase (name, folder);
 }
 
 juce::String UserPresetStore::makeUniqueName (const juce::String& name, const juce::String& nameToIgnore) const

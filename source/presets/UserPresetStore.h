@@ -6,8 +6,11 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tarvel
 {
@@ -59,6 +62,8 @@ public:
     void setFolderReader (std::shared_ptr<const PresetFolderReader> newReader);
 
     void ensureFolder();
+    // Lists the folder and reads what changed (every file whose stamp is new, up to getFilesReadAtOnce:
+    // the rest wait in getPendingReads for takeReads).
     void rescan();
     // A rescan when an entry of the folder was added, removed or renamed since the last one (or when
     // the folder's stamp cannot say); whether it rescanned.
@@ -105,9 +110,47 @@ public:
     // so the choice is the same on either kind of file system.
     juce::File getFileForName (const juce::String& name, const juce::File& fileBeingReplaced = {}) const;
     juce::String makeUniqueName (const juce::String& name, const juce::String& nameToIgnore) const;
+    // The file name, without extension, that a preset of that name takes first (empty: none).
+    juce::String getFileBaseForName (const juce::String& name) const;
 
     // True when the file sits directly in the user preset folder.
     bool isInsideFolder (const juce::File& file) const;
+
+    // Reading a large folder elsewhere (another thread): a rescan reads at most this many files itself
+    // (all of them unless set); the others are listed here, in listing order, and are not listed as
+    // presets until their reads come back through takeReads.
+    struct PendingRead
+    {
+        juce::File file;
+        std::optional<FileStamp> stamp; // as the rescan found it
+    };
+    // What reading one file gave; readable is false for a file that could not be read or parsed.
+    struct FileRead
+    {
+        bool readable = false;
+        bool isPreset = false; // a `TarvelPreset` root
+        juce::String name;     // its name attribute
+        juce::String engineId; // empty where the file names none
+    };
+    static FileRead readPresetFile (const PresetFolderReader& reader, const juce::File& file);
+
+    void setFilesReadAtOnce (int limit) noexcept { filesReadAtOnce = juce::jmax (0, limit); }
+    int getFilesReadAtOnce() const noexcept { return filesReadAtOnce; }
+    const std::vector<PendingRead>& getPendingReads() const noexcept { return pendingReads; }
+    std::shared_ptr<const PresetFolderReader> getFolderReader() const { return reader; }
+    // The reads of pending files, each for the stamp it was listed with (one that changed since counts
+    // for nothing): the lists are made again from the last listing.
+    void takeReads (const std::vector<std::pair<PendingRead, FileRead>>& reads);
+
+    // Takes over the lists, the reads and the files of another store of the same folder (one that
+    // scanned it on another thread), as if this one had made that scan.
+    void takeScanFrom (UserPresetStore&& other);
+
+    // The index that spares a start reading every file (see PresetIndex.h): read when it is set, and
+    // written by writeIndexIfChanged when the scans have read something it lacks (with what they have
+    // read so far, while reads are pending).
+    void setIndexFile (const juce::File& file);
+    bool writeIndexIfChanged();
 
 private:
     juce::File folder;
@@ -133,6 +176,18 @@ private:
         juce::String engineId; // empty where the file names none
     };
     TextMap<ScannedFile> scannedFiles;
+    TextMap<FileStamp> unreadableStamps; // files found unreadable, by path, while their stamp stays
+    TextMap<std::pair<std::optional<FileStamp>, FileRead>> freshReads; // reads handed in, until the lists are made
+    struct ListedFile
+    {
+        juce::File file;
+        std::optional<FileStamp> stamp;
+    };
+    std::vector<ListedFile> listed; // the last listing, with the stamps it found
+    std::vector<PendingRead> pendingReads;
+    int filesReadAtOnce = std::numeric_limits<int>::max();
+    juce::File indexFile;
+    bool indexChanged = false; // scannedFiles holds what the index does not
     bool readingFileSystem = true;
     // The lists were made from exactly the files in scannedFiles (every listed file was read whole and
     // had settled): a rescan that finds those files again, unchanged, keeps the lists as they are.
@@ -140,5 +195,6 @@ private:
     juce::uint64 listsChangeCount = 0;
 
     void clearLists();
+    void resolveListing (bool mayRead);
 };
 } // namespace tarvel

@@ -184,6 +184,7 @@ bool TarvelAudioProcessor::userPresetHolds (const juce::String& name, const juce
     if (! tarvel::isValidPresetName (name))
         return false;
     juce::File file;
+    bool byFileName = false;
     {
         const juce::ScopedLock sl (library->getLock());
         auto& store = library->getUserPresets();
@@ -191,12 +192,21 @@ bool TarvelAudioProcessor::userPresetHolds (const juce::String& name, const juce
         if (juce::MessageManager::existsAndIsCurrentThread())
             store.rescanIfFolderChanged();
         const int index = store.indexOfPreset (name);
-        if (index < 0)
+        if (index >= 0)
+            file = store.getPresetFile (index);
+        else if (library->isReading() && store.getFileBaseForName (name).isNotEmpty())
+        {
+            // Still being read: the file a save of that name takes first, if it holds a preset of that name.
+            file = store.getFolder().getChildFile (store.getFileBaseForName (name) + "." + tarvel::presetFileExtension);
+            byFileName = true;
+        }
+        if (file == juce::File())
             return false;
-        file = store.getPresetFile (index);
     }
-    const auto parsed = tarvel::parsePresetTree (tarvel::loadTreeFromFile (file), parameters.state.getType());
-    if (! parsed.valid || (parsed.hasEngine && parsed.engineId != engineId))
+    const auto tree = tarvel::loadTreeFromFile (file);
+    const auto parsed = tarvel::parsePresetTree (tree, parameters.state.getType());
+    if (! parsed.valid || (parsed.hasEngine && parsed.engineId != engineId)
+        || (byFileName && tree.getProperty (tarvel::PresetFileIDs::name).toString() != name))
         return false;
 
     // The preset as a load would apply it; locked parameters keep whatever they held.

@@ -1,6 +1,7 @@
 #include "presets/FactoryPreset.h"
 #include "presets/FactoryPresetTable.h"
 #include "presets/PresetFile.h"
+#include "presets/PresetLibrary.h"
 #include "processor/TarvelAudioProcessor.h"
 #include "ui/editor/browser/PresetBrowserLayout.h"
 #include "ui/editor/browser/TarvelPresetBrowser.h"
@@ -14,10 +15,6 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
-
-#if __has_include("presets/PresetIndex.h")
- #define TARVEL_BENCH_LIBRARY_INDEX 1
-#endif
 
 namespace
 {
@@ -85,12 +82,8 @@ const juce::File& librarySettings (int n)
 // Until the library has read every preset file: a first scan may read them in the background.
 void waitForLibrary (TarvelAudioProcessor& processor)
 {
-#if TARVEL_BENCH_LIBRARY_INDEX
     while (processor.getPresetLibrary().isReading())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-#else
-    juce::ignoreUnused (processor);
-#endif
 }
 
 // The bytes the process holds on its heap.
@@ -230,9 +223,10 @@ void BM_PresetLibraryKeystroke (benchmark::State& state)
     });
 }
 
-// A processor made over the library, the first in the process (none other alive): every preset file
-// listed and its favourites and ratings read (each instance destroyed again, untimed). A first,
-// untimed instance leaves whatever the library keeps for the next start.
+// A processor made over the library, the first in the process (none other alive), until its
+// constructor returns (a large folder is then still being scanned on the library's reader thread; the
+// wait for it, untimed, follows, and each instance is destroyed again, untimed). A first, untimed
+// instance leaves whatever the library keeps for the next start (the index).
 void BM_PresetLibraryInstance (benchmark::State& state)
 {
     const auto& settings = librarySettings ((int) state.range (0));
@@ -289,9 +283,7 @@ void BM_PresetLibraryFirstScan (benchmark::State& state)
     const auto& settings = librarySettings ((int) state.range (0));
     for (auto _ : state)
     {
-#if TARVEL_BENCH_LIBRARY_INDEX
         tarvel::PresetLibrary::indexFileIn (settings).deleteFile();
-#endif
         const auto start = Clock::now();
         auto processor = std::make_unique<TarvelAudioProcessor> (settings);
         waitForLibrary (*processor);

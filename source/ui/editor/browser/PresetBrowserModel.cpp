@@ -48,9 +48,9 @@ int ratingAt (const juce::Array<int>& ratings, int index) noexcept
 
 // Name and query come folded (foldCase): names match it the same way in every locale. Both are whole
 // UTF-8 texts, so the query's characters lie in the name exactly where its bytes do.
-bool matches (const std::string& foldedName, const std::string& foldedQuery)
+bool matches (std::string_view foldedName, const std::string& foldedQuery)
 {
-    return foldedName.find (foldedQuery) != std::string::npos;
+    return foldedName.find (foldedQuery) != std::string_view::npos;
 }
 
 PresetRow userRow (const PresetBrowserData& data, const TextSet& favourites, int i)
@@ -88,17 +88,39 @@ juce::String engineDisplayName (const juce::String& engineId)
     return row != nullptr ? juce::String (row->displayName) : juce::String();
 }
 
-const std::vector<std::string>& FoldedNames::get (const juce::StringArray& names)
+const std::vector<std::string_view>& FoldedNames::get (const juce::StringArray& names)
 {
     // Names that are the same text as before (most often the very same string) keep their fold.
     const bool sameLength = source.size() == names.size();
+    bool changed = ! sameLength || views.size() != (size_t) names.size();
     if (! sameLength)
         folded.assign ((size_t) names.size(), {});
     for (int i = 0; i < names.size(); ++i)
         if (! sameLength || source.getReference (i) != names.getReference (i))
+        {
             folded[(size_t) i] = foldedUtf8 (names.getReference (i));
+            changed = true;
+        }
     source = names;
-    return folded;
+    if (! changed)
+        return views;
+
+    size_t bytes = 0;
+    for (const auto& fold : folded)
+        bytes += fold.size();
+    buffer.clear();
+    buffer.reserve (bytes);
+    for (const auto& fold : folded)
+        buffer += fold;
+    views.clear();
+    views.reserve (folded.size());
+    size_t at = 0;
+    for (const auto& fold : folded)
+    {
+        views.emplace_back (buffer.data() + at, fold.size());
+        at += fold.size();
+    }
+    return views;
 }
 
 juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const RowFilter& rowFilter)
@@ -112,7 +134,7 @@ juce::Array<PresetRow> buildPresetRows (const PresetBrowserData& data, const Row
     juce::Array<PresetRow> rows;
     const auto query = foldedUtf8 (filter.query);
     const bool everyName = query.empty();
-    static const std::vector<std::string> noNames;
+    static const std::vector<std::string_view> noNames;
     const auto& foldedUsers = everyName ? noNames : userNameFolds.get (data.userPresetNames);
     const auto userMatches = [&] (int i) { return everyName || matches (foldedUsers[(size_t) i], query); };
     // Every row asks whether it is a favourite.

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvel
@@ -51,11 +52,15 @@ juce::String presetRowKey (const PresetRow& row);
 class FoldedNames
 {
 public:
-    const std::vector<std::string>& get (const juce::StringArray& names);
+    // One view per name, valid until the next call. The folds lie one after the other in one buffer, so
+    // a search walks memory in order however the heap was used before.
+    const std::vector<std::string_view>& get (const juce::StringArray& names);
 
 private:
     juce::StringArray source;
     std::vector<std::string> folded;
+    std::string buffer;
+    std::vector<std::string_view> views;
 };
 
 // The engine table's display name of an id ("BASILICA"), empty for an id the table does not hold.

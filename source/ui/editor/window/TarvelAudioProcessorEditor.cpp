@@ -380,18 +380,11 @@ void TarvelAudioProcessorEditor::wireHeader()
     };
     header.onToggleCurrentFavorite = [this]
     {
-        const bool done = processorRef.toggleCurrentPresetFavorite();
-        refreshPresetLists (false);
-        if (! done)
+        // The library tells every open editor of the change (this one too): the lists come in from there.
+        if (! processorRef.toggleCurrentPresetFavorite())
             header.showNotice ("Favorite not saved.");
     };
-    // Favourites and ratings: the lists are refreshed only when the store took the change.
-    const auto refreshedIf = [this] (bool done)
-    {
-        if (done)
-            refreshPresetLists (false);
-        return done;
-    };
+    // Favourites and ratings: the library tells every open editor of each change (this one too).
     const auto forListedUserPreset = [this] (int index, const std::function<bool (int)>& act)
     {
         const int listed = listedUserPresetIndex (index);
@@ -400,15 +393,15 @@ void TarvelAudioProcessorEditor::wireHeader()
         refreshPresetLists (false);
         return false;
     };
-    header.onToggleFactoryFavorite = [this, refreshedIf] (int index) { return refreshedIf (processorRef.toggleFactoryPresetFavorite (index)); };
-    header.onToggleUserFavorite = [this, refreshedIf, forListedUserPreset] (int index)
+    header.onToggleFactoryFavorite = [this] (int index) { return processorRef.toggleFactoryPresetFavorite (index); };
+    header.onToggleUserFavorite = [this, forListedUserPreset] (int index)
     {
-        return forListedUserPreset (index, [this, refreshedIf] (int listed) { return refreshedIf (processorRef.toggleUserPresetFavorite (listed)); });
+        return forListedUserPreset (index, [this] (int listed) { return processorRef.toggleUserPresetFavorite (listed); });
     };
-    header.onRateFactoryPreset = [this, refreshedIf] (int index, int stars) { return refreshedIf (processorRef.setFactoryPresetRating (index, stars)); };
-    header.onRateUserPreset = [this, refreshedIf, forListedUserPreset] (int index, int stars)
+    header.onRateFactoryPreset = [this] (int index, int stars) { return processorRef.setFactoryPresetRating (index, stars); };
+    header.onRateUserPreset = [this, forListedUserPreset] (int index, int stars)
     {
-        return forListedUserPreset (index, [this, refreshedIf, stars] (int listed) { return refreshedIf (processorRef.setUserPresetRating (listed, stars)); });
+        return forListedUserPreset (index, [this, stars] (int listed) { return processorRef.setUserPresetRating (listed, stars); });
     };
     header.onToggleFreeze = [this]
     {

@@ -229,6 +229,7 @@ void TarvelAudioProcessorEditor::refreshPresetLists (bool rescan)
             shownUserPresetFiles.add (store.getPresetFile (i));
     }
 
+    header.setLibraryStatus (processorRef.getPresetLibrary().getStatus());
     header.setPresetLists ({ store.getPresetNames(), processorRef.getUserPresetInfos(),
                              processorRef.getFavoriteFactoryPresetNames(), processorRef.getFavoriteUserPresetNames(),
                              processorRef.getFactoryPresetRatings(), processorRef.getUserPresetRatings() });

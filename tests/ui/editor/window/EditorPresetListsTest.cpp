@@ -313,3 +313,70 @@ TEST (EditorPresetLists, AMarkInOneWindowShowsInTheOtherAtOnce)
     EXPECT_EQ (f.ratingOf ("Air"), 2);
     EXPECT_EQ (browser.getRows()[EditorWithBrowser::rowNamed (browser, "Air")].rating, 2);
 }
+
+// A large library read on the reader thread: the browser opened meanwhile shows what is read, says it
+// is still reading, and fills in as the reads come.
+TEST (EditorPresetLists, TheBrowserSaysItIsStillReadingAndFillsIn)
+{
+    tarvel::test::TempFolder settings;
+    const auto folder = getUserPresetFolder (settings.get());
+    ASSERT_TRUE (folder.createDirectory());
+    for (int i = 0; i < 30; ++i)
+    {
+        const auto name = "Preset " + juce::String (i);
+        const auto file = folder.getChildFile (name + ".tarvelpreset");
+        ASSERT_TRUE (writeTreeToFile (file, createPresetFileTree (name, "basilica", juce::ValueTree ("TarvelParameters"))));
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (365));
+    }
+    // Lower limits for this library only, whatever happens below: a few files make a large folder.
+    struct LowLimits
+    {
+        const int scannedAtOnce = PresetLibrary::getFilesScannedAtOnce(), readAtOnce = PresetLibrary::getFilesReadAtOnce();
+        LowLimits()
+        {
+            PresetLibrary::setFilesScannedAtOnce (10);
+            PresetLibrary::setFilesReadAtOnce (4);
+        }
+        ~LowLimits()
+        {
+            PresetLibrary::setFilesScannedAtOnce (scannedAtOnce);
+            PresetLibrary::setFilesReadAtOnce (readAtOnce);
+        }
+    } limits;
+    {
+        TarvelAudioProcessor processor (settings.get());
+        std::unique_ptr<TarvelAudioProcessorEditor> editor (static_cast<TarvelAudioProcessorEditor*> (processor.createEditor()));
+        auto& header = editor->getHeader();
+        header.mouseUp (tarvel::test::makeMouseEvent (header, header.getLayout().presetName.getCentre().toFloat()));
+        auto* browser = dynamic_cast<TarvelPresetBrowser*> (header.getPresetBrowser());
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getStatusLine(), juce::String (juce::CharPointer_UTF8 ("Reading presets\xe2\x80\xa6")));
+        EXPECT_LT (browser->getPresetData().userPresetNames.size(), 30);
+        // The line as it shows, at the smallest and the largest size, for a person to look at.
+        for (const auto size : { juce::Point<int> (660, 420), juce::Point<int> (1540, 980) })
+        {
+            editor->setSize (size.x, size.y);
+            for (const float scale : { 1.0f, 2.0f })
+                tarvel::test::saveSnapshot (tarvel::test::paintComponent (*editor, scale),
+                                            "EditorPresetLists_reading_dark_" + juce::String (size.x) + "x" + juce::String (size.y)
+                                                + "@" + juce::String ((int) scale) + "x");
+        }
+
+        int shown = browser->getPresetData().userPresetNames.size();
+        bool grew = false;
+        for (int i = 0; i < 3000 && processor.getPresetLibrary().isReading(); ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            const int now = browser->getPresetData().userPresetNames.size();
+            EXPECT_GE (now, shown);
+            grew = grew || now > shown;
+            shown = now;
+        }
+        EXPECT_TRUE (grew);
+        EXPECT_FALSE (processor.getPresetLibrary().isReading());
+        EXPECT_TRUE (browser->getStatusLine().isEmpty());
+        EXPECT_EQ (browser->getPresetData().userPresetNames, processor.getUserPresetStore().getPresetNames());
+        EXPECT_EQ (browser->getPresetData().userPresetNames.size(), 30);
+        editor.reset();
+    }
+}
