@@ -68,6 +68,7 @@ struct CharacterCardFixture
     ManualClock time { 50'000.0 };
     std::vector<bool> faceChanges, headerClicks;
     int facePaints = 0; // how often a face was drawn
+    bool fullBleed = false; // faces filled to every edge rather than as a rounded panel
     std::unique_ptr<TarvelCharacterCard> card;
 
     explicit CharacterCardFixture (int width = 317, int height = 202)
@@ -78,7 +79,10 @@ struct CharacterCardFixture
             [this] (juce::Graphics& g, juce::Rectangle<float> r, bool back)
             {
                 ++facePaints;
-                paintTestFace (g, r, back, "CHARACTER", "GRANULAR");
+                if (fullBleed)
+                    g.fillAll (juce::Colour (back ? backColour : frontColour));
+                else
+                    paintTestFace (g, r, back, "CHARACTER", "GRANULAR");
             },
             [this] (bool back) { headerClicks.push_back (back); },
             "Double-click to turn over.");
@@ -621,6 +625,65 @@ TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedOverWhatLiesUnderIt)
         EXPECT_FALSE (f.card->isOpaque());
         parent.setCachedComponentImage (nullptr);
     }
+}
+
+// A face that paints its top pixel row (a full-bleed fill) keeps it in the turn's pictures and in every
+// frame of the turn: at display scales 1, 1.5 and 2, on whole device pixels and between them (where the
+// card's first device row is shared with what lies above it), with transparent faces and with opaque ones.
+// Rows map one to one in a frame and the shading goes by column, so the card's top row is the row below it.
+TEST (FlipCard, AFullBleedFaceKeepsItsTopPixelRowInTheTurn)
+{
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+        for (const int y : { 20, 21 })
+            for (const bool opaque : { false, true })
+            {
+                SCOPED_TRACE (juce::String (scale) + " y " + juce::String (y) + (opaque ? " opaque" : " transparent"));
+                Backdrop parent;
+                CharacterCardFixture f;
+                f.fullBleed = true;
+                placeOnBackdrop (parent, f);
+                f.card->setTopLeftPosition (30, y);
+                if (opaque)
+                    f.card->setPanelPainter ([] (juce::Graphics& g) { g.fillAll (juce::Colour (0xff303438)); });
+                ASSERT_EQ (f.card->isOpaque(), opaque);
+                tarvel::test::paintComponent (parent, scale);
+                f.doubleClick ({ 6.0f, 100.0f });
+                ASSERT_TRUE (f.card->animating);
+
+                const float top = (float) y * scale;
+                const bool between = top != std::floor (top);
+                const int wholeRow = between ? 1 : 0; // the picture's first row the card covers whole
+                const std::pair<const juce::Image*, juce::uint32> pictures[] = { { &f.card->frontSnapshot, frontColour },
+                                                                                 { &f.card->backSnapshot, backColour } };
+                for (const auto& [picture, colour] : pictures)
+                {
+                    ASSERT_TRUE (picture->isValid());
+                    for (int x = 1; x < picture->getWidth() - 1; ++x)
+                    {
+                        ASSERT_EQ (picture->getPixelAt (x, wholeRow).getARGB(), colour) << "column " << x;
+                        if (between && picture->hasAlphaChannel())
+                            ASSERT_GT (picture->getPixelAt (x, 0).getAlpha(), 0) << "column " << x;
+                    }
+                }
+
+                const int row = (int) std::floor (top) + wholeRow; // the window's device row
+                for (const double ms : { 30.0, 90.0, 210.0, 270.0 })
+                {
+                    f.advanceTo (ms);
+                    ASSERT_TRUE (f.card->animating);
+                    const auto window = tarvel::test::paintComponent (parent, scale);
+                    const auto area = (f.card->frameArea (f.card->flipProgress) + f.card->getPosition()).toFloat() * scale;
+                    int columns = 0;
+                    for (int x = (int) std::ceil (area.getX()) + 3; x < (int) area.getRight() - 3; ++x, ++columns)
+                    {
+                        const auto card = window.getPixelAt (x, row);
+                        ASSERT_EQ (card.getARGB(), window.getPixelAt (x, row + 1).getARGB()) << ms << " ms, column " << x;
+                        ASSERT_TRUE (flipShowsTargetFace (f.card->flipProgress) ? looksLikeBack (card) : looksLikeFront (card))
+                            << ms << " ms, column " << x;
+                    }
+                    EXPECT_GT (columns, 10);
+                }
+            }
 }
 
 // Given a panel painter (every pixel of the card below the faces' drawing), the faces and the card are
