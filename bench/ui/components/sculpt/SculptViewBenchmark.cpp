@@ -3,7 +3,7 @@
 #include "ui/components/sculpt/SculptUiBits.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/sculpt/TarvelSculptView.h"
-#include "ui/components/look/LineGraphStroke.h"
+#include "ui/components/render/LineGraphStroke.h"
 #include "ui/components/sculpt/SculptCurves.h"
 #include "ui/editor/window/EditorLayout.h"
 

@@ -1,6 +1,6 @@
 #include "ui/components/cards/FlipFramePainter.h"
 
-#include "ui/components/look/OpaqueImageCopy.h"
+#include "ui/components/render/OpaqueImageCopy.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/components/render/ComponentPicture.h"
 

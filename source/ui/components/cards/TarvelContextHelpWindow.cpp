@@ -1,18 +1,13 @@
 #include "ui/components/cards/TarvelContextHelpWindow.h"
 
 #include "ui/components/cards/ContextHelpTips.h"
-#include "ui/components/shimmer/TarvelFollowModeSegmented.h"
+
+#include <utility>
 
 namespace tarvel
 {
-bool isLegacyFollowControl (juce::Component& c)
-{
-    auto* follow = dynamic_cast<TarvelFollowModeSegmented*> (&c);
-    return follow != nullptr && isLegacyFollowState (follow->getFollowState());
-}
-
-TarvelContextHelpWindow::TarvelContextHelpWindow (juce::Component* parent, juce::Component* root)
-    : juce::TooltipWindow (parent), tipRoot (root)
+TarvelContextHelpWindow::TarvelContextHelpWindow (juce::Component* parent, juce::Component* root, ControlTest isLegacyFollow)
+    : juce::TooltipWindow (parent), tipRoot (root), isLegacyFollowControl (std::move (isLegacyFollow))
 {
 }
 
@@ -20,7 +15,7 @@ TarvelContextHelpWindow::~TarvelContextHelpWindow() = default;
 
 juce::String TarvelContextHelpWindow::contextHelpTipFor (juce::Component& c)
 {
-    const auto legacy = isLegacyFollowControl (c);
+    const auto legacy = isLegacyFollowControl != nullptr && isLegacyFollowControl (c);
     auto tip = contextHelpCandidate (c, tipRoot.getComponent(), contextHelpEnabled, legacy);
     if (tip.isNotEmpty())
         showingLegacyFollowTip = legacy;

@@ -2,14 +2,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace tarvel
 {
 // The tooltip window of context help: tips only for descendants of the editor, only while help
-// is on, except the follow-mode control in a legacy state, whose tip is always shown.
+// is on, except a control the owner names as one whose tip is always shown (the follow-mode control in
+// a legacy state).
 class TarvelContextHelpWindow : public juce::TooltipWindow
 {
 public:
-    TarvelContextHelpWindow (juce::Component* parent, juce::Component* tipRoot);
+    using ControlTest = std::function<bool (juce::Component&)>;
+    TarvelContextHelpWindow (juce::Component* parent, juce::Component* tipRoot, ControlTest isLegacyFollowControl);
     ~TarvelContextHelpWindow() override;
 
     // The framework's own conditions (a foreground process, no button held, no modal component in
@@ -24,10 +28,8 @@ public:
 
 private:
     juce::Component::SafePointer<juce::Component> tipRoot;
+    ControlTest isLegacyFollowControl;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelContextHelpWindow)
 };
-
-// A follow-mode control whose state is legacy MIDI or legacy Auto.
-bool isLegacyFollowControl (juce::Component& c);
 } // namespace tarvel

@@ -1,8 +1,8 @@
 #include "ui/components/controls/TarvelSegmented.h"
 
 #include "ui/components/controls/ChoiceValue.h"
-#include "ui/components/controls/SegmentRow.h"
-#include "ui/components/shimmer/ShimmerControlPainters.h"
+#include "ui/components/look/SegmentRow.h"
+#include "ui/components/look/ShimmerControlPainters.h"
 
 namespace tarvel
 {

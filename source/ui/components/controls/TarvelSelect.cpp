@@ -1,7 +1,7 @@
 #include "ui/components/controls/TarvelSelect.h"
 
 #include "ui/components/controls/ChoiceValue.h"
-#include "ui/components/shimmer/ShimmerControlPainters.h"
+#include "ui/components/look/ShimmerControlPainters.h"
 
 namespace tarvel
 {

@@ -1,7 +1,7 @@
 #include "ui/components/render/ComponentPicture.h"
 
-#include "ui/components/look/OpaqueImageCopy.h"
-#include "ui/components/look/SoftwareRendererState.h"
+#include "ui/components/render/OpaqueImageCopy.h"
+#include "ui/components/render/SoftwareRendererState.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
 

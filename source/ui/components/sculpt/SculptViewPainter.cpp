@@ -1,6 +1,6 @@
 #include "ui/components/sculpt/SculptViewPainter.h"
 
-#include "ui/components/look/LineGraphStroke.h"
+#include "ui/components/render/LineGraphStroke.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
 

@@ -10,7 +10,7 @@
 #include "ui/components/controls/OwnedPopupMenu.h"
 #include "ui/components/controls/PlaceWatch.h"
 #include "ui/components/controls/TarvelDragValue.h"
-#include "ui/components/look/LineGraphStroke.h"
+#include "ui/components/render/LineGraphStroke.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

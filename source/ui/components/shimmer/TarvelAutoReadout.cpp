@@ -1,6 +1,6 @@
 #include "ui/components/shimmer/TarvelAutoReadout.h"
 
-#include "ui/components/shimmer/ShimmerControlPainters.h"
+#include "ui/components/shimmer/AutoReadoutPainter.h"
 
 namespace tarvel
 {

@@ -1,8 +1,8 @@
 #include "ui/components/shimmer/TarvelFollowModeSegmented.h"
 
 #include "ui/components/controls/ChoiceValue.h"
-#include "ui/components/controls/SegmentRow.h"
-#include "ui/components/shimmer/ShimmerControlPainters.h"
+#include "ui/components/look/SegmentRow.h"
+#include "ui/components/look/ShimmerControlPainters.h"
 
 namespace tarvel
 {
@@ -68,5 +68,11 @@ void TarvelFollowModeSegmented::paint (juce::Graphics& g)
     drawSegmentFrame (g, row);
     drawSegments (g, row, selected, [&] (int index, bool isSelected)
                   { drawSegmentText (g, row, index, isSelected, index == 0 ? "OFF" : "SCALE"); });
+}
+
+bool isLegacyFollowControl (juce::Component& c)
+{
+    auto* follow = dynamic_cast<TarvelFollowModeSegmented*> (&c);
+    return follow != nullptr && isLegacyFollowState (follow->getFollowState());
 }
 } // namespace tarvel

@@ -36,4 +36,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelFollowModeSegmented)
 };
+
+// A follow-mode control whose state is legacy MIDI or legacy Auto.
+bool isLegacyFollowControl (juce::Component& c);
 } // namespace tarvel

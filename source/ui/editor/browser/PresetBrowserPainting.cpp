@@ -3,8 +3,8 @@
 #include "ui/components/look/DevicePixelImage.h"
 #include "ui/components/look/FallbackText.h"
 #include "ui/components/look/TarvelFonts.h"
-#include "ui/editor/browser/PresetColours.h"
-#include "ui/editor/header/PresetIconPainters.h"
+#include "ui/components/look/PresetColours.h"
+#include "ui/components/look/PresetIconPainters.h"
 
 namespace tarvel
 {

@@ -4,9 +4,8 @@
 #include "ui/components/look/FontOptionsCompat.h"
 #include "ui/components/look/FallbackText.h"
 #include "ui/components/look/TarvelFonts.h"
-#include "ui/editor/window/EditorPainting.h"
-#include "ui/editor/window/MakerLink.h"
-#include "ui/editor/browser/PresetColours.h"
+#include "ui/components/look/MakerLink.h"
+#include "ui/components/look/PresetColours.h"
 
 #include <cmath>
 

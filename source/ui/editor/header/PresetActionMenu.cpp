@@ -2,7 +2,7 @@
 
 #include "ui/components/look/FallbackText.h"
 #include "ui/components/look/TarvelFonts.h"
-#include "ui/editor/browser/PresetColours.h"
+#include "ui/components/look/PresetColours.h"
 #include "ui/editor/browser/PresetNameCheck.h"
 
 namespace tarvel

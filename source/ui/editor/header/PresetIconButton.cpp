@@ -1,7 +1,7 @@
 #include "ui/editor/header/PresetIconButton.h"
 
-#include "ui/editor/browser/PresetColours.h"
-#include "ui/editor/header/PresetIconPainters.h"
+#include "ui/components/look/PresetColours.h"
+#include "ui/components/look/PresetIconPainters.h"
 
 namespace tarvel
 {

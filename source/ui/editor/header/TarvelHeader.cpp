@@ -6,7 +6,7 @@
 #include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/header/HeaderPainting.h"
-#include "ui/editor/window/MakerLink.h"
+#include "ui/components/look/MakerLink.h"
 #include "ui/editor/browser/TarvelPresetBrowser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -6,7 +6,7 @@
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/components/render/ComponentPicture.h"
-#include "ui/editor/window/MakerLink.h"
+#include "ui/components/look/MakerLink.h"
 #include "ui/editor/window/UiPreferences.h"
 
 #include <algorithm>
@@ -278,7 +278,7 @@ void TarvelAudioProcessorEditor::updateContextHelpWindow()
 
     if (contextHelpWindow == nullptr)
     {
-        contextHelpWindow = std::make_unique<tarvel::TarvelContextHelpWindow> (this, this);
+        contextHelpWindow = std::make_unique<tarvel::TarvelContextHelpWindow> (this, this, tarvel::isLegacyFollowControl);
         contextHelpWindow->contextHelpEnabled = on;
         contextHelpWindow->showingLegacyFollowTip = false;
         contextHelpWindow->setName ("tarvelContextHelpTooltip");

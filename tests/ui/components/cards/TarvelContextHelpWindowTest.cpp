@@ -33,7 +33,7 @@ struct HelpFixture
     TarvelFollowModeSegmented follow { host.state.getParameter (ids::shimmerScaleFollow),
                                        host.state.getParameter (ids::shimmerMidiFollow) };
     HelpedControl knob;
-    TarvelContextHelpWindow help { &editor, &editor };
+    TarvelContextHelpWindow help { &editor, &editor, isLegacyFollowControl };
 
     HelpFixture()
     {

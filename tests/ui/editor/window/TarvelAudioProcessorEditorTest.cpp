@@ -7,7 +7,7 @@
 #include "ui/components/render/ComponentPicture.h"
 #include "ui/components/sculpt/SculptUiBits.h"
 #include "ui/editor/window/EditorLayout.h"
-#include "ui/editor/window/MakerLink.h"
+#include "ui/components/look/MakerLink.h"
 #include "ui/editor/window/UiPreferences.h"
 
 #include "support/UiHarness.h"

@@ -1,4 +1,4 @@
-#include "ui/editor/header/PresetIconPainters.h"
+#include "ui/components/look/PresetIconPainters.h"
 
 #include "support/UiHarness.h"
 

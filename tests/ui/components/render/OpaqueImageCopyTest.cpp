@@ -1,4 +1,4 @@
-#include "ui/components/look/OpaqueImageCopy.h"
+#include "ui/components/render/OpaqueImageCopy.h"
 
 #include "support/FourByteRgbImage.h"
 #include "support/UiHarness.h"

@@ -1,6 +1,6 @@
-#include "ui/components/look/OpaqueImageCopy.h"
+#include "ui/components/render/OpaqueImageCopy.h"
 
-#include "ui/components/look/SoftwareRendererState.h"
+#include "ui/components/render/SoftwareRendererState.h"
 
 #include <cmath>
 #include <cstdint>

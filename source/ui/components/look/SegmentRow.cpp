@@ -1,4 +1,4 @@
-#include "ui/components/controls/SegmentRow.h"
+#include "ui/components/look/SegmentRow.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/components/look/SoftwareRendererState.h"
+#include "ui/components/render/SoftwareRendererState.h"
 
 #include <typeinfo>
 

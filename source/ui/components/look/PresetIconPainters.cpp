@@ -1,4 +1,4 @@
-#include "ui/editor/header/PresetIconPainters.h"
+#include "ui/components/look/PresetIconPainters.h"
 
 namespace tarvel
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "processor/TarvelStatusView.h"
-#include "ui/components/controls/SegmentRow.h"
+#include "ui/components/look/SegmentRow.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -10,6 +9,12 @@
 namespace tarvel
 {
 // Drawing of the shimmer panel's small controls. Every painter reads the theme when it runs.
+
+// The controls' frame of width bw and height bh: its gradient fill from (0.5, 0.5), an outline of it, and
+// the outline's rectangle inset this far.
+void fillFrame (juce::Graphics& g, float bw, float bh, float corner);
+void outline (juce::Graphics& g, juce::Rectangle<float> area, float corner, float thickness, juce::Colour colour);
+juce::Rectangle<float> innerOutline (float bw, float bh, float inset);
 
 // The rounded, gradient-filled frame of a segmented control.
 void drawSegmentFrame (juce::Graphics& g, const SegmentRow& row);
@@ -31,7 +36,4 @@ float selectFontSizeFor (int width, int height, const juce::StringArray& choices
 // A choice field: frame, highlight line, the text of the chosen item (narrowed, then cut with an
 // ellipsis, where it does not fit) and the drop-down arrow.
 void drawSelectField (juce::Graphics& g, int width, int height, bool hovered, const juce::String& text, float fontSize);
-
-// The automatic key readout: frame, state dot, "AUTO KEY" and the status line.
-void drawAutoReadout (juce::Graphics& g, int width, int height, const TarvelStatusView& status, int tick);
 } // namespace tarvel

@@ -1,4 +1,4 @@
-#include "ui/components/look/LineGraphStroke.h"
+#include "ui/components/render/LineGraphStroke.h"
 
 #include "support/UiHarness.h"
 

@@ -1,6 +1,6 @@
-#include "ui/components/look/LineGraphStroke.h"
+#include "ui/components/render/LineGraphStroke.h"
 
-#include "ui/components/look/SoftwareRendererState.h"
+#include "ui/components/render/SoftwareRendererState.h"
 
 #include <xmmintrin.h>
 

@@ -1,20 +1,10 @@
-#include "ui/components/shimmer/ShimmerControlPainters.h"
+#include "ui/components/look/ShimmerControlPainters.h"
 
-#include "ui/components/shimmer/AutoReadoutStatus.h"
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelTheme.h"
 
 namespace tarvel
 {
-namespace
-{
-// How far a select may narrow its text before it cuts it.
-constexpr float selectTextMinimumScale = 0.8f;
-
-juce::Colour accentColour() { return juce::Colour (colours::accent); }
-juce::Colour holdingKey() { return themeColour (0xff355e7c, 0xff8db7dc); }
-
-// The shared frame fill: (0.5, 0.5, bw, bh) with a vertical gradient from the frame's top colour to its bottom colour.
 void fillFrame (juce::Graphics& g, float bw, float bh, float corner)
 {
     g.setGradientFill (juce::ColourGradient (themeColour (0xffc3cad0, 0xff1c1f22), bw * 0.5f + 0.5f, 0.5f,
@@ -32,6 +22,13 @@ juce::Rectangle<float> innerOutline (float bw, float bh, float inset)
 {
     return { inset, inset, juce::jmax (bw - (2.0f * inset - 1.0f), 0.0f), juce::jmax (bh - (2.0f * inset - 1.0f), 0.0f) };
 }
+
+namespace
+{
+// How far a select may narrow its text before it cuts it.
+constexpr float selectTextMinimumScale = 0.8f;
+
+juce::Colour accentColour() { return juce::Colour (colours::accent); }
 
 float segmentCorner (const SegmentRow& row) { return juce::jmin (row.frameHeight * 0.28f, 9.0f); }
 
@@ -61,16 +58,6 @@ SelectColumns selectColumns (float bw, float bh)
     return c;
 }
 
-juce::Colour readoutColour (ReadoutTone tone)
-{
-    switch (tone)
-    {
-        case ReadoutTone::Accent: return accentColour();
-        case ReadoutTone::Holding: return holdingKey();
-        case ReadoutTone::Secondary: break;
-    }
-    return secondaryTextColour();
-}
 } // namespace
 
 void drawSegmentFrame (juce::Graphics& g, const SegmentRow& row)
@@ -190,32 +177,4 @@ void drawSelectField (juce::Graphics& g, int width, int height, bool hovered, co
     g.fillPath (arrow);
 }
 
-void drawAutoReadout (juce::Graphics& g, int width, int height, const TarvelStatusView& status, int tick)
-{
-    const auto bw = (float) juce::jmax (width - 1, 0), bh = (float) juce::jmax (height - 1, 0);
-    const auto r = juce::jmin (bh * 0.22f, 8.0f);
-    fillFrame (g, bw, bh, r);
-    outline (g, innerOutline (bw, bh, 1.0f), r, 1.0f, juce::Colour (0x4c78acd4));
-
-    const auto inner = juce::jmax (bh - 10.0f, 0.0f);
-    const auto titleHeight = juce::jmin (inner, juce::jmax (inner * 0.4f, 11.0f));
-    const auto statusHeight = inner - titleHeight;
-    const auto textWidth = juce::jmax (bw - 20.0f, 0.0f);
-    const auto dotBox = juce::jmin (textWidth, titleHeight);
-
-    const auto dotTone = readoutDotToneFor (status);
-    g.setColour (dotTone == ReadoutTone::Secondary ? themeColour (0x993f4b57, 0x99a7b5b9) : readoutColour (dotTone));
-    g.fillEllipse (10.5f + (dotBox - 5.0f) * 0.5f, 5.5f + (titleHeight - 5.0f) * 0.5f, 5.0f, 5.0f);
-
-    g.setColour (secondaryTextColour());
-    g.setFont (makeCaptionFont (juce::jlimit (8.5f, 10.5f, titleHeight * 0.8f)));
-    g.drawText ("AUTO KEY", juce::Rectangle<float> (10.5f + dotBox, 5.5f, textWidth - dotBox, titleHeight),
-                juce::Justification::centredLeft, false);
-
-    const auto line = readoutLineFor (status, tick);
-    g.setColour (readoutColour (line.tone));
-    g.setFont (makeValueFont (juce::jlimit (13.0f, 18.0f, statusHeight * 0.86f)));
-    g.drawText (line.text, juce::Rectangle<float> (10.5f, 5.5f + titleHeight, textWidth, statusHeight),
-                juce::Justification::centredLeft, true);
-}
 } // namespace tarvel
