@@ -126,7 +126,7 @@ static void BM_FlipCardFrame (benchmark::State& state)
     }
     state.counters["width"] = size.getWidth();
     state.counters["height"] = size.getHeight();
-    state.counters["snapshotWidth"] = card.frontSnapshot.getWidth();
+    state.counters["pictureWidth"] = card.frontTurnPicture.getWidth();
     state.counters["overBackdrop"] = card.getBackdrop().isValid() ? 1 : 0;
 }
 BENCHMARK (BM_FlipCardFrame)
@@ -135,25 +135,25 @@ BENCHMARK (BM_FlipCardFrame)
     ->Args ({ 200, 25 })
     ->Unit (benchmark::kMillisecond);
 
-// For comparison: the same frame drawn the plain way (the snapshot through the squeeze transform,
+// For comparison: the same frame drawn the plain way (the picture through the squeeze transform,
 // then the shading clipped to its alpha), which the card uses only where it cannot blit.
 static void BM_FlipFramePlainDraw (benchmark::State& state)
 {
     const auto scale = (float) state.range (0) / 100.0f;
     const auto size = largestCardSize();
-    juce::Image snapshot (juce::Image::ARGB, juce::roundToInt ((float) size.getWidth() * scale),
+    juce::Image picture (juce::Image::ARGB, juce::roundToInt ((float) size.getWidth() * scale),
                           juce::roundToInt ((float) size.getHeight() * scale), true);
     {
-        juce::Graphics g (snapshot);
+        juce::Graphics g (picture);
         g.setColour (juce::Colour (0xff141719));
-        g.fillRoundedRectangle (snapshot.getBounds().toFloat().reduced (1.0f), 10.0f * scale);
+        g.fillRoundedRectangle (picture.getBounds().toFloat().reduced (1.0f), 10.0f * scale);
     }
-    juce::Image target (juce::Image::ARGB, snapshot.getWidth(), snapshot.getHeight(), true);
+    juce::Image target (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
     for (auto _ : state)
     {
         juce::Graphics g (target);
         g.addTransform (juce::AffineTransform::scale (scale));
-        tarvel::drawFlipFrame (g, snapshot, (float) size.getWidth(), (float) size.getHeight(), 0.25);
+        tarvel::drawFlipFrame (g, picture, (float) size.getWidth(), (float) size.getHeight(), 0.25);
         benchmark::ClobberMemory();
     }
 }

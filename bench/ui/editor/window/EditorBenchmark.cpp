@@ -248,7 +248,7 @@ static void flipTheLargestCard (benchmark::State& state, bool pointerRestsFirst,
     state.counters["frame_ms"] = longestFrame;
     state.counters["turn_frame_ms"] = longestTurnFrame; // the paints while the card turns (not the face after it)
     state.counters["first_flip_ms"] = firstFlip;        // the first flip's longest task
-    state.counters["snapshots_per_flip"] = (double) card.getSnapshotCount() / (double) state.iterations();
+    state.counters["turn_pictures_per_flip"] = (double) card.getTurnPictureCount() / (double) state.iterations();
     if (resizeFirst)
         state.counters["resize_paint_ms"] = longestResizePaint; // the window's paint right after the resize
 }

@@ -13,7 +13,7 @@ public:
     ~TarvelCharacterCard() override;
 
     // Places control i of both faces at rectangle i and stores the header stripes; when they moved, a
-    // running flip takes new snapshots.
+    // running flip takes new pictures.
     void setLayout (const std::array<juce::Rectangle<int>, 3>& childRectangles,
                     juce::Rectangle<int> frontHeader,
                     juce::Rectangle<int> backHeader);

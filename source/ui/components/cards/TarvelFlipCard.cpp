@@ -165,7 +165,7 @@ void TarvelFlipCard::resized()
 {
     for (auto* child : std::initializer_list<juce::Component*> { &panel, &frontFace, &backFace, &turn })
         child->setBounds (getLocalBounds());
-    if (animating && getLocalBounds() != snapshotBounds)
+    if (animating && getLocalBounds() != turnPictureBounds)
         facesChanged();
 }
 
@@ -214,30 +214,30 @@ bool TarvelFlipCard::prepareFaceNotShown()
     return true;
 }
 
-void TarvelFlipCard::takeSnapshots (float scale, juce::Point<float> devicePosition)
+void TarvelFlipCard::takeTurnPictures (float scale, juce::Point<float> devicePosition)
 {
     const ScopedTheme theme (themeOf (*this));
-    ++snapshotCount;
+    ++turnPictureCount;
     // The faces' own pictures, not copies: while the card turns, the faces are out of sight and their pictures
     // are painted again only here.
-    frontSnapshot = frontFace.getPicture().render (scale, devicePosition);
-    backSnapshot = backFace.getPicture().render (scale, devicePosition);
-    snapshotScale = scale;
-    snapshotPosition = devicePosition;
-    snapshotBounds = getLocalBounds();
-    snapshotsStale = false;
+    frontTurnPicture = frontFace.getPicture().render (scale, devicePosition);
+    backTurnPicture = backFace.getPicture().render (scale, devicePosition);
+    turnPictureScale = scale;
+    turnPicturePosition = devicePosition;
+    turnPictureBounds = getLocalBounds();
+    turnPicturesStale = false;
 
     // Only an owner that knows what lies under the card gives it a backdrop, of the pictures' size.
-    backdrop = backdropSource != nullptr ? backdropSource (scale, devicePosition, frontSnapshot.getBounds().getBottomRight())
+    backdrop = backdropSource != nullptr ? backdropSource (scale, devicePosition, frontTurnPicture.getBounds().getBottomRight())
                                          : juce::Image();
-    if (backdrop.isValid() && (backdrop.getBounds() != frontSnapshot.getBounds() || backdrop.getFormat() != juce::Image::RGB))
+    if (backdrop.isValid() && (backdrop.getBounds() != frontTurnPicture.getBounds() || backdrop.getFormat() != juce::Image::RGB))
         backdrop = {};
 }
 
-void TarvelFlipCard::snapshotFaces()
+void TarvelFlipCard::retakeTurnPictures()
 {
     if (animating)
-        takeSnapshots (snapshotScale, snapshotPosition);
+        takeTurnPictures (turnPictureScale, turnPicturePosition);
 }
 
 juce::Rectangle<int> TarvelFlipCard::frameArea (double progress) const noexcept
@@ -249,18 +249,18 @@ void TarvelFlipCard::facesChanged()
 {
     if (! animating)
         return;
-    snapshotsStale = true;
+    turnPicturesStale = true;
     repaint();
 }
 
-void TarvelFlipCard::releaseSnapshots()
+void TarvelFlipCard::releaseTurnPictures()
 {
-    frontSnapshot = {};
-    backSnapshot = {};
+    frontTurnPicture = {};
+    backTurnPicture = {};
     backdrop = {};
-    snapshotScale = 0.0f;
-    snapshotBounds = {};
-    snapshotsStale = false;
+    turnPictureScale = 0.0f;
+    turnPictureBounds = {};
+    turnPicturesStale = false;
     frameRenderer.release();
 }
 
@@ -271,7 +271,7 @@ bool TarvelFlipCard::startFlip()
 
     // Both pictures as the faces' buffered pictures have them: painted now only where they are not up to date.
     const auto [scale, position] = picturePlacement();
-    takeSnapshots (scale, position);
+    takeTurnPictures (scale, position);
     animating = true;
     flipProgress = 0.0;
     flipStartMs = clock();
@@ -318,7 +318,7 @@ void TarvelFlipCard::timerCallback()
         animating = false;
         showingBack = ! showingBack;
         showFace (showingBack);
-        releaseSnapshots();
+        releaseTurnPictures();
         setOpaque (facesAreOpaque());
         repaint();
         return;
@@ -327,10 +327,10 @@ void TarvelFlipCard::timerCallback()
     repaint (frameArea (previous).getUnion (frameArea (flipProgress)));
 }
 
-const juce::Image& TarvelFlipCard::snapshotShownAt (double progress) const noexcept
+const juce::Image& TarvelFlipCard::turnPictureShownAt (double progress) const noexcept
 {
     const auto back = flipShowsTargetFace (progress) ? ! showingBack : showingBack;
-    return back ? backSnapshot : frontSnapshot;
+    return back ? backTurnPicture : frontTurnPicture;
 }
 
 void TarvelFlipCard::setShowingBack (bool back)
@@ -343,7 +343,7 @@ void TarvelFlipCard::setShowingBack (bool back)
     animating = false;
     flipProgress = 0.0;
     showFace (back);
-    releaseSnapshots();
+    releaseTurnPictures();
     setOpaque (facesAreOpaque());
     repaint();
 }
@@ -368,14 +368,14 @@ void TarvelFlipCard::paintTurn (juce::Graphics& g)
     // The pictures are made for the pixels they land on: another scale or place takes new ones.
     const auto placement = devicePlacementOf (g);
     const auto scale = placement.has_value() ? placement->scale : g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto position = placement.has_value() ? placement->position : snapshotPosition;
+    const auto position = placement.has_value() ? placement->position : turnPicturePosition;
     // A whole number of device pixels elsewhere is the same picture (a window paints each repaint into
     // an image of its own, which moves the origin by whole pixels).
-    const auto moved = picturePositionOf (position).fraction != picturePositionOf (snapshotPosition).fraction;
-    if (snapshotsStale || ! sameScale (scale, snapshotScale) || moved)
+    const auto moved = picturePositionOf (position).fraction != picturePositionOf (turnPicturePosition).fraction;
+    if (turnPicturesStale || ! sameScale (scale, turnPictureScale) || moved)
     {
         const bool hadBackdrop = backdrop.isValid();
-        takeSnapshots (scale, position);
+        takeTurnPictures (scale, position);
         if (backdrop.isValid() != hadBackdrop)
         {
             // Without what lies under it, the card shows its parent's paint beside the frame: from the next paint on.
@@ -384,7 +384,7 @@ void TarvelFlipCard::paintTurn (juce::Graphics& g)
         }
     }
 
-    frameRenderer.draw (g, snapshotShownAt (flipProgress), (float) getWidth(), (float) getHeight(), flipProgress, backdrop,
-                        picturePositionOf (snapshotPosition).fraction);
+    frameRenderer.draw (g, turnPictureShownAt (flipProgress), (float) getWidth(), (float) getHeight(), flipProgress, backdrop,
+                        picturePositionOf (turnPicturePosition).fraction);
 }
 } // namespace tarvel

@@ -79,7 +79,7 @@ public:
     // frame, once however often this is called in between.
     void facesChanged();
     // Brings both faces' pictures up to date at the scale and place they are drawn at.
-    void snapshotFaces();
+    void retakeTurnPictures();
 
     // The panel below both faces; the faces and the card are opaque from then on.
     void setPanelPainter (PanelPainter painter);
@@ -98,13 +98,13 @@ public:
     bool isFaceShown (const Face& face) const noexcept;
 
     // How many times the pictures were taken for a turn since the card was made.
-    int getSnapshotCount() const noexcept { return snapshotCount; }
+    int getTurnPictureCount() const noexcept { return turnPictureCount; }
 
     // The animation's time base in milliseconds; the framework's high-resolution counter unless replaced.
     void setClock (FlipClock newClock) { clock = std::move (newClock); }
 
     // The pixel scale of the pictures (0 when none are held).
-    float getSnapshotScale() const noexcept { return snapshotScale; }
+    float getTurnPictureScale() const noexcept { return turnPictureScale; }
     // What lies under the card while it turns, as device pixels of the pictures' size; null when there is
     // none (the card is then not opaque while it turns).
     const juce::Image& getBackdrop() const noexcept { return backdrop; }
@@ -116,7 +116,7 @@ public:
     FaceCallback onFaceHeaderClicked;
     FaceCallback onFaceChanged;
     juce::Rectangle<int> frontHeaderBounds, backHeaderBounds;
-    juce::Image frontSnapshot, backSnapshot;
+    juce::Image frontTurnPicture, backTurnPicture;
     bool showingBack = false;
     bool animating = false;
     double flipProgress = 0.0;
@@ -172,9 +172,9 @@ private:
     // Where the pictures are made: the scale and device position of the shown face's last paint, or the
     // display's scale at the card's origin before the first.
     std::pair<float, juce::Point<float>> picturePlacement() const;
-    void takeSnapshots (float scale, juce::Point<float> devicePosition);
-    void releaseSnapshots();
-    const juce::Image& snapshotShownAt (double progress) const noexcept;
+    void takeTurnPictures (float scale, juce::Point<float> devicePosition);
+    void releaseTurnPictures();
+    const juce::Image& turnPictureShownAt (double progress) const noexcept;
 
     Panel panel;
     ComponentPicture& panelPicture;
@@ -182,12 +182,12 @@ private:
     FlipClock clock = highResolutionFlipClock();
     FlipFrameRenderer frameRenderer;
     BackdropSource backdropSource;
-    float snapshotScale = 0.0f;
-    juce::Point<float> snapshotPosition; // the device position of the card's origin the pictures were made for
-    juce::Rectangle<int> snapshotBounds; // the card's size when the pictures were taken
+    float turnPictureScale = 0.0f;
+    juce::Point<float> turnPicturePosition; // the device position of the card's origin the pictures were made for
+    juce::Rectangle<int> turnPictureBounds; // the card's size when the pictures were taken
     juce::Image backdrop;
-    bool snapshotsStale = false;
-    int snapshotCount = 0;
+    bool turnPicturesStale = false;
+    int turnPictureCount = 0;
     Messages facePreparation { *this, &TarvelFlipCard::paintPreparedFace };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvelFlipCard)

@@ -5,7 +5,7 @@
 namespace tarvel
 {
 // The SHIMMER / HARMONICS card: five controls per face. Its owner writes childBounds and the
-// header stripes, places the controls and, during a flip, calls snapshotFaces.
+// header stripes, places the controls and, during a flip, calls retakeTurnPictures.
 class TarvelHarmonicsCard : public TarvelPairedFlipCard<5>
 {
 public:

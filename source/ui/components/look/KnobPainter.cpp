@@ -39,32 +39,32 @@ float flatteningTolerance (juce::Graphics& g)
     return 0.08f / std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
 }
 
-// The outline a round-capped stroke of the arc would cover: the band between the arc's inner and outer
+// The outline a round-capped stroke of the arc would cover: the ring between the arc's inner and outer
 // radius with a half disc at each end. Filled directly, it skips the stroker's joints.
-juce::Path arcBand (juce::Point<float> c, float radius, float from, float to, float width, float tolerance)
+juce::Path arcOutline (juce::Point<float> c, float radius, float from, float to, float width, float tolerance)
 {
     const float half = width * 0.5f;
     const float inner = std::max (radius - half, 0.0f);
     const auto end = pointAt (c, to, radius), start = pointAt (c, from, radius);
     const float turn = to >= from ? pi : -pi;
-    juce::Path band;
-    addArc (band, c, radius + half, from, to, true, tolerance);
-    addArc (band, end, half, to, to + turn, false, tolerance);
-    addArc (band, c, inner, to, from, false, tolerance);
-    addArc (band, start, half, from + turn, from + 2.0f * turn, false, tolerance);
-    band.closeSubPath();
-    return band;
+    juce::Path ring;
+    addArc (ring, c, radius + half, from, to, true, tolerance);
+    addArc (ring, end, half, to, to + turn, false, tolerance);
+    addArc (ring, c, inner, to, from, false, tolerance);
+    addArc (ring, start, half, from + turn, from + 2.0f * turn, false, tolerance);
+    ring.closeSubPath();
+    return ring;
 }
 
 void strokeArc (juce::Graphics& g, juce::Point<float> c, float radius, float from, float to, juce::Colour colour,
                 float width)
 {
     g.setColour (colour);
-    g.fillPath (arcBand (c, radius, from, to, width, flatteningTolerance (g)));
+    g.fillPath (arcOutline (c, radius, from, to, width, flatteningTolerance (g)));
 }
 
-// The band a stroke of the circle would cover.
-juce::Path ringBand (juce::Point<float> c, float radius, float thickness)
+// The ring a stroke of the circle would cover.
+juce::Path ringOutline (juce::Point<float> c, float radius, float thickness)
 {
     const float outer = radius + thickness * 0.5f, inner = std::max (radius - thickness * 0.5f, 0.0f);
     juce::Path ring;
@@ -77,7 +77,7 @@ juce::Path ringBand (juce::Point<float> c, float radius, float thickness)
 void strokeRing (juce::Graphics& g, juce::Point<float> c, float radius, juce::Colour colour, float thickness)
 {
     g.setColour (colour);
-    g.fillPath (ringBand (c, radius, thickness));
+    g.fillPath (ringOutline (c, radius, thickness));
 }
 
 void fillDisc (juce::Graphics& g, juce::Point<float> c, float radius)
@@ -113,7 +113,7 @@ void drawBody (juce::Graphics& g, juce::Point<float> c, float R, float startAngl
     rim.addColour (0.46, juce::Colour (0xff191c1e).brighter (0.06f));
     rim.addColour (0.60, juce::Colour (0xff16191b));
     g.setGradientFill (rim);
-    g.fillPath (ringBand (c, rm, rw));
+    g.fillPath (ringOutline (c, rm, rw));
 
     strokeRing (g, c, rm + rw * 0.26f, juce::Colour (0x11ffffff), 0.7f);
     strokeRing (g, c, rm - rw * 0.26f, juce::Colour (0x33000000), 0.7f);

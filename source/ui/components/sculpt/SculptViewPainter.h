@@ -10,7 +10,7 @@ namespace tarvel
 {
 class LineGraphStroke;
 
-// The painters of the Sculpt view, each for one layer of it, in the theme in force.
+// The painters of the Sculpt view, each for one pane of it, in the theme in force.
 
 // The colours of the view, by theme.
 struct SculptColours

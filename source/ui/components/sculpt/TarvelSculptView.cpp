@@ -72,8 +72,8 @@ juce::PopupMenu::Options TarvelSculptView::RowLookAndFeel::getOptionsForComboBox
     return TarvelLookAndFeel::getOptionsForComboBoxPopupMenu (box, label);
 }
 
-TarvelSculptView::GraphLayer::GraphLayer (std::function<void (juce::Graphics&)> paintThisLayer)
-    : paintLayer (std::move (paintThisLayer))
+TarvelSculptView::GraphPane::GraphPane (std::function<void (juce::Graphics&)> paintThisPane)
+    : paintPane (std::move (paintThisPane))
 {
     setInterceptsMouseClicks (false, false);
     setAccessible (false);
@@ -101,9 +101,9 @@ TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, An
       onSculptUiStateChanged (std::move (onUiValueChanged)),
       themeWasLight (! isLightTheme()),
       clock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
-      gridLayer ([this] (juce::Graphics& g) { paintGrid (g); }),
-      spectrumLayer ([this] (juce::Graphics& g) { paintSpectrum (g); }),
-      overlayLayer ([this] (juce::Graphics& g) { paintOverlay (g); })
+      gridPane ([this] (juce::Graphics& g) { paintGrid (g); }),
+      spectrumPane ([this] (juce::Graphics& g) { paintSpectrum (g); }),
+      overlayPane ([this] (juce::Graphics& g) { paintOverlay (g); })
 {
     nodeGestures.reserve (4);
     curveFrequencies.reserve (4096);
@@ -130,12 +130,12 @@ TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, An
                       makeSculptDynamicParameterId (eq == 1, band, field));
             }
 
-    // The graph's layers, behind everything else.
-    gridLayer.setOpaque (true);
-    ComponentPicture::bufferComponent (gridLayer);
-    ComponentPicture::bufferComponent (overlayLayer);
-    for (auto* layer : { &gridLayer, &spectrumLayer, &overlayLayer })
-        addAndMakeVisible (layer);
+    // The graph's panes, behind everything else.
+    gridPane.setOpaque (true);
+    ComponentPicture::bufferComponent (gridPane);
+    ComponentPicture::bufferComponent (overlayPane);
+    for (auto* pane : { &gridPane, &spectrumPane, &overlayPane })
+        addAndMakeVisible (pane);
 
     // The dynamic row.
     for (auto* c : std::initializer_list<juce::Component*> { &dynamicsButton, &dynamicEnableButton, &rangeValue, &thresholdValue,
@@ -683,14 +683,14 @@ void TarvelSculptView::refresh (bool force)
         if (sculptVisible || force)
             rebuildCurves();
         if (newGrid)
-            gridLayer.repaint();
-        overlayLayer.repaint();
+            gridPane.repaint();
+        overlayPane.repaint();
         if (wholeView)
             repaint();
     }
 
     if (readSnapshot())
-        overlayLayer.repaint();
+        overlayPane.repaint();
 }
 
 bool TarvelSculptView::syncControls()
@@ -961,13 +961,13 @@ void TarvelSculptView::resized()
     // it), the frequencies below it, the dBFS scale right of it. The spectrum reaches past the graph by its
     // stroke's half width, mitres (up to three widths) and antialiasing, the nodes by their radius and ring.
     const auto graph = layout.graphBounds.getSmallestIntegerContainer();
-    gridLayer.setBounds (juce::Rectangle<int>::leftTopRightBottom (0, graph.getY() - 6, getWidth(), graph.getBottom() + 13)
+    gridPane.setBounds (juce::Rectangle<int>::leftTopRightBottom (0, graph.getY() - 6, getWidth(), graph.getBottom() + 13)
                              .getIntersection (getLocalBounds()));
-    spectrumLayer.setBounds (graph.expanded (5).getIntersection (getLocalBounds()));
-    overlayLayer.setBounds (graph.expanded (10).getIntersection (getLocalBounds()));
+    spectrumPane.setBounds (graph.expanded (5).getIntersection (getLocalBounds()));
+    overlayPane.setBounds (graph.expanded (10).getIntersection (getLocalBounds()));
     // What lies under the grid's corners may have moved with the view.
-    gridLayer.repaint();
-    overlayLayer.repaint();
+    gridPane.repaint();
+    overlayPane.repaint();
 
     curveDirty = true;
     if (sculptVisible)
@@ -1183,8 +1183,8 @@ void TarvelSculptView::paint (juce::Graphics& g)
 void TarvelSculptView::paintGrid (juce::Graphics& g)
 {
     // Opaque, the grid paints what lies under its rounded corners itself.
-    paintBeneath (gridLayer, g);
-    g.setOrigin (-gridLayer.getPosition());
+    paintBeneath (gridPane, g);
+    g.setOrigin (-gridPane.getPosition());
     const auto scale = graphScale();
     paintSculptGrid (g, scale);
     paintSculptGridLabels (g, scale);
@@ -1202,7 +1202,7 @@ void TarvelSculptView::paintSpectrum (juce::Graphics& g)
         buildSpectrumPath();
         shownSpectrumKnown = false;
     }
-    g.setOrigin (-spectrumLayer.getPosition());
+    g.setOrigin (-spectrumPane.getPosition());
     paintSculptSpectrum (g, spectrumPath, spectrumStroke);
 }
 
@@ -1210,7 +1210,7 @@ void TarvelSculptView::paintOverlay (juce::Graphics& g)
 {
     if (curveDirty)
         rebuildStaticCurve();
-    g.setOrigin (-overlayLayer.getPosition());
+    g.setOrigin (-overlayPane.getPosition());
     paintSculptOverlay (g, makeOverlay());
 }
 

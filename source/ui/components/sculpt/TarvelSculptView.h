@@ -113,22 +113,22 @@ public:
     const juce::RectangleList<int>& getSpectrumRepaint() const noexcept { return spectrumRepaint; }
 
     // A part of the graph as a child of its own, behind the controls and leaving the mouse to the view.
-    class GraphLayer : public juce::Component
+    class GraphPane : public juce::Component
     {
     public:
-        explicit GraphLayer (std::function<void (juce::Graphics&)> paintLayer);
-        void paint (juce::Graphics& g) override { paintLayer (g); }
+        explicit GraphPane (std::function<void (juce::Graphics&)> paintPane);
+        void paint (juce::Graphics& g) override { paintPane (g); }
 
     private:
-        std::function<void (juce::Graphics&)> paintLayer;
+        std::function<void (juce::Graphics&)> paintPane;
     };
-    // The graph in three layers, bottom to top: the grid (opaque and buffered: it changes with the size,
+    // The graph in three panes, bottom to top: the grid (opaque and buffered: it changes with the size,
     // the theme and the sample rate alone), the spectrum (drawn on every analyser frame) and what lies
     // over it (transparent and buffered: the curves, the nodes and the caption, which change with the
     // parameters and the measured reduction).
-    const GraphLayer& getGridLayer() const noexcept { return gridLayer; }
-    const GraphLayer& getSpectrumLayer() const noexcept { return spectrumLayer; }
-    const GraphLayer& getOverlayLayer() const noexcept { return overlayLayer; }
+    const GraphPane& getGridPane() const noexcept { return gridPane; }
+    const GraphPane& getSpectrumPane() const noexcept { return spectrumPane; }
+    const GraphPane& getOverlayPane() const noexcept { return overlayPane; }
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -287,7 +287,7 @@ private:
     juce::RectangleList<int> spectrumRepaint;
     std::vector<double> curveFrequencies, curveLevels;
 
-    GraphLayer gridLayer, spectrumLayer, overlayLayer;
+    GraphPane gridPane, spectrumPane, overlayPane;
 
     RowLookAndFeel rowLookAndFeel;
     // The view's menus are windows of their own: they close, choosing nothing, once the view or a parent

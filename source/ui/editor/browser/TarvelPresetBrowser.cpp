@@ -233,7 +233,7 @@ juce::Rectangle<int> TarvelPresetBrowser::rowArea (int row) const
 {
     if (! juce::isPositiveAndBelow (row, rows.size()))
         return {};
-    // The row's background band: everything a hover changes lies inside it (the separator does not change).
+    // The row's background strip: everything a hover changes lies inside it (the separator does not change).
     const int top = rowLayout (row).top;
     return juce::Rectangle<int> (layout.list.getX() + 8, top + 5, juce::jmax (layout.list.getWidth() - 16, 0), 31)
         .getIntersection (layout.list.reduced (1));

@@ -40,7 +40,7 @@ std::pair<juce::Rectangle<int>, juce::Rectangle<int>> faceHeaderBounds (const Ed
     return { front, tarvel::sectionTitleHitArea (local, shimmerLayout, backScale) };
 }
 
-// Stores the card's layout; a running flip takes new snapshots only when something moved.
+// Stores the card's layout; a running flip takes new pictures only when something moved.
 template <typename Card, size_t N>
 void placeFaces (Card& card, const std::array<juce::Rectangle<int>, N>& rects,
                  std::pair<juce::Rectangle<int>, juce::Rectangle<int>> headers)

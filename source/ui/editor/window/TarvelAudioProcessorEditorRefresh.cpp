@@ -45,7 +45,7 @@ void refreshFaces (Card* card)
         card->refreshFaces();
 }
 
-// A card's faces are refreshed (and a running flip's snapshots taken again) only when a lock mark on them
+// A card's faces are refreshed (and a running flip's pictures taken again) only when a lock mark on them
 // changed: a refresh that changes nothing on a card leaves its flip alone.
 void refreshFacesOf (tarvel::TarvelFlipCard* card, const std::vector<const juce::Component*>& changed)
 {

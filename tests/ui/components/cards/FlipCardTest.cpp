@@ -175,8 +175,8 @@ TEST (FlipCard, ProgressAngleAndShownFaceFollowTheClock)
     EXPECT_TRUE (f.card->showingBack);
     EXPECT_TRUE (f.card->backFace.isVisible());
     EXPECT_FALSE (f.card->frontFace.isVisible());
-    EXPECT_FALSE (f.card->frontSnapshot.isValid());
-    EXPECT_FALSE (f.card->backSnapshot.isValid());
+    EXPECT_FALSE (f.card->frontTurnPicture.isValid());
+    EXPECT_FALSE (f.card->backTurnPicture.isValid());
     EXPECT_EQ (f.faceChanges.size(), 1u); // nothing more at the end
 
     // The back face paints itself again once the flip is over.
@@ -256,7 +256,7 @@ TEST (FlipCard, SetShowingBackIsIdempotentAndCancelsAFlip)
     EXPECT_TRUE (f.card->showingBack);
     EXPECT_TRUE (f.card->backFace.isVisible());
     EXPECT_FALSE (f.card->frontFace.isVisible());
-    EXPECT_FALSE (f.card->frontSnapshot.isValid());
+    EXPECT_FALSE (f.card->frontTurnPicture.isValid());
     EXPECT_EQ (f.faceChanges.size(), 1u); // only the flip's own report
     EXPECT_FALSE (f.faceChanges[0]);
 }
@@ -283,23 +283,23 @@ TEST (FlipCard, HeaderClicksReportTheirFace)
     EXPECT_EQ (f.headerClicks.size(), 2u);
 }
 
-TEST (FlipCard, SnapshotsAreTakenAtThePixelScaleTheyAreDrawnAt)
+TEST (FlipCard, TurnPicturesAreTakenAtThePixelScaleTheyAreDrawnAt)
 {
     CharacterCardFixture f;
     tarvel::test::paintComponent (*f.card, 2.0f); // the faces were last drawn at twice the size
     f.doubleClick ({ 6.0f, 100.0f });
-    EXPECT_EQ (f.card->frontSnapshot.getWidth(), 634);
-    EXPECT_EQ (f.card->backSnapshot.getHeight(), 404);
+    EXPECT_EQ (f.card->frontTurnPicture.getWidth(), 634);
+    EXPECT_EQ (f.card->backTurnPicture.getHeight(), 404);
 
     f.advanceTo (60.0);
-    tarvel::test::paintComponent (*f.card, 1.0f); // a smaller scale takes new, smaller snapshots
-    EXPECT_EQ (f.card->frontSnapshot.getWidth(), 317);
-    EXPECT_FLOAT_EQ (f.card->getSnapshotScale(), 1.0f);
+    tarvel::test::paintComponent (*f.card, 1.0f); // a smaller scale takes new, smaller pictures
+    EXPECT_EQ (f.card->frontTurnPicture.getWidth(), 317);
+    EXPECT_FLOAT_EQ (f.card->getTurnPictureScale(), 1.0f);
     const auto large = tarvel::test::paintComponent (*f.card, 1.5f); // and a larger one larger ones
-    EXPECT_EQ (f.card->frontSnapshot.getWidth(), juce::roundToInt (317 * 1.5f));
+    EXPECT_EQ (f.card->frontTurnPicture.getWidth(), juce::roundToInt (317 * 1.5f));
     EXPECT_TRUE (looksLikeFront (sampleBelowControls (large, *f.card)));
 
-    // Drawn on a display of twice the density, the frame is made from snapshots of that density
+    // Drawn on a display of twice the density, the frame is made from pictures of that density
     // and lands one image pixel per device pixel: never scaled up.
     juce::Image target (juce::Image::ARGB, 634, 404, true);
     tarvel::test::RecordingContext context (target);
@@ -308,16 +308,16 @@ TEST (FlipCard, SnapshotsAreTakenAtThePixelScaleTheyAreDrawnAt)
         g.addTransform (juce::AffineTransform::scale (2.0f));
         f.card->paintEntireComponent (g, true);
     }
-    EXPECT_EQ (f.card->frontSnapshot.getWidth(), 634);
+    EXPECT_EQ (f.card->frontTurnPicture.getWidth(), 634);
     ASSERT_EQ (context.imageDraws.size(), 1u);
     EXPECT_EQ (context.imageDraws[0].height, 404);
     EXPECT_LE (context.imageDraws[0].devicePixelsPerImagePixel, 1.0001f);
 
     // A new layout during the flip re-takes them too.
     f.card->setLayout (threeCells (317, 202), { 90, 6, 137, 24 }, { 110, 6, 97, 24 });
-    EXPECT_TRUE (f.card->frontSnapshot.isValid());
+    EXPECT_TRUE (f.card->frontTurnPicture.isValid());
     f.card->refreshFaces();
-    EXPECT_TRUE (f.card->backSnapshot.isValid());
+    EXPECT_TRUE (f.card->backTurnPicture.isValid());
 }
 
 TEST (FlipCard, SculptCardGivesItsViewTheWholeBackAndFlipsOnRequest)
@@ -614,7 +614,7 @@ TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedOverWhatLiesUnderIt)
                 g.addTransform (juce::AffineTransform::scale (scale));
                 parent.paint (g);
                 g.setOrigin (f.card->getPosition());
-                const auto& shown = flipShowsTargetFace (f.card->flipProgress) ? f.card->backSnapshot : f.card->frontSnapshot;
+                const auto& shown = flipShowsTargetFace (f.card->flipProgress) ? f.card->backTurnPicture : f.card->frontTurnPicture;
                 FlipFrameRenderer().draw (g, shown, 317.0f, 202.0f, f.card->flipProgress, f.card->getBackdrop());
             }
             const auto difference = tarvel::test::imageDifference (expected, window);
@@ -653,8 +653,8 @@ TEST (FlipCard, AFullBleedFaceKeepsItsTopPixelRowInTheTurn)
                 const float top = (float) y * scale;
                 const bool between = top != std::floor (top);
                 const int wholeRow = between ? 1 : 0; // the picture's first row the card covers whole
-                const std::pair<const juce::Image*, juce::uint32> pictures[] = { { &f.card->frontSnapshot, frontColour },
-                                                                                 { &f.card->backSnapshot, backColour } };
+                const std::pair<const juce::Image*, juce::uint32> pictures[] = { { &f.card->frontTurnPicture, frontColour },
+                                                                                 { &f.card->backTurnPicture, backColour } };
                 for (const auto& [picture, colour] : pictures)
                 {
                     ASSERT_TRUE (picture->isValid());
@@ -747,9 +747,9 @@ TEST (FlipCard, OpaqueFacesKeepThePictureOfTheFaceNotShown)
     EXPECT_FALSE (card.isFaceShown (card.frontFace));
     EXPECT_FALSE (card.frontFace.isAccessible());
     EXPECT_NE (card.getComponentAt (6, 100), &card.frontFace);
-    EXPECT_TRUE (tarvel::test::imageDifference (frontPicture, card.frontSnapshot).isEmpty());
-    EXPECT_TRUE (tarvel::test::imageDifference (backPicture, card.backSnapshot).isEmpty());
-    EXPECT_EQ (card.frontSnapshot.getWidth(), 634);
+    EXPECT_TRUE (tarvel::test::imageDifference (frontPicture, card.frontTurnPicture).isEmpty());
+    EXPECT_TRUE (tarvel::test::imageDifference (backPicture, card.backTurnPicture).isEmpty());
+    EXPECT_EQ (card.frontTurnPicture.getWidth(), 634);
 
     for (const double ms : { 60.0, 200.0 })
     {

@@ -17,7 +17,7 @@ using namespace tarvel;
 // A face picture with something to resample: a rounded panel with vertical stripes and a soft edge, at
 // the pixel size of a card of width x height logical pixels at a scale; given a fraction, as the picture of
 // a card whose origin lies that far past a device pixel's corner (from that pixel to the last one it touches).
-juce::Image faceSnapshot (int width, int height, float scale, juce::Point<float> fraction = {})
+juce::Image facePicture (int width, int height, float scale, juce::Point<float> fraction = {})
 {
     juce::Image image (juce::Image::ARGB, (int) std::ceil (fraction.x + (float) width * scale - 1.0e-3f),
                        (int) std::ceil (fraction.y + (float) height * scale - 1.0e-3f), true);
@@ -57,15 +57,15 @@ Difference compare (const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
-TEST (FlipFramePainter, EdgeOnAndNullSnapshotsDrawOnlyTheLineOrNothing)
+TEST (FlipFramePainter, EdgeOnAndNullPicturesDrawOnlyTheLineOrNothing)
 {
     const tarvel::test::ThemeScope light (1);
-    const auto snapshot = faceSnapshot (240, 140, 1.0f);
+    const auto picture = facePicture (240, 140, 1.0f);
     juce::Image target (juce::Image::ARGB, 240, 140, true);
     {
         juce::Graphics g (target);
         FlipFrameRenderer renderer;
-        renderer.draw (g, snapshot, 240.0f, 140.0f, 0.5);
+        renderer.draw (g, picture, 240.0f, 140.0f, 0.5);
         renderer.draw (g, {}, 240.0f, 140.0f, 0.25);
     }
     int touched = 0;
@@ -112,7 +112,7 @@ TEST (FlipFramePainter, FrameOverABackdropIsThePlainFrameDrawnOverTheBackdrop)
             // The window: the backdrop gradient everywhere; the card's backdrop is its pixels under the card.
             const auto windowSize = juce::Point<int> (juce::roundToInt (300 * c.scale), juce::roundToInt (180 * c.scale));
             const auto window = backdropImage (300, 180, c.scale).convertedToFormat (juce::Image::RGB);
-            const auto picture = faceSnapshot (240, 140, c.scale, fraction);
+            const auto picture = facePicture (240, 140, c.scale, fraction);
             const auto backdrop = window.getClippedImage (picture.getBounds() + origin);
 
             juce::Image expected (juce::Image::ARGB, windowSize.x, windowSize.y, true);
@@ -183,12 +183,12 @@ TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
                            Case { 300, 90, 1.0f, { 140, 0, 9, 9 } }, Case { 300, 90, 2.0f, { 31, 5, 6, 20 } } })
     {
         SCOPED_TRACE (testing::Message() << c.width << " x " << c.height << " at " << c.scale << ", " << c.area.toString());
-        const auto snapshot = faceSnapshot (c.width, c.height, c.scale);
+        const auto picture = facePicture (c.width, c.height, c.scale);
         {
             // Translucent parts inside the face too, where the backdrop shows through.
-            auto pixels = snapshot;
-            pixels.clear ({ snapshot.getWidth() / 3, 0, snapshot.getWidth() / 5, snapshot.getHeight() }, juce::Colour (0x80c05020));
-            pixels.clear ({ snapshot.getWidth() * 3 / 4, 0, 9, snapshot.getHeight() / 2 }, juce::Colour (0x30ffffff));
+            auto pixels = picture;
+            pixels.clear ({ picture.getWidth() / 3, 0, picture.getWidth() / 5, picture.getHeight() }, juce::Colour (0x80c05020));
+            pixels.clear ({ picture.getWidth() * 3 / 4, 0, 9, picture.getHeight() / 2 }, juce::Colour (0x30ffffff));
         }
         const auto backdrop = backdropImage (c.width, c.height, c.scale);
         const auto area = c.area.isEmpty() ? backdrop.getBounds() : c.area;
@@ -197,14 +197,14 @@ TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
             juce::Image a (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
             juce::Image b (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
             const auto frame = flipFrameAt (progress, (float) c.width);
-            composeFlipFrame (snapshot, backdrop, c.scale, frame, area, a, FlipComposition::plain);
-            composeFlipFrame (snapshot, backdrop, c.scale, frame, area, b, FlipComposition::sse2);
+            composeFlipFrame (picture, backdrop, c.scale, frame, area, a, FlipComposition::plain);
+            composeFlipFrame (picture, backdrop, c.scale, frame, area, b, FlipComposition::sse2);
             EXPECT_EQ (compare (a, b).largest, 0) << progress << " SSE2";
             // Composed into ARGB pixels, the same opaque pixels; beside the area none are touched.
             for (const auto composition : { FlipComposition::plain, FlipComposition::sse2 })
             {
                 juce::Image argb (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
-                composeFlipFrame (snapshot, backdrop, c.scale, frame, area, argb, composition);
+                composeFlipFrame (picture, backdrop, c.scale, frame, area, argb, composition);
                 juce::Image expected (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
                 {
                     juce::Graphics g (expected);
@@ -216,14 +216,14 @@ TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
             // An opaque picture read as the RGB image it is: the frame of the same picture as ARGB pixels, both
             // ways, also for a picture half a pixel past the card's origin.
             {
-                const auto opaqueSnapshot = faceSnapshot (c.width, c.height, c.scale, { 0.5f, 0.0f }).convertedToFormat (juce::Image::RGB);
-                const auto asArgb = opaqueSnapshot.convertedToFormat (juce::Image::ARGB);
-                const auto wider = backdropImage (c.width + 1, c.height, c.scale).getClippedImage (opaqueSnapshot.getBounds());
+                const auto opaquePicture = facePicture (c.width, c.height, c.scale, { 0.5f, 0.0f }).convertedToFormat (juce::Image::RGB);
+                const auto asArgb = opaquePicture.convertedToFormat (juce::Image::ARGB);
+                const auto wider = backdropImage (c.width + 1, c.height, c.scale).getClippedImage (opaquePicture.getBounds());
                 for (const auto composition : { FlipComposition::plain, FlipComposition::sse2 })
                 {
                     juce::Image fromRgb (juce::Image::RGB, wider.getWidth(), wider.getHeight(), true);
                     juce::Image fromArgb (juce::Image::RGB, wider.getWidth(), wider.getHeight(), true);
-                    composeFlipFrame (opaqueSnapshot, wider, c.scale, frame, area, fromRgb, composition, { 0.5f, 0.0f });
+                    composeFlipFrame (opaquePicture, wider, c.scale, frame, area, fromRgb, composition, { 0.5f, 0.0f });
                     composeFlipFrame (asArgb, wider, c.scale, frame, area, fromArgb, composition, { 0.5f, 0.0f });
                     EXPECT_EQ (compare (fromRgb, fromArgb).largest, 0) << progress << " composition " << (int) composition << " from RGB";
                 }
@@ -316,13 +316,13 @@ TEST (FlipFramePainter, FrameDrawnStraightIntoTheWindowIsTheComposedFrameDrawn)
         for (const double progress : { 0.05, 0.3, 0.5, 0.62, 0.9 })
         {
             SCOPED_TRACE (testing::Message() << c.what << ", progress " << progress);
-            const auto snapshot = faceSnapshot (240, 140, c.scale);
+            const auto picture = facePicture (240, 140, c.scale);
             const auto backdrop = backdropImage (240, 140, c.scale).convertedToFormat (juce::Image::RGB);
             const auto window = noiseImage (c.window, juce::roundToInt (300 * c.scale), juce::roundToInt (190 * c.scale));
             FlipFrameRenderer straight, framework;
             auto expected = window.createCopy(), actual = window.createCopy();
-            render (false, expected, c, [&] (juce::Graphics& g) { framework.draw (g, snapshot, 240.0f, 140.0f, progress, backdrop); });
-            render (true, actual, c, [&] (juce::Graphics& g) { straight.draw (g, snapshot, 240.0f, 140.0f, progress, backdrop); });
+            render (false, expected, c, [&] (juce::Graphics& g) { framework.draw (g, picture, 240.0f, 140.0f, progress, backdrop); });
+            render (true, actual, c, [&] (juce::Graphics& g) { straight.draw (g, picture, 240.0f, 140.0f, progress, backdrop); });
             EXPECT_EQ (straight.composedInPlace(), c.straight);
             EXPECT_FALSE (framework.composedInPlace());
             const auto difference = tarvel::test::imageDifference (expected, actual);
@@ -339,11 +339,11 @@ TEST (FlipFramePainter, FrameDrawnStraightIntoTheWindowIsTheComposedFrameDrawn)
     render (false, expected, cases[2], [&] (juce::Graphics& g) { framework.draw (g, {}, 240.0f, 140.0f, 0.3, backdrop); });
     render (true, actual, cases[2], [&] (juce::Graphics& g) { straight.draw (g, {}, 240.0f, 140.0f, 0.3, backdrop); });
     EXPECT_TRUE (tarvel::test::imageDifference (expected, actual).isEmpty());
-    const auto snapshot = faceSnapshot (240, 140, 1.0f);
+    const auto picture = facePicture (240, 140, 1.0f);
     for (int paint = 0; paint < 2; ++paint)
     {
-        render (false, expected, cases[2], [&] (juce::Graphics& g) { framework.draw (g, snapshot, 240.0f, 140.0f, 0.4, backdrop); });
-        render (true, actual, cases[2], [&] (juce::Graphics& g) { straight.draw (g, snapshot, 240.0f, 140.0f, 0.4, backdrop); });
+        render (false, expected, cases[2], [&] (juce::Graphics& g) { framework.draw (g, picture, 240.0f, 140.0f, 0.4, backdrop); });
+        render (true, actual, cases[2], [&] (juce::Graphics& g) { straight.draw (g, picture, 240.0f, 140.0f, 0.4, backdrop); });
         EXPECT_TRUE (tarvel::test::imageDifference (expected, actual).isEmpty()) << paint;
     }
     tarvel::test::saveSnapshot (actual, "flip-frame-straight-into-window");

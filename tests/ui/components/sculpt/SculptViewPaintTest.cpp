@@ -418,7 +418,7 @@ juce::Image paintInOnePass (PaintRig& rig, float scale)
     tarvel::paintSculptRowCaptions (g, layout.cellBounds, view.isShowingDynamics());
 
     for (auto* child : view.getChildren())
-        if (child->isVisible() && child != &view.getGridLayer() && child != &view.getSpectrumLayer() && child != &view.getOverlayLayer())
+        if (child->isVisible() && child != &view.getGridPane() && child != &view.getSpectrumPane() && child != &view.getOverlayPane())
         {
             const juce::Graphics::ScopedSaveState save (g);
             g.setOrigin (child->getPosition());
@@ -428,25 +428,25 @@ juce::Image paintInOnePass (PaintRig& rig, float scale)
     return image;
 }
 
-tarvel::ComponentPicture& pictureOf (const juce::Component& layer)
+tarvel::ComponentPicture& pictureOf (const juce::Component& pane)
 {
-    auto* picture = dynamic_cast<tarvel::ComponentPicture*> (layer.getCachedComponentImage());
+    auto* picture = dynamic_cast<tarvel::ComponentPicture*> (pane.getCachedComponentImage());
     EXPECT_NE (picture, nullptr);
     return *picture;
 }
 
-bool isUpToDate (const juce::Component& layer)
+bool isUpToDate (const juce::Component& pane)
 {
-    const auto& picture = pictureOf (layer);
+    const auto& picture = pictureOf (pane);
     return picture.isUpToDate (picture.getPaintedScale(), picture.getPaintedPosition());
 }
 } // namespace
 
-// The graph in its three layers (the grid's picture, the spectrum, the picture of the curves and nodes) is
+// The graph in its three panes (the grid's picture, the spectrum, the picture of the curves and nodes) is
 // the graph one paint draws: at display scales 1, 1.5 and 2 (where the view lies between device pixels),
 // both themes, both sizes, with the measured reduction showing. The pictures of the curves and nodes are
 // composed over what lies under them, which may round an antialiased edge by a level or two.
-TEST (SculptViewPaint, TheLayersComposeTheGraphOnePaintDraws)
+TEST (SculptViewPaint, ThePanesComposeTheGraphOnePaintDraws)
 {
     for (const int theme : { 0, 1 })
         for (const auto size : { spaceSection (660, 420, true), spaceSection (1540, 980, false) })
@@ -458,48 +458,48 @@ TEST (SculptViewPaint, TheLayersComposeTheGraphOnePaintDraws)
                 rig.view->setTopLeftPosition (0, 1); // between device pixels at 1.5
                 rig.play (12);
                 ASSERT_GT (rig.view->gainReductionDb (2), 0.03);
-                const auto layered = paintUniformly (rig.backdrop, scale);
+                const auto inPanes = paintUniformly (rig.backdrop, scale);
                 const auto flat = paintInOnePass (rig, scale);
-                const auto d = pixelDistance (flat, layered);
-                EXPECT_LE (d.levels, 2) << tarvel::test::imageDifference (flat, layered);
+                const auto d = pixelDistance (flat, inPanes);
+                EXPECT_LE (d.levels, 2) << tarvel::test::imageDifference (flat, inPanes);
             }
 }
 
 // An analyser frame repaints the spectrum alone: the grid's picture and that of the curves and nodes stay
 // as they are. A band's change repaints the curves and nodes, not the grid; a new sample rate (another top
 // frequency) and another theme repaint the grid.
-TEST (SculptViewPaint, EachLayerIsPaintedAgainOnlyForWhatItShows)
+TEST (SculptViewPaint, EachPaneIsPaintedAgainOnlyForWhatItShows)
 {
     PaintRig rig (spaceSection (880, 560, true));
     PaintRig::set (rig.dynamic (false, 2, tarvel::sculptDynamicEnabled), 0.0f);
     rig.play (4);
     tarvel::test::paintComponent (rig.backdrop, 1.5f);
-    ASSERT_TRUE (isUpToDate (rig.view->getGridLayer()));
-    ASSERT_TRUE (isUpToDate (rig.view->getOverlayLayer()));
+    ASSERT_TRUE (isUpToDate (rig.view->getGridPane()));
+    ASSERT_TRUE (isUpToDate (rig.view->getOverlayPane()));
 
     rig.play (3);
     EXPECT_FALSE (rig.view->getSpectrumRepaint().isEmpty());
-    EXPECT_TRUE (isUpToDate (rig.view->getGridLayer()));
-    EXPECT_TRUE (isUpToDate (rig.view->getOverlayLayer()));
+    EXPECT_TRUE (isUpToDate (rig.view->getGridPane()));
+    EXPECT_TRUE (isUpToDate (rig.view->getOverlayPane()));
 
     rig.setBand (false, 1, 0, 240.0f, 6.0f, 1.4f);
-    EXPECT_TRUE (isUpToDate (rig.view->getGridLayer()));
-    EXPECT_FALSE (isUpToDate (rig.view->getOverlayLayer()));
+    EXPECT_TRUE (isUpToDate (rig.view->getGridPane()));
+    EXPECT_FALSE (isUpToDate (rig.view->getOverlayPane()));
     tarvel::test::paintComponent (rig.backdrop, 1.5f);
-    EXPECT_TRUE (isUpToDate (rig.view->getOverlayLayer()));
+    EXPECT_TRUE (isUpToDate (rig.view->getOverlayPane()));
 
     rig.processor.prepareToPlay (22050.0, 480);
     rig.play (1);
-    EXPECT_FALSE (isUpToDate (rig.view->getGridLayer()));
+    EXPECT_FALSE (isUpToDate (rig.view->getGridPane()));
     tarvel::test::paintComponent (rig.backdrop, 1.5f);
-    ASSERT_TRUE (isUpToDate (rig.view->getGridLayer()));
+    ASSERT_TRUE (isUpToDate (rig.view->getGridPane()));
 
     {
         tarvel::test::ThemeScope other (tarvel::isLightTheme() ? 0 : 1);
         rig.lookAndFeel.applyTheme();
         rig.view->refresh (false);
-        EXPECT_FALSE (isUpToDate (rig.view->getGridLayer()));
-        EXPECT_FALSE (isUpToDate (rig.view->getOverlayLayer()));
+        EXPECT_FALSE (isUpToDate (rig.view->getGridPane()));
+        EXPECT_FALSE (isUpToDate (rig.view->getOverlayPane()));
     }
     rig.lookAndFeel.applyTheme();
 }

@@ -50,20 +50,20 @@ TEST (TarvelSculptView, ChildrenIdentityAndRows)
 {
     SculptViewFixture f;
     auto& view = *f.view;
-    // The graph's three layers behind the controls, and the controls.
+    // The graph's three panes behind the controls, and the controls.
     EXPECT_EQ (view.getNumChildComponents(), 22);
-    EXPECT_EQ (view.getChildComponent (0), &view.getGridLayer());
-    EXPECT_EQ (view.getChildComponent (1), &view.getSpectrumLayer());
-    EXPECT_EQ (view.getChildComponent (2), &view.getOverlayLayer());
-    EXPECT_TRUE (view.getGridLayer().isOpaque());
-    EXPECT_FALSE (view.getOverlayLayer().isOpaque());
-    for (const juce::Component* layer : { &view.getGridLayer(), &view.getSpectrumLayer(), &view.getOverlayLayer() })
+    EXPECT_EQ (view.getChildComponent (0), &view.getGridPane());
+    EXPECT_EQ (view.getChildComponent (1), &view.getSpectrumPane());
+    EXPECT_EQ (view.getChildComponent (2), &view.getOverlayPane());
+    EXPECT_TRUE (view.getGridPane().isOpaque());
+    EXPECT_FALSE (view.getOverlayPane().isOpaque());
+    for (const juce::Component* pane : { &view.getGridPane(), &view.getSpectrumPane(), &view.getOverlayPane() })
     {
         bool clicks = true, childClicks = true;
-        layer->getInterceptsMouseClicks (clicks, childClicks);
-        EXPECT_FALSE (clicks || childClicks || layer->isAccessible());
+        pane->getInterceptsMouseClicks (clicks, childClicks);
+        EXPECT_FALSE (clicks || childClicks || pane->isAccessible());
     }
-    EXPECT_TRUE (view.getGridLayer().getBounds().toFloat().contains (view.getLayout().graphBounds));
+    EXPECT_TRUE (view.getGridPane().getBounds().toFloat().contains (view.getLayout().graphBounds));
     EXPECT_EQ (view.getComponentID(), "sculptView");
     EXPECT_TRUE (view.getTooltip().startsWith ("Drag nodes for frequency/gain."));
     for (const char* id : { "sculptDynamicDetails", "sculptDynamicEnabled", "sculptDynamicThreshold", "sculptDynamicRange",

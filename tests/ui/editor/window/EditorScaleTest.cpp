@@ -209,9 +209,9 @@ TEST (EditorScale, ShimmerRowAndBackFacesAtFractionalScales)
         editor.toggleTheme();
 }
 
-// A card turning over draws its face snapshots, taken for the density of the display it is on: a
+// A card turning over draws its face pictures, taken for the density of the display it is on: a
 // change of the host's scale mid-turn takes new ones, and each frame lands pixel for pixel.
-TEST (EditorScale, TurningCardIsDrawnFromSnapshotsOfTheDisplayDensity)
+TEST (EditorScale, TurningCardIsDrawnFromPicturesOfTheDisplayDensity)
 {
     EditorFixture f;
     auto& editor = f.open();
@@ -228,8 +228,8 @@ TEST (EditorScale, TurningCardIsDrawnFromSnapshotsOfTheDisplayDensity)
     {
         SCOPED_TRACE (scale);
         const auto draws = recordImageDraws (editor, scale);
-        EXPECT_EQ (card.frontSnapshot.getWidth(), juce::roundToInt ((float) card.getWidth() * scale));
-        EXPECT_EQ (card.frontSnapshot.getHeight(), juce::roundToInt ((float) card.getHeight() * scale));
+        EXPECT_EQ (card.frontTurnPicture.getWidth(), juce::roundToInt ((float) card.getWidth() * scale));
+        EXPECT_EQ (card.frontTurnPicture.getHeight(), juce::roundToInt ((float) card.getHeight() * scale));
         // One frame of the turning card, composed over what lies under it, and the pictures of the rest of
         // the window: its background, the header and the three other cards' faces.
         EXPECT_EQ (draws.size(), 1u + windowPictures (3));

@@ -44,8 +44,8 @@ TEST (EditorTheme, ASecondEditorLeavesTheFirstInItsOwnTheme)
     const auto lightAlone = paintComponent (a);
     const auto lightHosted = paintHosted (hostWindow);
     auto* card = a.getSculptCard();
-    card->snapshotFaces();
-    const auto lightFace = card->frontSnapshot.createCopy();
+    card->retakeTurnPictures();
+    const auto lightFace = card->frontTurnPicture.createCopy();
 
     EditorFixture second;
     auto& b = second.open(); // every new editor opens dark: the shared theme is dark now
@@ -63,7 +63,7 @@ TEST (EditorTheme, ASecondEditorLeavesTheFirstInItsOwnTheme)
         { "whole editor", [&] { return largestDifference (paintComponent (a), lightAlone); } },
         { "inside the host's window", [&] { return largestDifference (paintHosted (hostWindow), lightHosted); } },
         { "one knob repainted alone", [&] { return largestDifference (paintHosted (hostWindow, knob), lightHosted, knob); } },
-        { "a card's flip snapshots", [&] { card->snapshotFaces(); return largestDifference (card->frontSnapshot, lightFace); } },
+        { "a card's flip pictures", [&] { card->retakeTurnPictures(); return largestDifference (card->frontTurnPicture, lightFace); } },
     };
     // The other theme changes the pixels by about 200; a clipped repaint may round an edge by one or two.
     for (const auto& path : paths)

@@ -404,7 +404,7 @@ TEST (Editor, SculptFacePaintsStraightWhileTheAnalyserDraws)
     }
     editor.getSculptCard()->flip();
     ASSERT_TRUE (editor.getSculptCard()->animating);
-    const auto& turned = editor.getSculptCard()->backSnapshot;
+    const auto& turned = editor.getSculptCard()->backTurnPicture;
     EXPECT_LE (tarvel::test::largestDifference (now, turned), 1) << tarvel::test::imageDifference (now, turned);
 
     // Turned to SPACE, the analyser stops.
@@ -452,7 +452,7 @@ TEST (Editor, RefreshTimerTicksEvery33MillisecondsAndFollowsTheProcessor)
 
 // A double-click on a card's empty background turns it over in the real editor: the face change goes to
 // the processor, comes back as a change message and reaches the refresh, and neither stops the turn nor
-// takes the snapshots again; it ends on the other face.
+// takes the pictures again; it ends on the other face.
 TEST (Editor, FlipBegunByADoubleClickRunsToItsEnd)
 {
     EditorFixture f;
@@ -482,7 +482,7 @@ TEST (Editor, FlipBegunByADoubleClickRunsToItsEnd)
             const juce::Point<float> background (4.0f, (float) card.getHeight() - 6.0f);
             face.mouseDoubleClick (tarvel::test::makeMouseEvent (face, background, juce::ModifierKeys::leftButtonModifier, 2));
             ASSERT_TRUE (card.animating);
-            const int snapshots = card.getSnapshotCount();
+            const int pictures = card.getTurnPictureCount();
             EXPECT_EQ (f.processor->getUiFlags()[flip.flag], back);
 
             // The change message, the refresh timer and the frames, as the message loop would run them.
@@ -502,7 +502,7 @@ TEST (Editor, FlipBegunByADoubleClickRunsToItsEnd)
             }
             EXPECT_FALSE (card.animating);
             EXPECT_EQ (card.showingBack, back);
-            EXPECT_EQ (card.getSnapshotCount(), snapshots);
+            EXPECT_EQ (card.getTurnPictureCount(), pictures);
             EXPECT_EQ (card.isFaceShown (card.frontFace), ! back);
             EXPECT_EQ (card.isFaceShown (card.backFace), back);
             EXPECT_EQ (f.processor->getUiFlags()[flip.flag], back);
@@ -589,9 +589,9 @@ TEST (Editor, AtRestTheFacesNotShownArePaintedAndATurnStartsFromThePictures)
     ASSERT_TRUE (character.animating);
     EXPECT_EQ (character.frontFace.getPicture().getImage().getPixelData(), frontPixels);
     EXPECT_EQ (character.backFace.getPicture().getImage().getPixelData(), backPixels);
-    EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (character.backFace, 2.0f), character.backSnapshot).isEmpty())
-        << tarvel::test::imageDifference (freshPictureOf (character.backFace, 2.0f), character.backSnapshot);
-    EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (character.frontFace, 2.0f), character.frontSnapshot).isEmpty());
+    EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (character.backFace, 2.0f), character.backTurnPicture).isEmpty())
+        << tarvel::test::imageDifference (freshPictureOf (character.backFace, 2.0f), character.backTurnPicture);
+    EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (character.frontFace, 2.0f), character.frontTurnPicture).isEmpty());
     character.setShowingBack (false);
 
     // Nor does the window rest while a card turns or just after its size changed.
@@ -648,13 +648,13 @@ TEST (Editor, PointerOnAFaceHasTheFaceNotShownPainted)
     card.frontFace.mouseMove (tarvel::test::makeMouseEvent (card.frontFace, background));
     EXPECT_FALSE (card.isFacePreparationDue());
 
-    const int snapshots = card.getSnapshotCount();
+    const int pictures = card.getTurnPictureCount();
     const auto* backPixels = card.backFace.getPicture().getImage().getPixelData();
     card.frontFace.mouseDoubleClick (tarvel::test::makeMouseEvent (card.frontFace, background, juce::ModifierKeys::leftButtonModifier, 2));
     ASSERT_TRUE (card.animating);
-    EXPECT_EQ (card.getSnapshotCount(), snapshots + 1);
+    EXPECT_EQ (card.getTurnPictureCount(), pictures + 1);
     EXPECT_EQ (card.backFace.getPicture().getImage().getPixelData(), backPixels);
-    EXPECT_EQ (card.backSnapshot.getBounds(), card.getLocalBounds());
+    EXPECT_EQ (card.backTurnPicture.getBounds(), card.getLocalBounds());
     card.setShowingBack (false);
 }
 
@@ -675,7 +675,7 @@ TEST (Editor, TurnFollowsAResizeAndAThemeAndOutlivesNoWindow)
         tarvel::test::paintComponent (editor);
         tarvel::test::doubleClickToTurn (card);
         ASSERT_TRUE (card.animating);
-        const int snapshots = card.getSnapshotCount();
+        const int pictures = card.getTurnPictureCount();
         now += 60.0;
         card.timerCallback();
         if (theme)
@@ -683,13 +683,13 @@ TEST (Editor, TurnFollowsAResizeAndAThemeAndOutlivesNoWindow)
         else
             editor.setSize (880, 560);
         tarvel::test::paintComponent (editor);
-        EXPECT_EQ (card.getSnapshotCount(), snapshots + 1);
-        EXPECT_EQ (card.frontSnapshot.getBounds(), card.getLocalBounds());
+        EXPECT_EQ (card.getTurnPictureCount(), pictures + 1);
+        EXPECT_EQ (card.frontTurnPicture.getBounds(), card.getLocalBounds());
         EXPECT_EQ (card.getBackdrop().getBounds(), card.getLocalBounds());
         // The turn goes on from the faces as they are now.
-        EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (card.frontFace, 1.0f), card.frontSnapshot).isEmpty())
-            << tarvel::test::imageDifference (freshPictureOf (card.frontFace, 1.0f), card.frontSnapshot);
-        EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (card.backFace, 1.0f), card.backSnapshot).isEmpty());
+        EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (card.frontFace, 1.0f), card.frontTurnPicture).isEmpty())
+            << tarvel::test::imageDifference (freshPictureOf (card.frontFace, 1.0f), card.frontTurnPicture);
+        EXPECT_TRUE (tarvel::test::imageDifference (freshPictureOf (card.backFace, 1.0f), card.backTurnPicture).isEmpty());
         for (int frame = 0; card.animating && frame < 40; ++frame)
         {
             now += tarvel::flipTimerIntervalMs;
@@ -752,7 +752,7 @@ TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
                     juce::Graphics g (expected);
                     g.addTransform (juce::AffineTransform::scale (scale));
                     g.setOrigin (card->getPosition());
-                    const auto& shown = tarvel::flipShowsTargetFace (card->flipProgress) ? card->backSnapshot : card->frontSnapshot;
+                    const auto& shown = tarvel::flipShowsTargetFace (card->flipProgress) ? card->backTurnPicture : card->frontTurnPicture;
                     tarvel::FlipFrameRenderer().draw (g, shown, (float) card->getWidth(), (float) card->getHeight(), card->flipProgress,
                                                       under, cardPosition.fraction);
                 }
@@ -834,13 +834,13 @@ TEST (Editor, FlipRunsToItsEndInAWindow)
     auto& card = *editor.getCharacterCard();
     tarvel::test::doubleClickToTurn (card);
     ASSERT_TRUE (card.animating);
-    const int snapshots = card.getSnapshotCount();
+    const int pictures = card.getTurnPictureCount();
     tarvel::test::pumpMessages (150);
     EXPECT_TRUE (card.animating); // half way, the change message and the refresh have come
     tarvel::test::pumpMessages (350);
     EXPECT_FALSE (card.animating);
     EXPECT_TRUE (card.showingBack);
-    EXPECT_EQ (card.getSnapshotCount(), snapshots);
+    EXPECT_EQ (card.getTurnPictureCount(), pictures);
     EXPECT_TRUE (f.processor->getUiFlags()[tarvel::CharacterShowsGranular]);
 }
 } // namespace
