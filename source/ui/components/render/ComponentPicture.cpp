@@ -136,6 +136,14 @@ void drawOnWholePixels (juce::Graphics& g, const juce::Image& image, const juce:
                                         [&src] (int x, int y, juce::PixelARGB* destination, int count)
                                         { copyOpaqueRow (src.getPixelPointer (x, y), destination, count); }))
                     return;
+                // Its save and restore of the context replaced the renderer's state object.
+                state = softwareRendererState (g);
+                rectangles = state != nullptr ? dynamic_cast<const RectangleListClip*> (state->clip.get()) : nullptr;
+                if (rectangles == nullptr)
+                {
+                    g.drawImageTransformed (image, transform);
+                    return;
+                }
             }
             RectangleListClip parts (rectangles->clip);
             parts.clip.clipTo (juce::Rectangle<int> (tx, ty, image.getWidth(), image.getHeight()));
