@@ -45,7 +45,7 @@ struct ScopedReadLimits
 };
 
 // Whether a message posted from another thread reaches the message thread here: not under Wine without
-// a display (the Windows tests run there), where the reader's reads never arrive.
+// an X display (a run outside xvfb-run), where the reader's reads would never arrive.
 bool messagesFromOtherThreadsArrive()
 {
     struct Arrival : juce::AsyncUpdater
@@ -59,7 +59,7 @@ bool messagesFromOtherThreadsArrive()
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
         arrival.triggerAsyncUpdate();
     });
-    for (int i = 0; i < 50 && ! arrival.arrived; ++i)
+    for (int i = 0; i < 300 && ! arrival.arrived; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     poster.join();
     arrival.cancelPendingUpdate();
