@@ -340,8 +340,8 @@ namespace
 class FrameRows
 {
 public:
-    FrameRows (const juce::Image& picture, const juce::Image& backdrop, float deviceScale, float fraction, const FlipFrame& frame,
-               int from, int to)
+    FrameRows (const juce::Image& picture, const juce::Image& backdrop, float deviceScale, juce::Point<float> fraction,
+               const FlipFrame& frame, int from, int to, float cornerRadius)
         : under (backdrop.convertedToFormat (juce::Image::RGB)), below (under, juce::Image::BitmapData::readOnly),
           stripStart (from), stripEnd (from)
     {
@@ -349,9 +349,19 @@ public:
                              && ! frame.edgeOn && frame.squeezedWidth > 0.0f && deviceScale > 0.0f;
         if (! drawsStrip)
             return;
-        stripStart = juce::jlimit (from, to, (int) std::floor (frame.left * deviceScale + fraction));
-        stripEnd = juce::jlimit (stripStart, to, (int) std::ceil ((frame.left + frame.squeezedWidth) * deviceScale + fraction));
-        columns = columnsFor (picture.getWidth(), deviceScale, fraction, frame, stripStart, stripEnd - stripStart);
+        stripStart = juce::jlimit (from, to, (int) std::floor (frame.left * deviceScale + fraction.x));
+        stripEnd = juce::jlimit (stripStart, to, (int) std::ceil ((frame.left + frame.squeezedWidth) * deviceScale + fraction.x));
+        columns = columnsFor (picture.getWidth(), deviceScale, fraction.x, frame, stripStart, stripEnd - stripStart);
+        if (cornerRadius > 0.0f && picture.getWidth() > 0)
+        {
+            corners.radius = cornerRadius * deviceScale;
+            corners.top = fraction.y;
+            // The card's bottom edge, to half a device pixel (the picture reaches the last pixel it touches).
+            corners.bottom = fraction.y + (float) picture.getHeight() - (fraction.y > 0.0f ? 1.0f : 0.0f);
+            corners.left = frame.left * deviceScale + fraction.x;
+            corners.right = (frame.left + frame.squeezedWidth) * deviceScale + fraction.x;
+            corners.squeeze = frame.squeezedWidth * deviceScale / (float) picture.getWidth();
+        }
         // An opaque picture is read as it is; any other as ARGB (which shares the pixels of an ARGB one).
         source = picture.getFormat() == juce::Image::RGB ? picture : picture.convertedToFormat (juce::Image::ARGB);
         in.emplace (source, juce::Image::BitmapData::readOnly);
@@ -377,7 +387,13 @@ public:
             else
                 copyOpaqueRow (underRow + a * 3, reinterpret_cast<juce::PixelARGB*> (dest + (a - from) * 4), b - a);
         };
-        const auto start = juce::jlimit (from, to, stripStart), end = juce::jlimit (start, to, stripEnd);
+        auto start = juce::jlimit (from, to, stripStart), end = juce::jlimit (start, to, stripEnd);
+        // In the rows of the face's rounded corners, the columns beyond the curve show what lies under it.
+        if (const auto inset = corners.insetAt (y); inset > 0.0f)
+        {
+            start = juce::jlimit (from, to, std::max (start, (int) std::ceil (corners.left + inset - 0.5f)));
+            end = juce::jlimit (start, to, std::min (end, (int) std::ceil (corners.right - inset - 0.5f)));
+        }
         copy (from, start);
         copy (end, to);
         if (end <= start)
@@ -417,6 +433,26 @@ private:
     std::optional<juce::Image::BitmapData> in;
     int stripStart, stripEnd;
     StripColumns columns;
+
+    // A face's rounded corners on the device rows (picture rows) and columns of the frame.
+    struct Corners
+    {
+        float radius = 0.0f, top = 0.0f, bottom = 0.0f, left = 0.0f, right = 0.0f, squeeze = 1.0f;
+
+        // How far in from each side of the squeezed face the curve lies at the centre of row y.
+        float insetAt (int y) const noexcept
+        {
+            if (radius <= 0.0f)
+                return 0.0f;
+            const auto centre = (float) y + 0.5f;
+            const auto past = centre < top + radius ? top + radius - centre : centre > bottom - radius ? centre - (bottom - radius) : 0.0f;
+            if (past <= 0.0f)
+                return 0.0f;
+            if (past >= radius)
+                return right - left;
+            return (radius - std::sqrt (radius * radius - past * past)) * squeeze;
+        }
+    } corners;
 };
 
 // The device pixels of a paint's clip (logical pixels) in a picture of these bounds.
@@ -463,13 +499,14 @@ void drawFlipFrame (juce::Graphics& g, const juce::Image& picture, float cardWid
 }
 
 void composeFlipFrame (const juce::Image& picture, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame,
-                       juce::Rectangle<int> area, juce::Image& out, FlipComposition composition, juce::Point<float> fraction)
+                       juce::Rectangle<int> area, juce::Image& out, FlipComposition composition, juce::Point<float> fraction,
+                       float cornerRadius)
 {
     area = area.getIntersection (backdrop.getBounds()).getIntersection (out.getBounds());
     if (area.isEmpty() || (out.getFormat() != juce::Image::RGB && out.getFormat() != juce::Image::ARGB))
         return;
 
-    const FrameRows rows (picture, backdrop, deviceScale, fraction.x, frame, area.getX(), area.getRight());
+    const FrameRows rows (picture, backdrop, deviceScale, fraction, frame, area.getX(), area.getRight(), cornerRadius);
     const juce::Image::BitmapData target (out, juce::Image::BitmapData::writeOnly);
     for (int y = area.getY(); y < area.getBottom(); ++y)
     {
@@ -492,7 +529,8 @@ juce::Rectangle<int> flipFrameArea (double progress, int cardWidth, int cardHeig
 }
 
 bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& picture, const juce::Image& backdrop,
-                                          float cardWidth, float cardHeight, double progress, juce::Point<float> fraction)
+                                          float cardWidth, float cardHeight, double progress, juce::Point<float> fraction,
+                                          float cornerRadius)
 {
     auto& context = g.getInternalContext();
     const auto scale = context.getPhysicalPixelScaleFactor();
@@ -512,7 +550,7 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
 
     // Where the framework's renderer lets the frame go straight into the window's pixels, it is composed
     // there; elsewhere it is composed into an image and drawn.
-    const FrameRows rows (picture, backdrop, scale, fraction.x, shape, inClip.getX(), inClip.getRight());
+    const FrameRows rows (picture, backdrop, scale, fraction, shape, inClip.getX(), inClip.getRight(), cornerRadius);
     const auto straight = writeOpaqueRows (g, bounds.getWidth(), bounds.getHeight(), toCard,
                                            [&] (int x, int y, juce::PixelARGB* destination, int count)
                                            {
@@ -526,7 +564,7 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
     {
         if (! buffer.isValid() || buffer.getBounds() != bounds)
             buffer = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
-        composeFlipFrame (picture, backdrop, scale, shape, inClip, buffer, FlipComposition::sse2, fraction);
+        composeFlipFrame (picture, backdrop, scale, shape, inClip, buffer, FlipComposition::sse2, fraction, cornerRadius);
         const juce::Graphics::ScopedSaveState saved (g);
         g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
@@ -539,11 +577,11 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
 }
 
 void FlipFrameRenderer::draw (juce::Graphics& g, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
-                              const juce::Image& backdrop, juce::Point<float> fraction)
+                              const juce::Image& backdrop, juce::Point<float> fraction, float cornerRadius)
 {
     if (backdrop.isValid())
     {
-        if (drawOverBackdrop (g, picture, backdrop, cardWidth, cardHeight, progress, fraction))
+        if (drawOverBackdrop (g, picture, backdrop, cardWidth, cardHeight, progress, fraction, cornerRadius))
             return;
         // Anywhere else the backdrop is drawn first, fitted to the card.
         g.setOpacity (1.0f);

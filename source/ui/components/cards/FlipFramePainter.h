@@ -19,8 +19,10 @@ void drawFlipFrame (juce::Graphics& g, const juce::Image& picture, float cardWid
 // backdrop with the squeezed and shaded picture blended over it. Each device column blends two
 // neighbouring picture columns (bilinear filtering along the squeeze; rows map one to one) and darkens the
 // colour by the shading. The picture's pixel (0, 0) lies `fraction` of a device pixel before the card's
-// origin (a picture of a card that lies between device pixels). Which way the pixels are computed (both
-// give the same): a column at a time, or four columns at a time with SSE2.
+// origin (a picture of a card that lies between device pixels). Given a corner radius (logical pixels), the
+// picture is an opaque face with rounded corners: in the rows of its corners, the device columns beyond the
+// curve show the backdrop. Which way the pixels are computed (both give the same): a column at a time, or
+// four columns at a time with SSE2.
 enum class FlipComposition
 {
     plain,
@@ -28,7 +30,7 @@ enum class FlipComposition
 };
 void composeFlipFrame (const juce::Image& picture, const juce::Image& backdrop, float deviceScale, const FlipFrame& frame,
                        juce::Rectangle<int> area, juce::Image& out, FlipComposition composition = FlipComposition::sse2,
-                       juce::Point<float> fraction = {});
+                       juce::Point<float> fraction = {}, float cornerRadius = 0.0f);
 
 // The part of a card of this size a frame at this progress covers (logical pixels): the squeezed picture
 // with a pixel more on each side for its filtered edge columns, or the edge-on line. Beside it the frame
@@ -45,14 +47,14 @@ class FlipFrameRenderer
 {
 public:
     void draw (juce::Graphics& g, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
-               const juce::Image& backdrop = {}, juce::Point<float> fraction = {});
+               const juce::Image& backdrop = {}, juce::Point<float> fraction = {}, float cornerRadius = 0.0f);
     void release() { buffer = {}; }
     // Whether the last frame over a backdrop went straight into the window's pixels.
     bool composedInPlace() const noexcept { return inPlace; }
 
 private:
     bool drawOverBackdrop (juce::Graphics& g, const juce::Image& picture, const juce::Image& backdrop, float cardWidth,
-                           float cardHeight, double progress, juce::Point<float> fraction);
+                           float cardHeight, double progress, juce::Point<float> fraction, float cornerRadius);
 
     juce::Image buffer; // the frame composed where it cannot go straight into the window
     bool inPlace = false;

@@ -385,6 +385,6 @@ void TarvelFlipCard::paintTurn (juce::Graphics& g)
     }
 
     frameRenderer.draw (g, turnPictureShownAt (flipProgress), (float) getWidth(), (float) getHeight(), flipProgress, backdrop,
-                        picturePositionOf (turnPicturePosition).fraction);
+                        picturePositionOf (turnPicturePosition).fraction, cornerRadius);
 }
 } // namespace tarvel

@@ -83,7 +83,14 @@ public:
 
     // The panel below both faces; the faces and the card are opaque from then on.
     void setPanelPainter (PanelPainter painter);
-    void setBackdrop (BackdropSource source) { backdropSource = std::move (source); }
+    // What lies under the card, and the radius of the panel's rounded corners, beyond which a turning face
+    // shows it.
+    void setBackdrop (BackdropSource source, float panelCornerRadius = 0.0f)
+    {
+        backdropSource = std::move (source);
+        cornerRadius = panelCornerRadius;
+    }
+    float getPanelCornerRadius() const noexcept { return cornerRadius; }
     // Repaints the panel (and the faces, which show it).
     void repaintPanel();
     // Paints the face that is not shown, where it lies under the shown one and its picture is not up to
@@ -186,6 +193,7 @@ private:
     juce::Point<float> turnPicturePosition; // the device position of the card's origin the pictures were made for
     juce::Rectangle<int> turnPictureBounds; // the card's size when the pictures were taken
     juce::Image backdrop;
+    float cornerRadius = 0.0f;
     bool turnPicturesStale = false;
     int turnPictureCount = 0;
     Messages facePreparation { *this, &TarvelFlipCard::paintPreparedFace };

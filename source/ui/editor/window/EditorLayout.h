@@ -65,6 +65,9 @@ struct SectionTitleStyle
 
 SectionTitleStyle sectionTitleStyle (SectionKind kind, bool shimmerLayout);
 
+// The radius of a section panel's rounded corners: the SPACE panel's is larger.
+constexpr float sectionCornerOf (SectionKind kind) noexcept { return kind == SectionKind::Space ? 10.0f : 8.0f; }
+
 // The font size and narrowing the titles of one row share; a size of 0 leaves a title to fit alone.
 struct SectionTitleScale
 {

@@ -195,7 +195,8 @@ void TarvelAudioProcessorEditor::placeOnBackground (tarvel::TarvelFlipCard& card
 {
     card.setPanelPainter ([this, &card, kind] (juce::Graphics& g) { paintCardPanel (g, card, kind); });
     card.setBackdrop ([this, &card] (float scale, juce::Point<float> position, juce::Point<int> size)
-                      { return backgroundUnder (card, scale, position, size); });
+                      { return backgroundUnder (card, scale, position, size); },
+                      sectionCornerOf (kind));
 }
 
 void TarvelAudioProcessorEditor::paintCardPanel (juce::Graphics& g, const tarvel::TarvelFlipCard& card, SectionKind kind)
@@ -203,11 +204,12 @@ void TarvelAudioProcessorEditor::paintCardPanel (juce::Graphics& g, const tarvel
     const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
     const bool space = kind == SectionKind::Space;
     const auto bounds = card.getLocalBounds().toFloat();
+    const auto corner = sectionCornerOf (kind);
     {
         // The background shows only around the panel's opaque inside: there it is left to be painted for
         // what lies under the card while it turns.
         juce::RectangleList<int> rim (card.getBounds());
-        for (const auto& inside : tarvel::sectionPanelOpaqueArea (bounds, space ? 10.0f : 8.0f))
+        for (const auto& inside : tarvel::sectionPanelOpaqueArea (bounds, corner))
             rim.subtract (inside + card.getPosition());
         const juce::Graphics::ScopedSaveState save (g);
         g.setOrigin (-card.getPosition());
@@ -215,7 +217,7 @@ void TarvelAudioProcessorEditor::paintCardPanel (juce::Graphics& g, const tarvel
     }
     // Each face shows its section's panel over the background (which holds the SPACE and MODULATION panels
     // as well, to show beside a turning card: their antialiased edges are drawn twice, as ever).
-    tarvel::drawSectionPanel (g, bounds, space ? 10.0f : 8.0f, space, false, kind != SectionKind::Shimmer);
+    tarvel::drawSectionPanel (g, bounds, corner, space, false, kind != SectionKind::Shimmer);
 }
 
 juce::Image TarvelAudioProcessorEditor::backgroundUnder (const tarvel::TarvelFlipCard& card, float scale, juce::Point<float> devicePosition,
@@ -281,7 +283,7 @@ void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSe
     }
 
     const bool strip = section.kind == SectionKind::ShimmerPitch;
-    tarvel::drawSectionPanel (g, bounds, section.primary ? 10.0f : 8.0f, section.primary, strip,
+    tarvel::drawSectionPanel (g, bounds, sectionCornerOf (section.kind), section.primary, strip,
                               ! strip && section.kind != SectionKind::Shimmer);
     if (strip)
         return;

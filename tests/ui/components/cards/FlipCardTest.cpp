@@ -530,7 +530,7 @@ struct Backdrop : juce::Component
 
 // The card at a place on a backdrop of its own, as a card sits in the window, and what lies under it there
 // given to the card as the window's owner gives it: the parent's drawing as device pixels.
-void placeOnBackdrop (Backdrop& parent, CharacterCardFixture& f)
+void placeOnBackdrop (Backdrop& parent, CharacterCardFixture& f, float panelCornerRadius = 0.0f)
 {
     parent.setSize (400, 260);
     parent.addAndMakeVisible (*f.card);
@@ -542,7 +542,8 @@ void placeOnBackdrop (Backdrop& parent, CharacterCardFixture& f)
                              g.addTransform (juce::AffineTransform::scale (scale).translated (-std::floor (position.x), -std::floor (position.y)));
                              parent.draw (g);
                              return image;
-                         });
+                         },
+                         panelCornerRadius);
 }
 
 // Records what a component and its children ask to have repainted, as a window's peer collects it.
@@ -684,6 +685,54 @@ TEST (FlipCard, AFullBleedFaceKeepsItsTopPixelRowInTheTurn)
                     EXPECT_GT (columns, 10);
                 }
             }
+}
+
+// An opaque face shows, beyond its panel's rounded corners, what lay under the card at rest (the panel painter
+// paints every pixel of the card). While it turns, the backdrop shows beyond the corners of the squeezed
+// face, not the corners' pixels carried along with it; below the corners the face is drawn whole.
+TEST (FlipCard, ATurningFaceShowsTheBackdropBeyondItsRoundedCorners)
+{
+    constexpr float radius = 10.0f;
+    constexpr juce::uint32 outside = 0xff0c0e10; // the window beyond the panel's corners, as the panel paints it
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Backdrop parent;
+        CharacterCardFixture f;
+        placeOnBackdrop (parent, f, radius);
+        f.card->setPanelPainter ([&f] (juce::Graphics& g)
+                                 {
+                                     g.fillAll (juce::Colour (outside));
+                                     g.setColour (juce::Colour (0xff5a6066));
+                                     g.fillRoundedRectangle (f.card->getLocalBounds().toFloat(), radius);
+                                 });
+        tarvel::test::paintComponent (parent, scale);
+        f.doubleClick ({ 6.0f, 100.0f });
+        ASSERT_TRUE (f.card->animating);
+        f.advanceTo (90.0);
+        ASSERT_TRUE (f.card->animating);
+        const auto window = tarvel::test::paintComponent (parent, scale);
+        juce::Image backdrop (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+        {
+            juce::Graphics g (backdrop);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            parent.draw (g);
+        }
+
+        const auto frame = flipFrameAt (f.card->flipProgress, (float) f.card->getWidth());
+        ASSERT_FALSE (frame.edgeOn);
+        const int left = (int) std::ceil ((30.0f + frame.left) * scale), right = (int) ((30.0f + frame.left + frame.squeezedWidth) * scale) - 1;
+        const int top = (int) (20.0f * scale), bottom = (int) ((20.0f + (float) f.card->getHeight()) * scale) - 1;
+        // The device pixels at the very corners of the squeezed face, well beyond the curve.
+        for (const auto corner : { juce::Point<int> (left, top), juce::Point<int> (left + 1, top), juce::Point<int> (left, top + 1),
+                                   juce::Point<int> (right, top), juce::Point<int> (left, bottom), juce::Point<int> (right, bottom) })
+            EXPECT_EQ (window.getPixelAt (corner.x, corner.y).getARGB(), backdrop.getPixelAt (corner.x, corner.y).getARGB())
+                << corner.toString();
+        // Below the corners, the face reaches its squeezed edges, and shows none of the backdrop.
+        const int middle = (int) ((20.0f + (float) f.card->getHeight() * 0.5f) * scale);
+        for (const int x : { left + 1, right - 1 })
+            EXPECT_NE (window.getPixelAt (x, middle).getARGB(), backdrop.getPixelAt (x, middle).getARGB()) << x;
+    }
 }
 
 // Given a panel painter (every pixel of the card below the faces' drawing), the faces and the card are

@@ -200,6 +200,19 @@ TEST (FlipFramePainter, VectorisedAndScalarCompositionsAgree)
             composeFlipFrame (picture, backdrop, c.scale, frame, area, a, FlipComposition::plain);
             composeFlipFrame (picture, backdrop, c.scale, frame, area, b, FlipComposition::sse2);
             EXPECT_EQ (compare (a, b).largest, 0) << progress << " SSE2";
+            // An opaque face with rounded corners, whose corner rows start and end the strip on other columns.
+            {
+                const auto opaque = picture.convertedToFormat (juce::Image::RGB);
+                juce::Image plainCorners (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
+                juce::Image sse2Corners (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
+                juce::Image square (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
+                composeFlipFrame (opaque, backdrop, c.scale, frame, area, plainCorners, FlipComposition::plain, {}, 9.0f);
+                composeFlipFrame (opaque, backdrop, c.scale, frame, area, sse2Corners, FlipComposition::sse2, {}, 9.0f);
+                composeFlipFrame (opaque, backdrop, c.scale, frame, area, square, FlipComposition::plain);
+                EXPECT_EQ (compare (plainCorners, sse2Corners).largest, 0) << progress << " SSE2 with corners";
+                if (c.area.isEmpty())
+                    EXPECT_GT (compare (plainCorners, square).largest, 0) << progress << " corners show the backdrop";
+            }
             // Composed into ARGB pixels, the same opaque pixels; beside the area none are touched.
             for (const auto composition : { FlipComposition::plain, FlipComposition::sse2 })
             {

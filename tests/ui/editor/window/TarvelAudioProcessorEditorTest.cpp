@@ -725,6 +725,8 @@ TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
             for (auto* card : { (tarvel::TarvelFlipCard*) editor.getSculptCard(), (tarvel::TarvelFlipCard*) editor.getModulationCard() })
             {
                 SCOPED_TRACE (juce::String (w) + " @" + juce::String (scale) + (card == editor.getSculptCard() ? " SPACE" : " MODULATION"));
+                // Beyond its panel's rounded corners a turning face shows what lies under the card.
+                EXPECT_FLOAT_EQ (card->getPanelCornerRadius(), card == editor.getSculptCard() ? 10.0f : 8.0f);
                 editor.setSize (w, h);
                 double now = 1000.0;
                 card->setClock ([&now] { return now; });
@@ -754,7 +756,7 @@ TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
                     g.setOrigin (card->getPosition());
                     const auto& shown = tarvel::flipShowsTargetFace (card->flipProgress) ? card->backTurnPicture : card->frontTurnPicture;
                     tarvel::FlipFrameRenderer().draw (g, shown, (float) card->getWidth(), (float) card->getHeight(), card->flipProgress,
-                                                      under, cardPosition.fraction);
+                                                      under, cardPosition.fraction, card->getPanelCornerRadius());
                 }
                 const auto place = (card->getBounds().toFloat() * scale).getSmallestIntegerContainer();
                 int differing = 0, largest = 0;
