@@ -186,7 +186,8 @@ void refreshRowRatings (juce::Array<PresetRow>& rows, const PresetBrowserData& d
 bool isCurrentPresetRow (const PresetRow& row, const PresetBrowserData& data) noexcept
 {
     if (row.kind == PresetKind::User)
-        return data.userPresetName.isNotEmpty() && row.name == data.userPresetName;
+        // Byte by byte: every rebuild asks each of thousands of rows.
+        return data.userPresetName.isNotEmpty() && TextEqual() (row.name, data.userPresetName);
     return data.userPresetName.isEmpty() && row.index == data.factoryPresetIndex;
 }
 
