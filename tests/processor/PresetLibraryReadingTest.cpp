@@ -202,6 +202,18 @@ TEST_F (PresetLibraryReading, ALargeFolderIsReadElsewhereAndFillsIn)
   <Favorite kind="user" name="user:Gone.tarvelpreset"/>
 </TarvelFavorites>)"));
 
+    {
+        // Four files read at once, the rest left to the reader thread: the lists hold some presets,
+        // and still no prune.
+        const ScopedReadLimits partly (1000, 4);
+        TarvelAudioProcessor processor (settings.get());
+        ASSERT_TRUE (processor.getPresetLibrary().isReading());
+        EXPECT_EQ (namesOf (processor).size(), 4);
+        processor.getPresetLibrary().refresh();
+        EXPECT_TRUE (favourites.loadFileAsString().contains ("Gone")) << "a prune while reading in part";
+    }
+    PresetLibrary::indexFileIn (settings.get()).deleteFile();
+
     const ScopedReadLimits limits (10, 4);
     for (int i = 0; i < 3; ++i)
         TarvelAudioProcessor goneAtOnce (settings.get()); // made and gone while it scans
