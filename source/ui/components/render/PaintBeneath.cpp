@@ -7,12 +7,15 @@ namespace tarvel
 void paintBeneath (const juce::Component& component, juce::Graphics& g)
 {
     std::vector<juce::Component*> ancestors;
-    for (auto* a = component.getParentComponent(); a != nullptr; a = a->getParentComponent())
+    bool opaqueBeneath = false;
+    for (auto* a = component.getParentComponent(); a != nullptr && ! opaqueBeneath; a = a->getParentComponent())
     {
         ancestors.push_back (a);
-        if (a->isOpaque())
-            break;
+        opaqueBeneath = a->isOpaque();
     }
+    // Where nothing opaque lies beneath, whatever the ancestors leave is transparent black.
+    if (! opaqueBeneath)
+        g.fillAll (juce::Colours::black);
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
     {
         auto& ancestor = **it;
