@@ -13,6 +13,10 @@ bool hasDisplay();
 // Paints a component and its children into an ARGB image of its size times the display scale.
 juce::Image paintComponent (juce::Component& component, float scale = 1.0f);
 
+// The same painted through one uniform scale, as a window at that display scale paints it (the
+// framework's snapshot scales each way to whole pixels where the scaled size is not whole).
+juce::Image paintUniformly (juce::Component& component, float scale);
+
 // Where two images differ: the first pixel with both colours there, how many pixels differ and by how
 // many levels at most in any channel; empty when they are the same.
 juce::String imageDifference (const juce::Image& expected, const juce::Image& actual);

@@ -12,6 +12,7 @@ namespace
 {
 using tarvel::ComponentPicture;
 using tarvel::test::largestDifference;
+using tarvel::test::paintUniformly;
 
 // A component with antialiased edges everywhere: an ellipse, a diagonal line and a rounded frame, over a
 // fill where it is opaque.
@@ -44,17 +45,6 @@ struct Scene : juce::Component
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff8a9198)); }
     Drawing drawing;
 };
-
-juce::Image paintAt (juce::Component& component, float scale)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
-                       juce::roundToInt ((float) component.getHeight() * scale), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
 } // namespace
 
 // A buffered component's picture drawn is the component's own paint there: at display scales 1, 1.25,
@@ -70,8 +60,8 @@ TEST (ComponentPicture, DrawnIsTheComponentsOwnPaintAtAnyScaleAndPlace)
                 SCOPED_TRACE ((opaque ? "opaque @" : "transparent @") + juce::String (scale) + " at " + position.toString());
                 Scene plain (opaque, position), buffered (opaque, position);
                 auto& picture = ComponentPicture::bufferComponent (buffered.drawing);
-                const auto expected = paintAt (plain, scale);
-                const auto drawn = paintAt (buffered, scale);
+                const auto expected = paintUniformly (plain, scale);
+                const auto drawn = paintUniformly (buffered, scale);
                 EXPECT_LE (largestDifference (expected, drawn), 2) << tarvel::test::imageDifference (expected, drawn);
                 EXPECT_EQ (picture.getPaintedScale(), scale);
                 EXPECT_EQ (picture.getImage().getFormat(), opaque ? juce::Image::RGB : juce::Image::ARGB);
@@ -79,11 +69,11 @@ TEST (ComponentPicture, DrawnIsTheComponentsOwnPaintAtAnyScaleAndPlace)
                 // Kept: drawn again without a paint; a repaint of a part paints that part again (the renderer
                 // fills a shape cut by a clip a level apart from the whole shape here and there).
                 const int paints = buffered.drawing.paints;
-                EXPECT_TRUE (tarvel::test::imageDifference (drawn, paintAt (buffered, scale)).isEmpty());
+                EXPECT_TRUE (tarvel::test::imageDifference (drawn, paintUniformly (buffered, scale)).isEmpty());
                 EXPECT_EQ (buffered.drawing.paints, paints);
                 buffered.drawing.repaint (20, 10, 8, 8);
                 EXPECT_FALSE (picture.isUpToDate (picture.getPaintedScale(), picture.getPaintedPosition()));
-                const auto again = paintAt (buffered, scale);
+                const auto again = paintUniformly (buffered, scale);
                 EXPECT_LE (largestDifference (drawn, again), 1) << tarvel::test::imageDifference (drawn, again);
                 EXPECT_EQ (buffered.drawing.paints, paints + 1);
             }
@@ -163,14 +153,14 @@ TEST (ComponentPicture, PaintedThroughPaintsStraightAndKeepsThePictureForWhenAsk
 {
     Scene plain (true, { 11, 13 }), buffered (true, { 11, 13 });
     auto& picture = ComponentPicture::bufferComponent (buffered.drawing);
-    paintAt (buffered, 1.5f);
+    paintUniformly (buffered, 1.5f);
     picture.setPaintedThrough (true);
     const int paints = buffered.drawing.paints;
     for (int frame = 0; frame < 3; ++frame)
     {
         buffered.drawing.repaint (30 + 10 * frame, 20, 6, 6);
-        const auto drawn = paintAt (buffered, 1.5f);
-        EXPECT_TRUE (tarvel::test::imageDifference (paintAt (plain, 1.5f), drawn).isEmpty());
+        const auto drawn = paintUniformly (buffered, 1.5f);
+        EXPECT_TRUE (tarvel::test::imageDifference (paintUniformly (plain, 1.5f), drawn).isEmpty());
         EXPECT_EQ (buffered.drawing.paints, paints + frame + 1); // straight, not into the picture
         EXPECT_FALSE (picture.isUpToDate (1.5f, picture.getPaintedPosition()));
     }

@@ -355,18 +355,6 @@ TEST (SculptViewPaint, AnalyserFramesRepaintedWhereTheSpectrumMovesMatchAWholePa
 
 namespace
 {
-// A component painted at a display scale alike both ways (where its size scaled is not whole, the
-// framework's own snapshot scales each way to whole pixels).
-juce::Image paintUniformly (juce::Component& component, float scale)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
-                       juce::roundToInt ((float) component.getHeight() * scale), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
 // The view as one paint draws it, without its pictures: the card, the view's header, the grid, its labels,
 // the spectrum, the curves, the nodes and the captions, then its controls.
 juce::Image paintInOnePass (PaintRig& rig, float scale)
@@ -458,7 +446,7 @@ TEST (SculptViewPaint, ThePanesComposeTheGraphOnePaintDraws)
                 rig.view->setTopLeftPosition (0, 1); // between device pixels at 1.5
                 rig.play (12);
                 ASSERT_GT (rig.view->gainReductionDb (2), 0.03);
-                const auto inPanes = paintUniformly (rig.backdrop, scale);
+                const auto inPanes = tarvel::test::paintUniformly (rig.backdrop, scale);
                 const auto flat = paintInOnePass (rig, scale);
                 const auto d = pixelDistance (flat, inPanes);
                 EXPECT_LE (d.levels, 2) << tarvel::test::imageDifference (flat, inPanes);
