@@ -74,7 +74,7 @@ TEST (NamesInOtherScripts, AreDrawnWithTheirGlyphsNotAsBoxes)
           {
               juce::Image image (juce::Image::ARGB, 240, 34, true);
               juce::Graphics g (image);
-              drawPresetName (g, { 0.0f, 0.0f, 240.0f, 34.0f }, name);
+              drawPresetName (g, Theme(), { 0.0f, 0.0f, 240.0f, 34.0f }, name);
               return image;
           } },
         { "browser row", [] (const juce::String& name) { return browserWithUserPreset (name, false); } },
@@ -112,6 +112,5 @@ TEST (NamesInOtherScripts, InTheEditorInBothThemesAtTheSmallestAndLargestSize)
             ASSERT_NE (header.getPresetBrowser(), nullptr);
             saveSnapshot (paintComponent (editor), juce::String ("names-in-other-scripts-") + (theme == 1 ? "light-" : "dark-")
                                                        + juce::String (size.x) + "x" + juce::String (size.y));
-            currentTheme = 0;
         }
 }

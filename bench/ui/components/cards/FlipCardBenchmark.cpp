@@ -153,7 +153,7 @@ static void BM_FlipFramePlainDraw (benchmark::State& state)
     {
         juce::Graphics g (target);
         g.addTransform (juce::AffineTransform::scale (scale));
-        tarvel::drawFlipFrame (g, picture, (float) size.getWidth(), (float) size.getHeight(), 0.25);
+        tarvel::drawFlipFrame (g, {}, picture, (float) size.getWidth(), (float) size.getHeight(), 0.25);
         benchmark::ClobberMemory();
     }
 }

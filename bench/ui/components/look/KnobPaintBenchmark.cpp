@@ -17,7 +17,7 @@ struct KnobPanel
     std::vector<std::unique_ptr<tarvel::TarvelKnob>> knobs;
     tarvel::TarvelLookAndFeel lookAndFeel;
 
-    explicit KnobPanel (tarvel::KnobLayers layers) : lookAndFeel (std::move (layers))
+    KnobPanel (tarvel::KnobLayers layers, tarvel::Theme theme) : lookAndFeel (std::move (layers), theme)
     {
         panel.setLookAndFeel (&lookAndFeel);
         panel.setSize (880, 560);
@@ -60,9 +60,9 @@ void startGui()
 void BM_PaintEditorKnobs (benchmark::State& state)
 {
     startGui();
-    tarvel::currentTheme = (int) state.range (0);
     const float scale = (float) state.range (1) / 100.0f;
-    KnobPanel knobs (state.range (2) != 0 ? tarvel::KnobLayers::embedded() : tarvel::KnobLayers {});
+    KnobPanel knobs (state.range (2) != 0 ? tarvel::KnobLayers::embedded() : tarvel::KnobLayers {},
+                    tarvel::Theme::fromNumber ((int) state.range (0)));
     juce::Image image (juce::Image::ARGB, juce::roundToInt (880 * scale), juce::roundToInt (560 * scale), true);
     knobs.paint (image, scale); // the layers are scaled for these pixels once, outside the timing
 
@@ -74,7 +74,6 @@ void BM_PaintEditorKnobs (benchmark::State& state)
     state.counters["knobs"] = 31;
     state.counters["sliderLarge"] = knobs.knobs.front()->slider.getWidth();
     state.counters["sliderSmall"] = knobs.knobs.back()->slider.getWidth();
-    tarvel::currentTheme = 0;
 }
 // What a new knob size costs once (the first paint after a resize or a scale change): both layers of
 // the large pair scaled from 768 pixels and trimmed, and the small pair from 384.

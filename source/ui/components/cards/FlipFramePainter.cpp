@@ -22,11 +22,11 @@ namespace tarvel
 {
 namespace
 {
-void drawEdgeOnLine (juce::Graphics& g, float cardWidth, float cardHeight)
+void drawEdgeOnLine (juce::Graphics& g, const Theme& theme, float cardWidth, float cardHeight)
 {
     if (cardHeight > 0.0f)
     {
-        g.setColour (themeColour (0x59304e65, 0x596f9cbd));
+        g.setColour (theme.colour (0x59304e65, 0x596f9cbd));
         g.fillRect ((float) juce::roundToInt (cardWidth * 0.5f), 0.0f, 1.0f, cardHeight);
     }
 }
@@ -466,7 +466,7 @@ juce::Rectangle<int> deviceAreaOf (juce::Rectangle<int> clip, float scale, juce:
 }
 } // namespace
 
-void drawFlipFrame (juce::Graphics& g, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
+void drawFlipFrame (juce::Graphics& g, const Theme& theme, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
                     juce::Point<float> fraction)
 {
     if (! picture.isValid())
@@ -475,7 +475,7 @@ void drawFlipFrame (juce::Graphics& g, const juce::Image& picture, float cardWid
     const auto frame = flipFrameAt (progress, cardWidth);
     if (frame.edgeOn)
     {
-        drawEdgeOnLine (g, cardWidth, cardHeight);
+        drawEdgeOnLine (g, theme, cardWidth, cardHeight);
         return;
     }
 
@@ -528,7 +528,7 @@ juce::Rectangle<int> flipFrameArea (double progress, int cardWidth, int cardHeig
     return juce::Rectangle<int>::leftTopRightBottom (left, 0, right, cardHeight).getIntersection ({ cardWidth, cardHeight });
 }
 
-bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& picture, const juce::Image& backdrop,
+bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const Theme& theme, const juce::Image& picture, const juce::Image& backdrop,
                                           float cardWidth, float cardHeight, double progress, juce::Point<float> fraction,
                                           float cornerRadius)
 {
@@ -572,16 +572,16 @@ bool FlipFrameRenderer::drawOverBackdrop (juce::Graphics& g, const juce::Image& 
                                                                      .followedBy (toCard));
     }
     if (shape.edgeOn && picture.isValid())
-        drawEdgeOnLine (g, cardWidth, cardHeight);
+        drawEdgeOnLine (g, theme, cardWidth, cardHeight);
     return true;
 }
 
-void FlipFrameRenderer::draw (juce::Graphics& g, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
+void FlipFrameRenderer::draw (juce::Graphics& g, const Theme& theme, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
                               const juce::Image& backdrop, juce::Point<float> fraction, float cornerRadius)
 {
     if (backdrop.isValid())
     {
-        if (drawOverBackdrop (g, picture, backdrop, cardWidth, cardHeight, progress, fraction, cornerRadius))
+        if (drawOverBackdrop (g, theme, picture, backdrop, cardWidth, cardHeight, progress, fraction, cornerRadius))
             return;
         // Anywhere else the backdrop is drawn first, fitted to the card.
         g.setOpacity (1.0f);
@@ -589,6 +589,6 @@ void FlipFrameRenderer::draw (juce::Graphics& g, const juce::Image& picture, flo
         g.drawImageTransformed (backdrop, juce::AffineTransform::scale (cardWidth / (float) backdrop.getWidth(),
                                                                         cardHeight / (float) backdrop.getHeight()));
     }
-    drawFlipFrame (g, picture, cardWidth, cardHeight, progress, fraction);
+    drawFlipFrame (g, theme, picture, cardWidth, cardHeight, progress, fraction);
 }
 } // namespace tarvel

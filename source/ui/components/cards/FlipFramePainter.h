@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/components/cards/FlipMotion.h"
+#include "ui/components/look/TarvelTheme.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -11,7 +12,7 @@ namespace tarvel
 // plain form: the picture drawn through the squeeze transform, then the shading clipped to the picture's
 // alpha. It works on any context. A picture fitted to the card, or one whose pixel (0, 0) lies `fraction` of
 // a device pixel before the card's origin at the context's scale (a picture of a card between device pixels).
-void drawFlipFrame (juce::Graphics& g, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
+void drawFlipFrame (juce::Graphics& g, const Theme& theme, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
                     juce::Point<float> fraction = {});
 
 // A whole frame over an opaque backdrop, as device pixels: the device rectangle `area` of `out` (an RGB
@@ -46,14 +47,14 @@ juce::Rectangle<int> flipFrameArea (double progress, int cardWidth, int cardHeig
 class FlipFrameRenderer
 {
 public:
-    void draw (juce::Graphics& g, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
+    void draw (juce::Graphics& g, const Theme& theme, const juce::Image& picture, float cardWidth, float cardHeight, double progress,
                const juce::Image& backdrop = {}, juce::Point<float> fraction = {}, float cornerRadius = 0.0f);
     void release() { buffer = {}; }
     // Whether the last frame over a backdrop went straight into the window's pixels.
     bool composedInPlace() const noexcept { return inPlace; }
 
 private:
-    bool drawOverBackdrop (juce::Graphics& g, const juce::Image& picture, const juce::Image& backdrop, float cardWidth,
+    bool drawOverBackdrop (juce::Graphics& g, const Theme& theme, const juce::Image& picture, const juce::Image& backdrop, float cardWidth,
                            float cardHeight, double progress, juce::Point<float> fraction, float cornerRadius);
 
     juce::Image buffer; // the frame composed where it cannot go straight into the window

@@ -208,15 +208,12 @@ bool TarvelFlipCard::prepareFaceNotShown()
     auto& picture = faceNotShown().getPicture();
     if (picture.isUpToDate (shownPicture.getPaintedScale(), shownPicture.getPaintedPosition()))
         return false;
-    // Painted outside the editor's own paint: in the card's theme, not the last one painted.
-    const ScopedTheme theme (themeOf (*this));
     picture.render (shownPicture.getPaintedScale(), shownPicture.getPaintedPosition());
     return true;
 }
 
 void TarvelFlipCard::takeTurnPictures (float scale, juce::Point<float> devicePosition)
 {
-    const ScopedTheme theme (themeOf (*this));
     ++turnPictureCount;
     // The faces' own pictures, not copies: while the card turns, the faces are out of sight and their pictures
     // are painted again only here.
@@ -384,7 +381,7 @@ void TarvelFlipCard::paintTurn (juce::Graphics& g)
         }
     }
 
-    frameRenderer.draw (g, turnPictureShownAt (flipProgress), (float) getWidth(), (float) getHeight(), flipProgress, backdrop,
+    frameRenderer.draw (g, themeOf (*this), turnPictureShownAt (flipProgress), (float) getWidth(), (float) getHeight(), flipProgress, backdrop,
                         picturePositionOf (turnPicturePosition).fraction, cornerRadius);
 }
 } // namespace tarvel

@@ -31,22 +31,22 @@ KnobLayout layoutKnob (int width, int height, bool large)
     return layout;
 }
 
-juce::Font fitKnobLabelFont (const juce::String& caption, juce::Rectangle<int> labelBounds, bool large,
+juce::Font fitKnobLabelFont (const Theme& theme, const juce::String& caption, juce::Rectangle<int> labelBounds, bool large,
                              bool squeezeLabel)
 {
     int n = juce::jlimit (10, large ? 15 : 11, juce::roundToInt (labelBounds.getHeight() * (large ? 0.55 : 0.52)));
-    auto font = makeKnobLabelFont (n);
+    auto font = makeKnobLabelFont (theme, n);
     const int room = labelBounds.getWidth() - 2;
     while (n > 8 && textWidth (font, caption) > room)
-        font = makeKnobLabelFont (--n);
+        font = makeKnobLabelFont (theme, --n);
 
-    if ((squeezeLabel || isLightTheme()) && labelBounds.getWidth() > 2)
+    if ((squeezeLabel || theme.isLight()) && labelBounds.getWidth() > 2)
         if (const int width = textWidth (font, caption); width > room)
             font.setHorizontalScale ((float) room / (float) width);
     return font;
 }
 
-KnobCaptionFit fitKnobCaptions (std::span<const TarvelKnob* const> knobs)
+KnobCaptionFit fitKnobCaptions (const Theme& theme, std::span<const TarvelKnob* const> knobs)
 {
     int n = 0;
     bool narrowing = true;
@@ -71,13 +71,13 @@ KnobCaptionFit fitKnobCaptions (std::span<const TarvelKnob* const> knobs)
                 scale = std::min (scale, (float) room / (float) width);
         return scale;
     };
-    auto font = makeKnobLabelFont (n);
+    auto font = makeKnobLabelFont (theme, n);
     while (n > 8 && widestOverflow (font) < 1.0f)
-        font = makeKnobLabelFont (--n);
+        font = makeKnobLabelFont (theme, --n);
 
     KnobCaptionFit fit;
     fit.size = n;
-    if (narrowing || isLightTheme())
+    if (narrowing || theme.isLight())
         fit.horizontalScale = widestOverflow (font);
     return fit;
 }
@@ -235,13 +235,13 @@ void TarvelKnob::mouseUp (const juce::MouseEvent& e)
 
 void TarvelKnob::paint (juce::Graphics& g)
 {
-    const ScopedTheme theme (themeOf (*this));
-    const bool light = isLightTheme();
+    const auto theme = themeOf (*this);
+    const bool light = theme.isLight();
     const bool active = hovered || dragging;
 
     if (! captionFontValid || captionFontLight != light || captionFontSqueezed != squeezeLabel)
     {
-        captionFont = captionFit.size > 0 ? makeKnobLabelFont (captionFit.size) : fitKnobLabelFont (label, labelBounds, large, squeezeLabel);
+        captionFont = captionFit.size > 0 ? makeKnobLabelFont (theme, captionFit.size) : fitKnobLabelFont (theme, label, labelBounds, large, squeezeLabel);
         if (captionFit.size > 0 && captionFit.horizontalScale < 1.0f)
             captionFont.setHorizontalScale (captionFit.horizontalScale);
         captionFontLight = light;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/look/TarvelTheme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -106,13 +108,13 @@ KnobLayout layoutKnob (int width, int height, bool large);
 
 // The caption's font: as large as the caption row allows, shrunk until the caption fits, then
 // squeezed horizontally where allowed (always in the light theme).
-juce::Font fitKnobLabelFont (const juce::String& caption, juce::Rectangle<int> labelBounds, bool large,
+juce::Font fitKnobLabelFont (const Theme& theme, const juce::String& caption, juce::Rectangle<int> labelBounds, bool large,
                              bool squeezeLabel);
 
 // The caption size and narrowing that knobs laid out side by side share: the largest size at which
 // every caption fits its row, then the narrowing the widest of them still needs (where every knob
 // allows narrowing, or in the light theme).
-KnobCaptionFit fitKnobCaptions (std::span<const TarvelKnob* const> knobs);
+KnobCaptionFit fitKnobCaptions (const Theme& theme, std::span<const TarvelKnob* const> knobs);
 
 // The value text's font: shrunk from the row's size until the text fits its width.
 juce::Font fitKnobValueFont (const juce::String& text, juce::Rectangle<int> valueBounds, bool large);

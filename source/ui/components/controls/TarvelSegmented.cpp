@@ -3,6 +3,7 @@
 #include "ui/components/controls/ChoiceValue.h"
 #include "ui/components/look/SegmentRow.h"
 #include "ui/components/look/ShimmerControlPainters.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
 
 namespace tarvel
 {
@@ -26,8 +27,9 @@ void TarvelSegmented::mouseUp (const juce::MouseEvent& e)
 
 void TarvelSegmented::paint (juce::Graphics& g)
 {
+    const auto theme = themeOf (*this);
     const auto row = makeSegmentRow (getWidth(), getHeight(), getNumSegments());
-    drawSegmentFrame (g, row);
-    drawSegments (g, row, selectedIndex, [&] (int index, bool selected) { drawSegmentDots (g, row, index, selected); });
+    drawSegmentFrame (g, theme, row);
+    drawSegments (g, theme, row, selectedIndex, [&] (int index, bool selected) { drawSegmentDots (g, theme, row, index, selected); });
 }
 } // namespace tarvel

@@ -2,6 +2,7 @@
 
 #include "ui/components/controls/ChoiceValue.h"
 #include "ui/components/look/ShimmerControlPainters.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
 
 namespace tarvel
 {
@@ -43,8 +44,9 @@ void TarvelSelect::visibilityChanged()
 
 void TarvelSelect::paint (juce::Graphics& g)
 {
+    const auto theme = themeOf (*this);
     const auto text = juce::isPositiveAndBelow (selectedIndex, choices.size()) ? choices[selectedIndex] : juce::String();
-    drawSelectField (g, getWidth(), getHeight(), hovered, text, fontSize);
+    drawSelectField (g, theme, getWidth(), getHeight(), hovered, text, fontSize);
 }
 
 void TarvelSelect::resized()

@@ -95,7 +95,7 @@ void strokeLine (juce::Graphics& g, juce::Line<float> line, juce::Colour colour,
 }
 
 // Shadows, scale, rim and track: layers 1 to 15.
-void drawBody (juce::Graphics& g, juce::Point<float> c, float R, float startAngle, float endAngle, float light)
+void drawBody (juce::Graphics& g, const Theme& theme, juce::Point<float> c, float R, float startAngle, float endAngle, float light)
 {
     const float so = R * 0.055f, sd = R * 1.04f;
     g.setColour (juce::Colour (0x31000000));
@@ -103,7 +103,7 @@ void drawBody (juce::Graphics& g, juce::Point<float> c, float R, float startAngl
     g.setColour (juce::Colour (0x3a000000));
     g.fillEllipse (c.x + so - 0.86f * sd, c.y + R * 0.115f - 0.86f * R, 1.72f * sd, 1.72f * R);
 
-    drawTickArc (g, c, R, startAngle, endAngle);
+    drawTickArc (g, theme, c, R, startAngle, endAngle);
 
     const float ro = R * 0.99f, rw = std::max (R * 0.135f, 3.0f), rm = ro - rw / 2.0f;
     strokeRing (g, c, ro, juce::Colour (0x99000000), std::max (R * 0.022f, 1.0f));
@@ -167,11 +167,11 @@ void drawCap (juce::Graphics& g, juce::Point<float> c, float rc, float light)
 }
 } // namespace
 
-void drawTickArc (juce::Graphics& g, juce::Point<float> centre, float radius, float startAngle, float endAngle)
+void drawTickArc (juce::Graphics& g, const Theme& theme, juce::Point<float> centre, float radius, float startAngle, float endAngle)
 {
     const float d = juce::jlimit (1.0f, 2.4f, radius * 0.022f);
     const float rr = radius * 0.93f;
-    const bool light = isLightTheme();
+    const bool light = theme.isLight();
     const juce::Colour major (light ? 0xe6353535 : 0xb86fa7d8);
     const juce::Colour minor (light ? 0xb8353535 : 0x85a7b5b9);
 
@@ -195,11 +195,11 @@ void drawKnobValueArc (juce::Graphics& g, juce::Point<float> centre, float radiu
     strokeArc (g, centre, arcRadius, startAngle, angle, juce::Colour (0x2effffff), std::max (baseWidth * 0.2f, 0.7f));
 }
 
-void drawVectorKnob (juce::Graphics& g, juce::Point<float> c, float R, float proportion, float startAngle,
+void drawVectorKnob (juce::Graphics& g, const Theme& theme, juce::Point<float> c, float R, float proportion, float startAngle,
                      float endAngle, float angle)
 {
     const float light = std::atan2 (-0.62f, 0.78f);
-    drawBody (g, c, R, startAngle, endAngle, light);
+    drawBody (g, theme, c, R, startAngle, endAngle, light);
 
     const float tw = std::max (R * 0.08f, 3.0f);
     const float rt = R - tw / 2.0f - R * 0.1f;

@@ -5,10 +5,10 @@
 
 namespace tarvel
 {
-void fillFrame (juce::Graphics& g, float bw, float bh, float corner)
+void fillFrame (juce::Graphics& g, const Theme& theme, float bw, float bh, float corner)
 {
-    g.setGradientFill (juce::ColourGradient (themeColour (0xffc3cad0, 0xff1c1f22), bw * 0.5f + 0.5f, 0.5f,
-                                             themeColour (0xff9ea9b3, 0xff090a0b), bw * 0.5f + 0.5f, bh + 0.5f, false));
+    g.setGradientFill (juce::ColourGradient (theme.colour (0xffc3cad0, 0xff1c1f22), bw * 0.5f + 0.5f, 0.5f,
+                                             theme.colour (0xff9ea9b3, 0xff090a0b), bw * 0.5f + 0.5f, bh + 0.5f, false));
     g.fillRoundedRectangle (0.5f, 0.5f, bw, bh, juce::jmax (corner, 0.0f));
 }
 
@@ -60,19 +60,19 @@ SelectColumns selectColumns (float bw, float bh)
 
 } // namespace
 
-void drawSegmentFrame (juce::Graphics& g, const SegmentRow& row)
+void drawSegmentFrame (juce::Graphics& g, const Theme& theme, const SegmentRow& row)
 {
     const auto bw = row.frameWidth, bh = row.frameHeight, r = segmentCorner (row);
-    fillFrame (g, bw, bh, r);
+    fillFrame (g, theme, bw, bh, r);
     outline (g, innerOutline (bw, bh, 1.0f), r, 1.0f, juce::Colour (0xb2000000));
-    outline (g, innerOutline (bw, bh, 2.0f), r - 1.0f, 0.8f, themeColour (0x73626d78, 0x737b8588));
+    outline (g, innerOutline (bw, bh, 2.0f), r - 1.0f, 0.8f, theme.colour (0x73626d78, 0x737b8588));
 }
 
-void drawSegments (juce::Graphics& g, const SegmentRow& row, int selectedIndex,
+void drawSegments (juce::Graphics& g, const Theme& theme, const SegmentRow& row, int selectedIndex,
                    const std::function<void (int, bool)>& drawContent)
 {
     const auto bh = row.frameHeight, r = segmentCorner (row);
-    const auto light = isLightTheme();
+    const auto light = theme.isLight();
 
     for (int i = 0; i < row.count; ++i)
     {
@@ -81,7 +81,7 @@ void drawSegments (juce::Graphics& g, const SegmentRow& row, int selectedIndex,
         if (selected)
         {
             const auto px = x + 2.5f, pw = juce::jmax (row.segmentWidth - 5.0f, 0.0f), ph = juce::jmax (bh - 5.0f, 0.0f);
-            g.setColour (themeColour (0x24355e7c, 0x298db7dc));
+            g.setColour (theme.colour (0x24355e7c, 0x298db7dc));
             g.fillRoundedRectangle (px - 2.0f, 1.0f, juce::jmax (pw + 4.0f, 0.0f), juce::jmax (ph + 4.0f, 0.0f), juce::jmax (r, 0.0f));
 
             juce::ColourGradient pill (juce::Colour (light ? 0xffb6c4d0 : 0xff263236), px + pw * 0.5f, 3.0f,
@@ -91,7 +91,7 @@ void drawSegments (juce::Graphics& g, const SegmentRow& row, int selectedIndex,
             g.setGradientFill (pill);
             g.fillRoundedRectangle (px, 3.0f, pw, ph, juce::jmax (r - 1.5f, 0.0f));
             outline (g, { px + 0.5f, 3.5f, juce::jmax (pw - 1.0f, 0.0f), juce::jmax (ph - 1.0f, 0.0f) }, r - 1.5f, 1.0f,
-                     themeColour (0xc778acd4, 0xb878acd4));
+                     theme.colour (0xc778acd4, 0xb878acd4));
         }
 
         if (drawContent)
@@ -99,13 +99,13 @@ void drawSegments (juce::Graphics& g, const SegmentRow& row, int selectedIndex,
 
         if (i > 0 && bh - 8.0f > 0.0f)
         {
-            g.setColour (themeColour (0x8c626d78, 0x8c596266));
+            g.setColour (theme.colour (0x8c626d78, 0x8c596266));
             g.fillRect (x, 4.5f, 1.0f, bh - 8.0f);
         }
     }
 }
 
-void drawSegmentDots (juce::Graphics& g, const SegmentRow& row, int index, bool selected)
+void drawSegmentDots (juce::Graphics& g, const Theme& theme, const SegmentRow& row, int index, bool selected)
 {
     const auto bh = juce::jmax (row.frameHeight, 0.0f);
     const auto d = juce::jmin (bh * 0.16f, 5.0f);
@@ -115,16 +115,16 @@ void drawSegmentDots (juce::Graphics& g, const SegmentRow& row, int index, bool 
     auto x = juce::jmax (row.segmentWidth - 11.0f, 0.0f) * 0.5f + row.segmentLeft (index) + 5.5f
            - (n * d + (float) index * gap) * 0.5f;
 
-    g.setColour (selected ? accentColour() : secondaryTextColour());
+    g.setColour (selected ? accentColour() : theme.secondaryText());
     for (int dot = 0; dot <= index; ++dot, x += d + gap)
         g.fillEllipse (x, y, d, d);
 }
 
-void drawSegmentText (juce::Graphics& g, const SegmentRow& row, int index, bool selected, const juce::String& text)
+void drawSegmentText (juce::Graphics& g, const Theme& theme, const SegmentRow& row, int index, bool selected, const juce::String& text)
 {
     const auto bh = row.frameHeight;
     g.setFont (makeCaptionFont (juce::jlimit (9.0f, 12.0f, bh * 0.34f)));
-    g.setColour (selected ? themeColour (0xff304e65, 0xffedf6f7) : secondaryTextColour());
+    g.setColour (selected ? theme.colour (0xff304e65, 0xffedf6f7) : theme.secondaryText());
     // Inside the selected segment's pill with a little room to spare: a text too wide for a narrow
     // control is narrowed rather than run into the pill's edge or the separator.
     const auto inset = juce::jmin (6.0f, row.segmentWidth * 0.25f);
@@ -146,11 +146,11 @@ float selectFontSizeFor (int width, int height, const juce::StringArray& choices
     return size;
 }
 
-void drawSelectField (juce::Graphics& g, int width, int height, bool hovered, const juce::String& text, float fontSize)
+void drawSelectField (juce::Graphics& g, const Theme& theme, int width, int height, bool hovered, const juce::String& text, float fontSize)
 {
     const auto bw = (float) juce::jmax (width - 1, 0), bh = (float) juce::jmax (height - 1, 0);
     const auto r = juce::jmin (bh * 0.24f, 8.0f);
-    fillFrame (g, bw, bh, r);
+    fillFrame (g, theme, bw, bh, r);
 
     if (bw + 0.5f - r > r + 0.5f)
     {
@@ -158,11 +158,11 @@ void drawSelectField (juce::Graphics& g, int width, int height, bool hovered, co
         g.fillRect (r + 0.5f, 1.0f, bw - 2.0f * r, 1.0f);
     }
     outline (g, innerOutline (bw, bh, 1.0f), r, 1.0f,
-             hovered ? juce::Colour (0x9e78acd4) : themeColour (0xa3626d78, 0x997b8588));
+             hovered ? juce::Colour (0x9e78acd4) : theme.colour (0xa3626d78, 0x997b8588));
 
     const auto c = selectColumns (bw, bh);
     g.setFont (makeValueFont (fontSize));
-    g.setColour (strongTextColour());
+    g.setColour (theme.strongText());
     // A choice too long for the field even at the smallest size is narrowed a little, and past that
     // cut with an ellipsis: never cut without a mark.
     juce::GlyphArrangement glyphs;
@@ -173,7 +173,7 @@ void drawSelectField (juce::Graphics& g, int width, int height, bool hovered, co
     const auto cx = c.arrowLeft + c.arrowWidth * 0.5f, cy = bh * 0.5f + 0.5f, u = c.unit;
     juce::Path arrow;
     arrow.addTriangle (cx - 4.0f * u, cy - 2.0f * u, cx + 4.0f * u, cy - 2.0f * u, cx, cy + 3.0f * u);
-    g.setColour (themeColour (0xff355e7c, 0xff8db7dc));
+    g.setColour (theme.colour (0xff355e7c, 0xff8db7dc));
     g.fillPath (arrow);
 }
 

@@ -25,10 +25,10 @@ juce::Font makeHeadingFont (float size) { return makeFont (size, 9, 0.30f); }
 juce::Font makeLabelFont (float size) { return makeFont (size, 9, 0.16f); }
 juce::Font makeValueFont (float size) { return makeFont (size, 10, 0.06f); }
 
-juce::Font makeKnobLabelFont (int height)
+juce::Font makeKnobLabelFont (const Theme& theme, int height)
 {
     auto font = makeLabelFont ((float) height);
-    return isLightTheme() ? font.withTypefaceStyle ("Medium") : font;
+    return theme.isLight() ? font.withTypefaceStyle ("Medium") : font;
 }
 
 int textWidth (const juce::Font& font, const juce::String& text)

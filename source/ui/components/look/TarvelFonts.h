@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/look/TarvelTheme.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace tarvel
@@ -13,7 +15,7 @@ juce::Font makeLabelFont (float size);   // knob labels, panel captions; at leas
 juce::Font makeValueFont (float size);   // values, popups, rows; at least 10 px
 
 // The knob caption: the label font, in the light theme in the "Medium" style.
-juce::Font makeKnobLabelFont (int height);
+juce::Font makeKnobLabelFont (const Theme& theme, int height);
 
 // The width the text takes in the font, rounded up to whole pixels.
 int textWidth (const juce::Font& font, const juce::String& text);

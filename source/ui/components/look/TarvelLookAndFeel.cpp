@@ -20,26 +20,32 @@ KnobLayers KnobLayers::embedded()
     return result;
 }
 
-TarvelLookAndFeel::TarvelLookAndFeel() : TarvelLookAndFeel (KnobLayers::embedded()) {}
+TarvelLookAndFeel::TarvelLookAndFeel (Theme initialTheme) : TarvelLookAndFeel (KnobLayers::embedded(), initialTheme) {}
 
-TarvelLookAndFeel::TarvelLookAndFeel (KnobLayers knobLayers) : layers (std::move (knobLayers))
+TarvelLookAndFeel::TarvelLookAndFeel (KnobLayers knobLayers, Theme initialTheme)
+    : layers (std::move (knobLayers)), theme (initialTheme)
 {
     applyTheme();
 }
 
 TarvelLookAndFeel::~TarvelLookAndFeel() = default;
 
+void TarvelLookAndFeel::setTheme (Theme newTheme)
+{
+    theme = newTheme;
+    applyTheme();
+}
+
 void TarvelLookAndFeel::applyTheme()
 {
-    theme = currentTheme;
     const juce::Colour accent (colours::accent);
     const juce::Colour outline (0xff050607);
-    const auto strong = strongTextColour();
-    const auto secondary = secondaryTextColour();
-    const auto surface = surfaceColour();
+    const auto strong = theme.strongText();
+    const auto secondary = theme.secondaryText();
+    const auto surface = theme.surface();
     const auto clear = juce::Colours::transparentBlack;
 
-    setColour (juce::ResizableWindow::backgroundColourId, themeColour (0xff9da6af, 0xff07090a));
+    setColour (juce::ResizableWindow::backgroundColourId, theme.colour (0xff9da6af, 0xff07090a));
     setColour (juce::Slider::backgroundColourId, outline);
     setColour (juce::Slider::trackColourId, accent);
     setColour (juce::Slider::thumbColourId, accent);
@@ -64,7 +70,7 @@ void TarvelLookAndFeel::applyTheme()
     setColour (juce::PopupMenu::highlightedTextColourId, strong);
     setColour (juce::PopupMenu::headerTextColourId, secondary);
     setColour (juce::ComboBox::arrowColourId,
-               isLightTheme() ? secondary : getCurrentColourScheme().getUIColour (ColourScheme::defaultText));
+               theme.isLight() ? secondary : getCurrentColourScheme().getUIColour (ColourScheme::defaultText));
     setColour (juce::CaretComponent::caretColourId, accent);
 }
 
@@ -77,18 +83,11 @@ juce::Font TarvelLookAndFeel::getLabelFont (juce::Label& label)
     return font;
 }
 
-void TarvelLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
-                                                            const juce::PopupMenu::Options& options)
-{
-    currentTheme = theme;
-    juce::LookAndFeel_V4::drawPopupMenuBackgroundWithOptions (g, width, height, options);
-}
-
-int themeOf (const juce::Component& component)
+Theme themeOf (const juce::Component& component)
 {
     if (const auto* own = dynamic_cast<const TarvelLookAndFeel*> (&component.getLookAndFeel()))
         return own->getTheme();
-    return currentTheme;
+    return {};
 }
 
 juce::Font TarvelLookAndFeel::getSliderPopupFont (juce::Slider&)
@@ -107,7 +106,7 @@ void TarvelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     const float p = juce::jlimit (0.0f, 1.0f, sliderPos);
     const float angle = rotaryStartAngle + p * (rotaryEndAngle - rotaryStartAngle);
     if (! drawImageKnob (g, bounds, p, rotaryStartAngle, rotaryEndAngle, angle))
-        drawVectorKnob (g, bounds.getCentre(), radius, p, rotaryStartAngle, rotaryEndAngle, angle);
+        drawVectorKnob (g, theme, bounds.getCentre(), radius, p, rotaryStartAngle, rotaryEndAngle, angle);
 }
 
 bool TarvelLookAndFeel::drawImageKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float proportion,
@@ -133,12 +132,12 @@ bool TarvelLookAndFeel::drawImageKnob (juce::Graphics& g, juce::Rectangle<float>
 
     // In the light theme the scale's dots go onto the base's copy, drawn at its resolution.
     LayerOverlay ticks;
-    if (isLightTheme() && onePixelPerPixel)
+    if (theme.isLight() && onePixelPerPixel)
     {
         ticks.logicalSide = side;
         ticks.detail = { startAngle, endAngle };
-        ticks.draw = [side, startAngle, endAngle] (juce::Graphics& layer) {
-            drawTickArc (layer, { side * 0.5f, side * 0.5f }, side * 0.5f, startAngle, endAngle);
+        ticks.draw = [side, startAngle, endAngle, lightTheme = theme] (juce::Graphics& layer) {
+            drawTickArc (layer, lightTheme, { side * 0.5f, side * 0.5f }, side * 0.5f, startAngle, endAngle);
         };
     }
     const auto baseImage = layerCache.get (base, baseSide, true, ticks);
@@ -157,8 +156,8 @@ bool TarvelLookAndFeel::drawImageKnob (juce::Graphics& g, juce::Rectangle<float>
         const float drawnSide = side * (float) baseImage.getWidth() / (float) baseSide;
         g.drawImage (baseImage, juce::Rectangle<float> (drawnSide, drawnSide).withCentre (centre),
                      juce::RectanglePlacement::stretchToFit);
-        if (isLightTheme())
-            drawTickArc (g, centre, r, startAngle, endAngle);
+        if (theme.isLight())
+            drawTickArc (g, theme, centre, r, startAngle, endAngle);
     }
 
     if (proportion > 0.0008f)

@@ -2,15 +2,17 @@
 
 namespace tarvel
 {
-int currentTheme = 0;
+juce::Colour Theme::strongText() const noexcept { return colour (colours::strongTextLight, colours::strongTextDark); }
+juce::Colour Theme::secondaryText() const noexcept { return colour (colours::secondaryTextLight, colours::secondaryTextDark); }
+juce::Colour Theme::surface() const noexcept { return colour (colours::surfaceLight, colours::surfaceDark); }
 
-juce::Colour sectionHighlightColour()
+juce::Colour Theme::sectionHighlight() const noexcept
 {
-    return juce::Colours::white.withAlpha (isLightTheme() ? 0.32f : 0.14f);
+    return juce::Colours::white.withAlpha (light ? 0.32f : 0.14f);
 }
 
-juce::Colour sectionMutedColour()
+juce::Colour Theme::sectionMuted() const noexcept
 {
-    return isLightTheme() ? juce::Colour (0xff626d78).withAlpha (0.72f) : juce::Colour (0xff596266).withAlpha (0.68f);
+    return light ? juce::Colour (0xff626d78).withAlpha (0.72f) : juce::Colour (0xff596266).withAlpha (0.68f);
 }
 } // namespace tarvel

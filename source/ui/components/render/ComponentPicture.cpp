@@ -2,8 +2,6 @@
 
 #include "ui/components/render/OpaqueImageCopy.h"
 #include "ui/components/render/SoftwareRendererState.h"
-#include "ui/components/look/TarvelLookAndFeel.h"
-#include "ui/components/look/TarvelTheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,8 +244,6 @@ const juce::Image& ComponentPicture::render (float newScale, juce::Point<float> 
             context.fillRect (bounds, true);
             context.setFill (juce::Colours::black);
         }
-        // In the owner's theme, whatever window painted last and wherever the picture is painted from.
-        const ScopedTheme theme (themeOf (owner));
         owner.paintEntireComponent (g, true);
     }
     if (! opaque)
@@ -295,7 +291,6 @@ void ComponentPicture::drawArea (juce::Graphics& g, const juce::RectangleList<in
             paintedPosition = placement->position;
         }
         g.reduceClipRegion (area);
-        const ScopedTheme theme (themeOf (owner));
         owner.paintEntireComponent (g, false);
         return;
     }

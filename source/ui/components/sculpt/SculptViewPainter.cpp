@@ -16,11 +16,6 @@ juce::Font plainFont (float height)
     return juce::Font (height, juce::Font::plain);
 }
 
-float byTheme (float light, float dark) noexcept
-{
-    return isLightTheme() ? light : dark;
-}
-
 juce::Colour withAlphaByte (juce::Colour c, int alpha) noexcept
 {
     return c.withAlpha ((juce::uint8) alpha);
@@ -34,23 +29,23 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<flo
 }
 } // namespace
 
-juce::Colour SculptColours::text() { return strongTextColour(); }
-juce::Colour SculptColours::accent() { return themeColour (0xff304e65, 0xff6f9cbd); }
-juce::Colour SculptColours::grid() { return themeColour (0xffc8d4df, 0xffedf6f7); }
-juce::Colour SculptColours::curve() { return themeColour (0xff8dbfe0, 0xff6f9cbd); }
-juce::Colour SculptColours::graphBackground() { return themeColour (0xff17232e, 0xff0b1115); }
-juce::Colour SculptColours::disabledNode() { return themeColour (0xff293d4e, 0xff141719); }
+juce::Colour SculptColours::text (const Theme& theme) { return theme.strongText(); }
+juce::Colour SculptColours::accent (const Theme& theme) { return theme.colour (0xff304e65, 0xff6f9cbd); }
+juce::Colour SculptColours::grid (const Theme& theme) { return theme.colour (0xffc8d4df, 0xffedf6f7); }
+juce::Colour SculptColours::curve (const Theme& theme) { return theme.colour (0xff8dbfe0, 0xff6f9cbd); }
+juce::Colour SculptColours::graphBackground (const Theme& theme) { return theme.colour (0xff17232e, 0xff0b1115); }
+juce::Colour SculptColours::disabledNode (const Theme& theme) { return theme.colour (0xff293d4e, 0xff141719); }
 juce::Colour SculptColours::dynamic() { return juce::Colour (0xff69d1bc); }
 
-void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std::array<juce::Rectangle<int>, 2>& stripes,
+void paintSculptHeader (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> title, const std::array<juce::Rectangle<int>, 2>& stripes,
                         bool locked, int viewHeight)
 {
     g.setFont (makeHeadingFont (juce::jlimit (10.0f, 17.0f, (float) viewHeight * 0.06f)));
-    g.setColour (SculptColours::accent());
+    g.setColour (SculptColours::accent (theme));
     drawKernedText (g, "SCULPT", title.toFloat(), juce::Justification::centred, true);
 
     const int middle = title.getY() + title.getHeight() / 2;
-    g.setColour (SculptColours::accent().withAlpha (0.45f));
+    g.setColour (SculptColours::accent (theme).withAlpha (0.45f));
     for (const auto& stripe : stripes)
         if (stripe.getWidth() > 0)
             g.fillRect (stripe.getX(), middle, stripe.getWidth(), 1);
@@ -63,16 +58,16 @@ void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std
     }
 }
 
-void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph)
+void paintSculptGraphBackground (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> graph)
 {
-    g.setColour (SculptColours::graphBackground());
+    g.setColour (SculptColours::graphBackground (theme));
     g.fillRoundedRectangle (graph, sculptGraphCorner);
 }
 
-void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
+void paintSculptGrid (juce::Graphics& g, const Theme& theme, const SculptGraphScale& scale)
 {
     const auto graph = scale.graph;
-    paintSculptGraphBackground (g, graph);
+    paintSculptGraphBackground (g, theme, graph);
 
     const auto line = [&g] (juce::Rectangle<float> r, juce::Colour colour)
     {
@@ -82,20 +77,20 @@ void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale)
     if (graph.getWidth() > 0.0f)
         for (const int gain : { -24, -12, 0, 12, 24 })
             line ({ graph.getX(), (float) (int) scale.gainToY (gain), graph.getWidth(), 1.0f },
-                  SculptColours::grid().withAlpha (gain == 0 ? byTheme (0.30f, 0.20f) : byTheme (0.14f, 0.09f)));
+                  SculptColours::grid (theme).withAlpha (gain == 0 ? theme.pick (0.30f, 0.20f) : theme.pick (0.14f, 0.09f)));
 
     const double top = scale.getTopFrequency();
     if (graph.getHeight() > 0.0f)
         for (const int f : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
             if (f <= top + 1.0)
                 line ({ (float) (int) scale.frequencyToX (f), graph.getY(), 1.0f, graph.getHeight() },
-                      SculptColours::grid().withAlpha (byTheme (0.13f, 0.07f)));
+                      SculptColours::grid (theme).withAlpha (theme.pick (0.13f, 0.07f)));
 }
 
-void paintSculptGridLabels (juce::Graphics& g, const SculptGraphScale& scale)
+void paintSculptGridLabels (juce::Graphics& g, const Theme& theme, const SculptGraphScale& scale)
 {
     const auto graph = scale.graph;
-    const auto labelColour = SculptColours::text().withAlpha (byTheme (0.92f, 0.55f));
+    const auto labelColour = SculptColours::text (theme).withAlpha (theme.pick (0.92f, 0.55f));
     for (const int gain : { -24, -12, 0, 12, 24 })
     {
         const int y = (int) scale.gainToY (gain);
@@ -115,30 +110,30 @@ void paintSculptGridLabels (juce::Graphics& g, const SculptGraphScale& scale)
     }
 }
 
-void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, LineGraphStroke& lineStroke)
+void paintSculptSpectrum (juce::Graphics& g, const Theme& theme, const juce::Path& spectrum, LineGraphStroke& lineStroke)
 {
-    g.setColour (SculptColours::curve().withAlpha (byTheme (0.55f, 0.32f)));
+    g.setColour (SculptColours::curve (theme).withAlpha (theme.pick (0.55f, 0.32f)));
     if (! lineStroke.draw (g, spectrum, 1.0f))
         g.strokePath (spectrum, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void paintSculptSpectrumScale (juce::Graphics& g, juce::Rectangle<float> graph)
+void paintSculptSpectrumScale (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> graph)
 {
     g.setFont (plainFont (9.0f));
-    g.setColour (SculptColours::text().withAlpha (byTheme (0.9f, 0.45f)));
+    g.setColour (SculptColours::text (theme).withAlpha (theme.pick (0.9f, 0.45f)));
     const int x = (int) (graph.getX() + graph.getWidth()) + 2;
     g.drawText ("dBFS", x, (int) graph.getY(), 28, 11, juce::Justification::centredLeft, true);
     g.drawText (juce::String::fromUTF8 ("\xe2\x88\x92" "96"), x, (int) (graph.getY() + graph.getHeight()) - 11, 28, 11,
                 juce::Justification::centredLeft, true);
 }
 
-void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& curve, bool routed, bool thick)
+void paintSculptStaticCurve (juce::Graphics& g, const Theme& theme, const juce::Path& curve, bool routed, bool thick)
 {
-    g.setColour (withAlphaByte (SculptColours::curve(), routed ? 245 : 110));
+    g.setColour (withAlphaByte (SculptColours::curve (theme), routed ? 245 : 110));
     g.strokePath (curve, juce::PathStrokeType (thick ? 2.8f : 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount)
+void paintSculptDynamicCurve (juce::Graphics& g, const Theme& theme, const juce::Path& curve, const SculptReductionMark* marks, int markCount)
 {
     g.setColour (SculptColours::dynamic());
     g.strokePath (curve, juce::PathStrokeType (1.6f));
@@ -152,20 +147,20 @@ void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const 
     }
 }
 
-void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled)
+void paintSculptCaption (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled)
 {
     using juce::roundToInt;
     const juce::Rectangle<int> box (roundToInt (graph.getX()) + 5, roundToInt (graph.getY()) + 5,
                                     std::max (roundToInt (graph.getWidth()) - 10, 0),
                                     std::min (std::max (roundToInt (graph.getHeight()) - 10, 0), 12));
-    const auto colour = SculptColours::grid().withAlpha (byTheme (0.92f, 0.48f));
+    const auto colour = SculptColours::grid (theme).withAlpha (theme.pick (0.92f, 0.48f));
     drawLabel (g, post ? "POST EQ dB" : "PRE EQ dB", box.toFloat(), juce::Justification::centredLeft, plainFont (9.0f), colour);
     if (! routed)
         drawLabel (g, sculptEnabled ? juce::String::fromUTF8 ("STORED \xe2\x80\xa2 NOT ROUTED") : juce::String ("BYPASSED"), box.toFloat(),
                    juce::Justification::centredRight, plainFont (9.0f), colour);
 }
 
-void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected)
+void paintSculptNodes (juce::Graphics& g, const Theme& theme, const std::array<SculptNodeMark, 8>& nodes, int selected)
 {
     for (int band = 0; band < (int) nodes.size(); ++band)
     {
@@ -179,31 +174,31 @@ void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& n
         const juce::Graphics::ScopedSaveState save (g);
         if (! g.reduceClipRegion (square.getSmallestIntegerContainer().expanded (3)))
             continue;
-        g.setColour (node.enabled ? SculptColours::curve() : SculptColours::disabledNode());
+        g.setColour (node.enabled ? SculptColours::curve (theme) : SculptColours::disabledNode (theme));
         g.fillEllipse (square);
-        g.setColour (withAlphaByte (SculptColours::curve(), isSelected ? 255 : 178));
+        g.setColour (withAlphaByte (SculptColours::curve (theme), isSelected ? 255 : 178));
         g.drawEllipse (square, ring);
         drawLabel (g, juce::String (band + 1), square, juce::Justification::centred, plainFont (10.0f),
-                   node.enabled ? juce::Colour (0xff081016) : SculptColours::grid().withAlpha (byTheme (0.95f, 0.75f)));
+                   node.enabled ? juce::Colour (0xff081016) : SculptColours::grid (theme).withAlpha (theme.pick (0.95f, 0.75f)));
     }
 }
 
-void paintSculptOverlay (juce::Graphics& g, const SculptOverlay& overlay)
+void paintSculptOverlay (juce::Graphics& g, const Theme& theme, const SculptOverlay& overlay)
 {
     if (overlay.staticCurve != nullptr)
-        paintSculptStaticCurve (g, *overlay.staticCurve, overlay.routed, overlay.thickCurve);
+        paintSculptStaticCurve (g, theme, *overlay.staticCurve, overlay.routed, overlay.thickCurve);
     if (overlay.dynamicCurve != nullptr)
-        paintSculptDynamicCurve (g, *overlay.dynamicCurve, overlay.marks.data(), overlay.markCount);
-    paintSculptCaption (g, overlay.graph, overlay.post, overlay.routed, overlay.sculptEnabled);
-    paintSculptNodes (g, overlay.nodes, overlay.selected);
+        paintSculptDynamicCurve (g, theme, *overlay.dynamicCurve, overlay.marks.data(), overlay.markCount);
+    paintSculptCaption (g, theme, overlay.graph, overlay.post, overlay.routed, overlay.sculptEnabled);
+    paintSculptNodes (g, theme, overlay.nodes, overlay.selected);
 }
 
-void paintSculptRowCaptions (juce::Graphics& g, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow)
+void paintSculptRowCaptions (juce::Graphics& g, const Theme& theme, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow)
 {
     static const char* const staticCaptions[] = { "BAND", "ACTIVE", "FREQ", "GAIN", "Q", "FILTER TYPE", "ROUTING", "RESET" };
     static const char* const dynamicCaptions[] = { "BAND", "ACTIVE", "DYN", "THRESHOLD", "RANGE", "ATTACK", "RELEASE", "GR" };
 
-    if (isLightTheme())
+    if (theme.isLight())
     {
         juce::Font font (juce::Font::getDefaultSansSerifFontName(), 9.0f, juce::Font::plain);
         font.setTypefaceStyle ("Demi Bold");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/components/look/TarvelTheme.h"
 #include "ui/components/sculpt/SculptGraphScale.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -10,17 +11,17 @@ namespace tarvel
 {
 class LineGraphStroke;
 
-// The painters of the Sculpt view, each for one pane of it, in the theme in force.
+// The painters of the Sculpt view, each for one pane of it, in the theme it is given.
 
 // The colours of the view, by theme.
 struct SculptColours
 {
-    static juce::Colour text();
-    static juce::Colour accent();
-    static juce::Colour grid();
-    static juce::Colour curve();
-    static juce::Colour graphBackground();
-    static juce::Colour disabledNode();
+    static juce::Colour text (const Theme& theme);
+    static juce::Colour accent (const Theme& theme);
+    static juce::Colour grid (const Theme& theme);
+    static juce::Colour curve (const Theme& theme);
+    static juce::Colour graphBackground (const Theme& theme);
+    static juce::Colour disabledNode (const Theme& theme);
     static juce::Colour dynamic();
 };
 
@@ -39,26 +40,26 @@ struct SculptReductionMark
 };
 
 // "SCULPT" in the title box, the stripes beside it and, while locked, a padlock.
-void paintSculptHeader (juce::Graphics& g, juce::Rectangle<int> title, const std::array<juce::Rectangle<int>, 2>& stripes,
+void paintSculptHeader (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> title, const std::array<juce::Rectangle<int>, 2>& stripes,
                         bool locked, int viewHeight);
 // The graph's background: a rounded rectangle in the graph background colour.
 constexpr float sculptGraphCorner = 4.0f;
-void paintSculptGraphBackground (juce::Graphics& g, juce::Rectangle<float> graph);
+void paintSculptGraphBackground (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> graph);
 // The graph's background with the gain and frequency grids (all within the graph).
-void paintSculptGrid (juce::Graphics& g, const SculptGraphScale& scale);
+void paintSculptGrid (juce::Graphics& g, const Theme& theme, const SculptGraphScale& scale);
 // The grids' labels, beside and below the graph.
-void paintSculptGridLabels (juce::Graphics& g, const SculptGraphScale& scale);
+void paintSculptGridLabels (juce::Graphics& g, const Theme& theme, const SculptGraphScale& scale);
 // The spectrum path, drawn again on every frame of the analyser: by lineStroke where it can, else by the
 // framework.
-void paintSculptSpectrum (juce::Graphics& g, const juce::Path& spectrum, LineGraphStroke& lineStroke);
+void paintSculptSpectrum (juce::Graphics& g, const Theme& theme, const juce::Path& spectrum, LineGraphStroke& lineStroke);
 // The spectrum's dBFS scale at the graph's right edge.
-void paintSculptSpectrumScale (juce::Graphics& g, juce::Rectangle<float> graph);
+void paintSculptSpectrumScale (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> graph);
 // The static curve: full strength while the shown equaliser is routed; thicker under a dynamic curve.
-void paintSculptStaticCurve (juce::Graphics& g, const juce::Path& curve, bool routed, bool thick);
-void paintSculptDynamicCurve (juce::Graphics& g, const juce::Path& curve, const SculptReductionMark* marks, int markCount);
+void paintSculptStaticCurve (juce::Graphics& g, const Theme& theme, const juce::Path& curve, bool routed, bool thick);
+void paintSculptDynamicCurve (juce::Graphics& g, const Theme& theme, const juce::Path& curve, const SculptReductionMark* marks, int markCount);
 // The caption in the graph's top-left corner, and why the curve does not play when it does not.
-void paintSculptCaption (juce::Graphics& g, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled);
-void paintSculptNodes (juce::Graphics& g, const std::array<SculptNodeMark, 8>& nodes, int selected);
+void paintSculptCaption (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> graph, bool post, bool routed, bool sculptEnabled);
+void paintSculptNodes (juce::Graphics& g, const Theme& theme, const std::array<SculptNodeMark, 8>& nodes, int selected);
 
 // What the graph shows over the spectrum: the static curve, the measured curve and its marks while they
 // show, the caption and the nodes.
@@ -75,7 +76,7 @@ struct SculptOverlay
     std::array<SculptNodeMark, 8> nodes {};
     int selected = 0;
 };
-void paintSculptOverlay (juce::Graphics& g, const SculptOverlay& overlay);
+void paintSculptOverlay (juce::Graphics& g, const Theme& theme, const SculptOverlay& overlay);
 // The captions over the control row's cells.
-void paintSculptRowCaptions (juce::Graphics& g, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow);
+void paintSculptRowCaptions (juce::Graphics& g, const Theme& theme, const std::array<juce::Rectangle<int>, 8>& cells, bool dynamicRow);
 } // namespace tarvel

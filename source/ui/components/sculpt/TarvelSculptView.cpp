@@ -79,7 +79,6 @@ TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, An
       snapshot (displaySnapshot),
       getSculptUiState (std::move (getUiValue)),
       onSculptUiStateChanged (std::move (onUiValueChanged)),
-      themeWasLight (! isLightTheme()),
       clock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
       gridPane ([this] (juce::Graphics& g) { paintGrid (g); }),
       spectrumPane ([this] (juce::Graphics& g) { paintSpectrum (g); }),
@@ -232,7 +231,7 @@ TarvelSculptView::TarvelSculptView (juce::AudioProcessorValueTreeState& tree, An
         label->setEditable (false, true, false);
         label->setJustificationType (juce::Justification::centred);
         label->setFont (juce::Font (12.0f, juce::Font::plain));
-        label->setColour (juce::Label::outlineColourId, themeColour (0xff626d78, 0xff596266));
+        label->setColour (juce::Label::outlineColourId, themeOf (*this).colour (0xff626d78, 0xff596266));
     }
     reductionReadout.setEditable (false, false, false);
     reductionReadout.setDescription ("Read-only measured DSP gain reduction");
@@ -437,12 +436,12 @@ void TarvelSculptView::timerCallback()
 
 void TarvelSculptView::refresh (bool force)
 {
-    // Called from the view's own timer too: it follows its editor's theme, not the last one painted.
-    const ScopedTheme theme (themeOf (*this));
-    const bool newTheme = isLightTheme() != themeWasLight;
+    // Called from the view's own timer too: the row follows its editor's theme.
+    const auto theme = themeOf (*this);
+    const bool newTheme = rowTheme != theme;
     if (newTheme)
     {
-        applyRowTheme();
+        applyRowTheme (theme);
         force = true;
     }
 
@@ -557,14 +556,14 @@ bool TarvelSculptView::syncControls()
     return true;
 }
 
-void TarvelSculptView::applyRowTheme()
+void TarvelSculptView::applyRowTheme (const Theme& theme)
 {
-    rowLookAndFeel.applyTheme();
+    rowLookAndFeel.setTheme (theme);
 
-    const auto light = isLightTheme();
-    const auto surface = surfaceColour();
-    const auto text = SculptColours::text();
-    const auto selected = SculptColours::accent().withAlpha (light ? 0.24f : 0.35f);
+    const auto light = theme.isLight();
+    const auto surface = theme.surface();
+    const auto text = SculptColours::text (theme);
+    const auto selected = SculptColours::accent (theme).withAlpha (light ? 0.24f : 0.35f);
     for (auto* b : std::initializer_list<juce::TextButton*> { &preButton, &postButton, &eqButton, &fftButton, &resetBandButton,
                                                               &bandEnableButton, &dynamicsButton, &dynamicEnableButton })
     {
@@ -577,20 +576,20 @@ void TarvelSculptView::applyRowTheme()
     {
         box->setColour (juce::ComboBox::backgroundColourId, surface);
         box->setColour (juce::ComboBox::textColourId, text);
-        box->setColour (juce::ComboBox::outlineColourId, themeColour (0x80626d78, 0x80596266));
+        box->setColour (juce::ComboBox::outlineColourId, theme.colour (0x80626d78, 0x80596266));
     }
     for (auto* label : std::initializer_list<juce::Label*> { &thresholdValue, &rangeValue, &attackValue, &releaseValue,
                                                              &frequencyValue, &gainValue, &qValue, &reductionReadout })
     {
         label->setColour (juce::Label::textColourId, text);
         label->setColour (juce::Label::backgroundColourId, surface.withAlpha ((juce::uint8) 0x66));
-        label->setColour (juce::Label::outlineColourId, themeColour (0xff626d78, 0xff596266));
+        label->setColour (juce::Label::outlineColourId, theme.colour (0xff626d78, 0xff596266));
         label->setColour (juce::TextEditor::textColourId, text);
         label->setColour (juce::TextEditor::backgroundColourId, surface);
     }
-    reductionReadout.setColour (juce::Label::backgroundColourId, SculptColours::accent().withAlpha (light ? 0.1f : 0.08f));
+    reductionReadout.setColour (juce::Label::backgroundColourId, SculptColours::accent (theme).withAlpha (light ? 0.1f : 0.08f));
     reductionReadout.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    themeWasLight = light;
+    rowTheme = theme;
 }
 
 //==============================================================================

@@ -186,7 +186,7 @@ private:
 
     // False when the view was deleted meanwhile.
     bool syncControls();
-    void applyRowTheme();
+    void applyRowTheme (const Theme& theme);
     void updateAnalyserState();
     void updateRowVisibility();
     bool readSnapshot();
@@ -253,7 +253,7 @@ private:
 
     bool updatingControls = false;
     bool needsRebuild = true;
-    bool themeWasLight;
+    std::optional<Theme> rowTheme; // the theme the row's colours were set for
     double storedSampleRate = 0.0;
     std::array<float, staticValueCount> staticCache {};
     std::array<float, dynamicValueCount> dynamicCache {};

@@ -16,24 +16,27 @@ TarvelSculptView::GraphPane::GraphPane (std::function<void (juce::Graphics&)> pa
 
 void TarvelSculptView::paint (juce::Graphics& g)
 {
-    paintSculptHeader (g, layout.titleBounds, layout.stripeBounds, sculptLocked, getHeight());
-    paintSculptRowCaptions (g, layout.cellBounds, dynamicsDetails);
+    const auto theme = themeOf (*this);
+    paintSculptHeader (g, theme, layout.titleBounds, layout.stripeBounds, sculptLocked, getHeight());
+    paintSculptRowCaptions (g, theme, layout.cellBounds, dynamicsDetails);
 }
 
 void TarvelSculptView::paintGrid (juce::Graphics& g)
 {
+    const auto theme = themeOf (*this);
     // Opaque, the grid paints what lies under its rounded corners itself.
     paintBeneath (gridPane, g);
     g.setOrigin (-gridPane.getPosition());
     const auto scale = graphScale();
-    paintSculptGrid (g, scale);
-    paintSculptGridLabels (g, scale);
+    paintSculptGrid (g, theme, scale);
+    paintSculptGridLabels (g, theme, scale);
     if (fftEnabled)
-        paintSculptSpectrumScale (g, scale.graph);
+        paintSculptSpectrumScale (g, theme, scale.graph);
 }
 
 void TarvelSculptView::paintSpectrum (juce::Graphics& g)
 {
+    const auto theme = themeOf (*this);
     if (! fftEnabled)
         return;
     // Built by the analyser's tick; again here only for another graph or a display the tick did not build.
@@ -43,15 +46,16 @@ void TarvelSculptView::paintSpectrum (juce::Graphics& g)
         shownSpectrumKnown = false;
     }
     g.setOrigin (-spectrumPane.getPosition());
-    paintSculptSpectrum (g, spectrumPath, spectrumStroke);
+    paintSculptSpectrum (g, theme, spectrumPath, spectrumStroke);
 }
 
 void TarvelSculptView::paintOverlay (juce::Graphics& g)
 {
+    const auto theme = themeOf (*this);
     if (curveDirty)
         rebuildStaticCurve();
     g.setOrigin (-overlayPane.getPosition());
-    paintSculptOverlay (g, makeOverlay());
+    paintSculptOverlay (g, theme, makeOverlay());
 }
 
 SculptOverlay TarvelSculptView::makeOverlay()

@@ -10,25 +10,25 @@ namespace tarvel
 namespace
 {
 juce::Colour accentColour() { return juce::Colour (colours::accent); }
-juce::Colour holdingKey() { return themeColour (0xff355e7c, 0xff8db7dc); }
+juce::Colour holdingKey (const Theme& theme) { return theme.colour (0xff355e7c, 0xff8db7dc); }
 
-juce::Colour readoutColour (ReadoutTone tone)
+juce::Colour readoutColour (const Theme& theme, ReadoutTone tone)
 {
     switch (tone)
     {
         case ReadoutTone::Accent: return accentColour();
-        case ReadoutTone::Holding: return holdingKey();
+        case ReadoutTone::Holding: return holdingKey (theme);
         case ReadoutTone::Secondary: break;
     }
-    return secondaryTextColour();
+    return theme.secondaryText();
 }
 } // namespace
 
-void drawAutoReadout (juce::Graphics& g, int width, int height, const TarvelStatusView& status, int tick)
+void drawAutoReadout (juce::Graphics& g, const Theme& theme, int width, int height, const TarvelStatusView& status, int tick)
 {
     const auto bw = (float) juce::jmax (width - 1, 0), bh = (float) juce::jmax (height - 1, 0);
     const auto r = juce::jmin (bh * 0.22f, 8.0f);
-    fillFrame (g, bw, bh, r);
+    fillFrame (g, theme, bw, bh, r);
     outline (g, innerOutline (bw, bh, 1.0f), r, 1.0f, juce::Colour (0x4c78acd4));
 
     const auto inner = juce::jmax (bh - 10.0f, 0.0f);
@@ -38,16 +38,16 @@ void drawAutoReadout (juce::Graphics& g, int width, int height, const TarvelStat
     const auto dotBox = juce::jmin (textWidth, titleHeight);
 
     const auto dotTone = readoutDotToneFor (status);
-    g.setColour (dotTone == ReadoutTone::Secondary ? themeColour (0x993f4b57, 0x99a7b5b9) : readoutColour (dotTone));
+    g.setColour (dotTone == ReadoutTone::Secondary ? theme.colour (0x993f4b57, 0x99a7b5b9) : readoutColour (theme, dotTone));
     g.fillEllipse (10.5f + (dotBox - 5.0f) * 0.5f, 5.5f + (titleHeight - 5.0f) * 0.5f, 5.0f, 5.0f);
 
-    g.setColour (secondaryTextColour());
+    g.setColour (theme.secondaryText());
     g.setFont (makeCaptionFont (juce::jlimit (8.5f, 10.5f, titleHeight * 0.8f)));
     g.drawText ("AUTO KEY", juce::Rectangle<float> (10.5f + dotBox, 5.5f, textWidth - dotBox, titleHeight),
                 juce::Justification::centredLeft, false);
 
     const auto line = readoutLineFor (status, tick);
-    g.setColour (readoutColour (line.tone));
+    g.setColour (readoutColour (theme, line.tone));
     g.setFont (makeValueFont (juce::jlimit (13.0f, 18.0f, statusHeight * 0.86f)));
     g.drawText (line.text, juce::Rectangle<float> (10.5f, 5.5f + titleHeight, textWidth, statusHeight),
                 juce::Justification::centredLeft, true);

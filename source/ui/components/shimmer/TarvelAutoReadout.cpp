@@ -1,5 +1,6 @@
 #include "ui/components/shimmer/TarvelAutoReadout.h"
 
+#include "ui/components/look/TarvelLookAndFeel.h"
 #include "ui/components/shimmer/AutoReadoutPainter.h"
 
 namespace tarvel
@@ -31,6 +32,6 @@ void TarvelAutoReadout::timerCallback()
 
 void TarvelAutoReadout::paint (juce::Graphics& g)
 {
-    drawAutoReadout (g, getWidth(), getHeight(), currentStatus(), tick);
+    drawAutoReadout (g, themeOf (*this), getWidth(), getHeight(), currentStatus(), tick);
 }
 } // namespace tarvel

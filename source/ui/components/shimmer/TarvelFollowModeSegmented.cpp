@@ -3,6 +3,7 @@
 #include "ui/components/controls/ChoiceValue.h"
 #include "ui/components/look/SegmentRow.h"
 #include "ui/components/look/ShimmerControlPainters.h"
+#include "ui/components/look/TarvelLookAndFeel.h"
 
 namespace tarvel
 {
@@ -62,12 +63,13 @@ void TarvelFollowModeSegmented::mouseUp (const juce::MouseEvent& e)
 
 void TarvelFollowModeSegmented::paint (juce::Graphics& g)
 {
+    const auto theme = themeOf (*this);
     const auto row = makeSegmentRow (getWidth(), getHeight(), 2);
     const auto state = getFollowState();
     const auto selected = state == FollowState::Off ? 0 : state == FollowState::Scale ? 1 : -1;
-    drawSegmentFrame (g, row);
-    drawSegments (g, row, selected, [&] (int index, bool isSelected)
-                  { drawSegmentText (g, row, index, isSelected, index == 0 ? "OFF" : "SCALE"); });
+    drawSegmentFrame (g, theme, row);
+    drawSegments (g, theme, row, selected, [&] (int index, bool isSelected)
+                  { drawSegmentText (g, theme, row, index, isSelected, index == 0 ? "OFF" : "SCALE"); });
 }
 
 bool isLegacyFollowControl (juce::Component& c)

@@ -125,10 +125,10 @@ void TarvelShimmerPanel::moved()
 
 void TarvelShimmerPanel::paint (juce::Graphics& g)
 {
-    const ScopedTheme theme (themeOf (*this));
+    const auto theme = themeOf (*this);
     if (layout.titleColumn.getWidth() > 0 && layout.titleColumn.getHeight() > 0)
     {
-        g.setColour (themeColour (0xeb304e65, 0xeb6f9cbd));
+        g.setColour (theme.colour (0xeb304e65, 0xeb6f9cbd));
         g.setFont (makeHeadingFont (layout.titleFontSize));
         g.drawText (titleText, layout.titleBounds, juce::Justification::centredLeft, false);
     }
@@ -163,7 +163,8 @@ void TarvelShimmerPanel::drawLockableCaption (juce::Graphics& g, juce::Rectangle
     if (locked && parameterId == ParamIDs::shimmerScaleFollow)
         locked = queryParameterLocked (ParamIDs::shimmerMidiFollow);
 
-    g.setColour (locked ? themeColour (0xff304e65, 0xeba7b5b9) : themeColour (0xfa23303b, 0xf5edf6f7));
+    const auto theme = themeOf (*this);
+    g.setColour (locked ? theme.colour (0xff304e65, 0xeba7b5b9) : theme.colour (0xfa23303b, 0xf5edf6f7));
     g.drawText (text, bounds, juce::Justification::centredLeft, false);
 }
 

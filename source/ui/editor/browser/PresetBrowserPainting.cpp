@@ -12,11 +12,8 @@ namespace pc = presetColours;
 
 namespace
 {
-juce::Colour muted() noexcept { return pc::secondary(); }
-juce::Colour line() noexcept { return pc::rule(); }
-
-// The value by the theme: light or dark.
-float byTheme (float lightValue, float darkValue) noexcept { return pc::light() ? lightValue : darkValue; }
+juce::Colour muted (const Theme& theme) noexcept { return pc::secondary (theme); }
+juce::Colour line (const Theme& theme) noexcept { return pc::rule (theme); }
 
 juce::Colour black (float alpha) { return juce::Colours::black.withAlpha (alpha); }
 
@@ -88,7 +85,7 @@ juce::Path starPath (juce::Rectangle<float> box)
     return p;
 }
 
-void drawEngineItem (juce::Graphics& g, juce::Rectangle<int> item, const SidebarItem& entry, bool selected, bool hovered,
+void drawEngineItem (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> item, const SidebarItem& entry, bool selected, bool hovered,
                      const BadgeDrawables& badges, BadgeImageCache& badgeImages)
 {
     const auto r = item.toFloat();
@@ -119,7 +116,7 @@ void drawEngineItem (juce::Graphics& g, juce::Rectangle<int> item, const Sidebar
         {
             juce::ColourGradient fallback (juce::Colour (0xff15191c), r.getTopLeft(), juce::Colour (0xff050606),
                                            r.getBottomRight(), false);
-            fallback.addColour (0.55, pc::accent().withAlpha ((juce::uint8) 0x1a));
+            fallback.addColour (0.55, pc::accent (theme).withAlpha ((juce::uint8) 0x1a));
             g.setGradientFill (fallback);
             g.fillRect (r);
         }
@@ -140,9 +137,9 @@ void drawEngineItem (juce::Graphics& g, juce::Rectangle<int> item, const Sidebar
 
     if (selected)
     {
-        g.setColour (pc::accent().withAlpha ((juce::uint8) 0xd1));
+        g.setColour (pc::accent (theme).withAlpha ((juce::uint8) 0xd1));
         g.fillRoundedRectangle ({ r.getX(), r.getY() + 4.0f, 2.4f, juce::jmax (r.getHeight() - 8.0f, 0.0f) }, 1.2f);
-        g.setColour (pc::accent().withAlpha ((juce::uint8) 0x5c));
+        g.setColour (pc::accent (theme).withAlpha ((juce::uint8) 0x5c));
         outline (g, r, 7.0f, 1.05f);
     }
     else if (hovered)
@@ -159,31 +156,31 @@ void drawEngineItem (juce::Graphics& g, juce::Rectangle<int> item, const Sidebar
     g.drawText (entry.label, text, juce::Justification::centredLeft, true);
 }
 
-void drawPlainItem (juce::Graphics& g, juce::Rectangle<int> item, const SidebarItem& entry, bool selected, bool hovered)
+void drawPlainItem (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> item, const SidebarItem& entry, bool selected, bool hovered)
 {
     const auto r = item.toFloat();
     const bool favorites = entry.section == BrowserSection::Favorites;
 
     juce::ColourGradient fill (juce::Colour (0xff111518).withAlpha (hovered ? 0.98f : 0.82f), r.getTopLeft(),
                                juce::Colour (0xf2060708), r.getBottomRight(), false);
-    if (! pc::light() && favorites)
+    if (! theme.isLight() && favorites)
         fill.addColour (0.42, juce::Colour (0x1a8db7dc));
     g.setGradientFill (fill);
     g.fillRoundedRectangle (r, 6.0f);
 
     if (selected)
     {
-        g.setColour (pc::accent().withAlpha ((juce::uint8) 0xb2));
+        g.setColour (pc::accent (theme).withAlpha ((juce::uint8) 0xb2));
         g.fillRoundedRectangle ({ r.getX(), r.getY() + 4.0f, 2.0f, juce::jmax (r.getHeight() - 8.0f, 0.0f) }, 1.0f);
-        g.setColour (pc::accent().withAlpha ((juce::uint8) 0x3d));
+        g.setColour (pc::accent (theme).withAlpha ((juce::uint8) 0x3d));
         outline (g, r, 6.0f);
     }
 
     const float iconWidth = juce::jmin (r.getWidth(), 21.0f);
     const juce::Rectangle<float> icon (r.getX() + 2.0f, r.getY() + 2.0f, juce::jmax (iconWidth - 4.0f, 0.0f),
                                        juce::jmax (r.getHeight() - 4.0f, 0.0f));
-    const bool lightFavorites = pc::light() && favorites;
-    const auto iconColour = selected ? pc::accent().withAlpha ((juce::uint8) 0xeb)
+    const bool lightFavorites = theme.isLight() && favorites;
+    const auto iconColour = selected ? pc::accent (theme).withAlpha ((juce::uint8) 0xeb)
                           : lightFavorites ? juce::Colour (0xffedf6f7).withAlpha (hovered ? 0.96f : 0.9f)
                                            : juce::Colour (0xffa7b5b9).withAlpha (hovered ? 0.82f : 0.66f);
     if (favorites)
@@ -207,44 +204,44 @@ void drawPlainItem (juce::Graphics& g, juce::Rectangle<int> item, const SidebarI
                 juce::Justification::centredLeft, true);
 }
 
-void drawRow (juce::Graphics& g, juce::Rectangle<int> list, const PresetRow& row, const RowLayout& parts, bool current,
+void drawRow (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> list, const PresetRow& row, const RowLayout& parts, bool current,
               bool highlighted, bool withDeleteGlyph, int hoveredStar, bool hovered)
 {
     const float t = (float) parts.top;
     const juce::Rectangle<float> background ((float) list.getX() + 8.0f, t + 5.0f, (float) list.getWidth() - 16.0f, 31.0f);
     if (current)
     {
-        g.setColour (pc::accent().withAlpha (byTheme (0.22f, 0.2f)));
+        g.setColour (pc::accent (theme).withAlpha (theme.pick (0.22f, 0.2f)));
         g.fillRoundedRectangle (background, 7.0f);
-        g.setColour (pc::accent().withAlpha (byTheme (0.88f, 0.78f)));
+        g.setColour (pc::accent (theme).withAlpha (theme.pick (0.88f, 0.78f)));
         g.fillRoundedRectangle ({ (float) list.getX() + 8.0f, t + 10.0f, 2.0f, 21.0f }, 1.0f);
     }
     else if (highlighted)
     {
-        g.setColour (pc::light() ? juce::Colour (0xffc4cbd1).withAlpha (0.72f) : juce::Colour (0xffedf6f7).withAlpha (0.055f));
+        g.setColour (theme.isLight() ? juce::Colour (0xffc4cbd1).withAlpha (0.72f) : juce::Colour (0xffedf6f7).withAlpha (0.055f));
         g.fillRoundedRectangle (background, 7.0f);
     }
 
     g.setFont (rowNameFont());
-    g.setColour (pc::ink().withAlpha (current ? 0.98f : 0.88f));
+    g.setColour (pc::ink (theme).withAlpha (current ? 0.98f : 0.88f));
     drawFallbackText (g, row.name, parts.name.toFloat(), juce::Justification::centredLeft, true);
 
     g.setFont (rowEngineFont());
-    g.setColour (muted().withAlpha (byTheme (0.92f, 0.58f)));
+    g.setColour (muted (theme).withAlpha (theme.pick (0.92f, 0.58f)));
     g.drawText (engineDisplayName (row.engineId).toUpperCase(), parts.engine, juce::Justification::centredLeft, true);
 
-    drawPresetStars (g, parts.stars.toFloat(), row.rating, hoveredStar, hovered);
+    drawPresetStars (g, theme, parts.stars.toFloat(), row.rating, hoveredStar, hovered);
 
     const auto h = parts.heart.toFloat();
     const juce::Rectangle<float> heart (h.getX() + 3.0f, h.getY() + 7.2f, juce::jmax (h.getWidth() - 6.0f, 0.0f),
                                         juce::jmax (h.getHeight() - 14.4f, 0.0f));
     if (row.isFavorite)
     {
-        drawHeartIcon (g, heart, pc::accent().withAlpha ((juce::uint8) 0xe0), true, 0.9f, highlighted || current);
+        drawHeartIcon (g, heart, pc::accent (theme).withAlpha ((juce::uint8) 0xe0), true, 0.9f, highlighted || current);
     }
     else
     {
-        g.setColour (muted().withAlpha (highlighted || current ? byTheme (0.58f, 0.52f) : byTheme (0.46f, 0.4f)));
+        g.setColour (muted (theme).withAlpha (highlighted || current ? theme.pick (0.58f, 0.52f) : theme.pick (0.46f, 0.4f)));
         g.strokePath (makeHeartPath (heart), juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
@@ -255,10 +252,10 @@ void drawRow (juce::Graphics& g, juce::Rectangle<int> list, const PresetRow& row
                                            juce::jmax (d.getHeight() - 10.0f, 0.0f));
         const float side = juce::jmin (area.getWidth(), area.getHeight());
         const auto circle = juce::Rectangle<float> (side, side).withCentre (area.getCentre());
-        g.setColour (muted().withAlpha (0.22f));
+        g.setColour (muted (theme).withAlpha (0.22f));
         g.fillEllipse (circle);
         const float ix = 0.34f * circle.getWidth(), iy = 0.34f * circle.getHeight();
-        g.setColour (muted().withAlpha (0.82f));
+        g.setColour (muted (theme).withAlpha (0.82f));
         g.drawLine (circle.getX() + ix, circle.getY() + iy, circle.getRight() - ix, circle.getBottom() - iy, 1.1f);
         g.drawLine (circle.getRight() - ix, circle.getY() + iy, circle.getX() + ix, circle.getBottom() - iy, 1.1f);
     }
@@ -341,31 +338,31 @@ juce::String browserDialogConfirmLabel (BrowserDialog dialog)
     }
 }
 
-TextFieldColours browserTextFieldColours()
+TextFieldColours browserTextFieldColours (const Theme& theme)
 {
     TextFieldColours c;
-    c.background = pc::themed (0xffc4ccd3, 0xf0090b0c);
-    c.outline = pc::themed (0x8c626d78, 0x597b8588);
-    c.focusedOutline = pc::accent().withAlpha (byTheme (0.66f, 0.58f));
-    c.text = pc::ink();
-    c.highlight = pc::accent().withAlpha (byTheme (0.24f, 0.25f));
-    c.highlightedText = pc::ink();
-    c.placeholder = muted().withAlpha (byTheme (0.94f, 0.48f));
+    c.background = theme.colour (0xffc4ccd3, 0xf0090b0c);
+    c.outline = theme.colour (0x8c626d78, 0x597b8588);
+    c.focusedOutline = pc::accent (theme).withAlpha (theme.pick (0.66f, 0.58f));
+    c.text = pc::ink (theme);
+    c.highlight = pc::accent (theme).withAlpha (theme.pick (0.24f, 0.25f));
+    c.highlightedText = pc::ink (theme);
+    c.placeholder = muted (theme).withAlpha (theme.pick (0.94f, 0.48f));
     return c;
 }
 
-void drawBrowserBackdrop (juce::Graphics& g, juce::Rectangle<int> bounds)
+void drawBrowserBackdrop (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> bounds)
 {
-    g.setColour (black (byTheme (0.035f, 0.05f)));
+    g.setColour (black (theme.pick (0.035f, 0.05f)));
     g.fillRect (bounds);
 }
 
-void drawBrowserPanel (juce::Graphics& g, juce::Rectangle<int> panel)
+void drawBrowserPanel (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> panel)
 {
     const auto p = panel.toFloat();
-    const bool light = pc::light();
+    const bool light = theme.isLight();
 
-    g.setColour (black (byTheme (0.22f, 0.48f)));
+    g.setColour (black (theme.pick (0.22f, 0.48f)));
     g.fillRoundedRectangle ({ p.getX() - 2.0f, p.getY() + 5.0f, p.getWidth() + 4.0f, p.getHeight() + 4.0f }, 14.0f);
 
     juce::ColourGradient fill (juce::Colour (light ? 0xffc4cbd1 : 0xff1a1e21), p.getCentreX(), p.getY(),
@@ -376,27 +373,27 @@ void drawBrowserPanel (juce::Graphics& g, juce::Rectangle<int> panel)
     g.setGradientFill (fill);
     g.fillRoundedRectangle (p, 13.0f);
 
-    g.setColour (pc::themed (0x9e626d78, 0xb87b8588));
+    g.setColour (theme.colour (0x9e626d78, 0xb87b8588));
     outline (g, p, 13.0f);
 
-    g.setColour (juce::Colours::white.withAlpha (byTheme (0.64f, 0.82f)));
+    g.setColour (juce::Colours::white.withAlpha (theme.pick (0.64f, 0.82f)));
     hLine (g, p.getX() + 14.0f, p.getRight() - 14.0f, p.getY() + 1.0f);
 }
 
-void drawBrowserTitleStrip (juce::Graphics& g, const BrowserPanelLayout& layout, const juce::String& title)
+void drawBrowserTitleStrip (juce::Graphics& g, const Theme& theme, const BrowserPanelLayout& layout, const juce::String& title)
 {
     const auto& t = layout.titleStrip;
     g.setFont (sans (13.0f, 0.34f));
-    g.setColour (pc::ink());
+    g.setColour (pc::ink (theme));
     g.drawText (title, juce::Rectangle<int> (t.getX(), t.getY(), juce::jmin (t.getWidth(), 245), t.getHeight()),
                 juce::Justification::centredLeft, false);
 
     const auto& save = layout.saveCurrent;
     if (! save.isEmpty())
     {
-        fillAndOutline (g, save.toFloat(), 7.0f, pc::accent().withAlpha ((juce::uint8) 0x21), pc::accent().withAlpha ((juce::uint8) 0x85));
+        fillAndOutline (g, save.toFloat(), 7.0f, pc::accent (theme).withAlpha ((juce::uint8) 0x21), pc::accent (theme).withAlpha ((juce::uint8) 0x85));
         g.setFont (makeCaptionFont (10.5f));
-        g.setColour (pc::ink().withAlpha ((juce::uint8) 0xe6));
+        g.setColour (pc::ink (theme).withAlpha ((juce::uint8) 0xe6));
         drawKernedText (g, "+ SAVE CURRENT", save.toFloat(), juce::Justification::centred, true);
     }
 
@@ -408,23 +405,23 @@ void drawBrowserTitleStrip (juce::Graphics& g, const BrowserPanelLayout& layout,
     if (save.isEmpty() || textLeft >= save.getRight() + 6)
     {
         g.setFont (exploreFont);
-        g.setColour (pc::ink().withAlpha (byTheme (0.94f, 0.96f)));
+        g.setColour (pc::ink (theme).withAlpha (theme.pick (0.94f, 0.96f)));
         drawKernedText (g, "Explore", explore.toFloat(), juce::Justification::centredRight, false);
     }
 }
 
-void drawSearchMagnifier (juce::Graphics& g, float fieldHeight)
+void drawSearchMagnifier (juce::Graphics& g, const Theme& theme, float fieldHeight)
 {
     const float h = fieldHeight;
-    g.setColour (muted().withAlpha (byTheme (0.6f, 0.55f)));
+    g.setColour (muted (theme).withAlpha (theme.pick (0.6f, 0.55f)));
     g.drawEllipse (14.0f, h / 2.0f - 4.816f, 8.6f, 8.6f, 1.4f);
     g.drawLine (21.5f, h / 2.0f + 2.684f, 26.8f, h / 2.0f + 7.984f, 1.4f);
 }
 
-void drawBrowserSidebar (juce::Graphics& g, juce::Rectangle<int> sidebar, const SidebarPaint& state,
+void drawBrowserSidebar (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> sidebar, const SidebarPaint& state,
                          const BadgeDrawables& badges, BadgeImageCache& badgeImages)
 {
-    fillAndOutline (g, sidebar.toFloat(), 9.0f, pc::themed (0xffaeb9c3, 0x38000000), pc::themed (0x6b626d78, 0x3d7b8588));
+    fillAndOutline (g, sidebar.toFloat(), 9.0f, theme.colour (0xffaeb9c3, 0x38000000), theme.colour (0x6b626d78, 0x3d7b8588));
 
     const auto& items = sidebarItems();
     for (int i = 0; i < numSidebarItems; ++i)
@@ -436,7 +433,7 @@ void drawBrowserSidebar (juce::Graphics& g, juce::Rectangle<int> sidebar, const 
 
         if (entry.separatorBefore)
         {
-            g.setColour (pc::themed (0x47626d78, 0x477b8588));
+            g.setColour (theme.colour (0x47626d78, 0x477b8588));
             hLine (g, (float) r.getX() + 6.0f, (float) r.getRight() - 6.0f, (float) r.getY() - 5.0f);
         }
 
@@ -444,20 +441,20 @@ void drawBrowserSidebar (juce::Graphics& g, juce::Rectangle<int> sidebar, const 
                            && (entry.section != BrowserSection::Engine || entry.engineId == state.sectionEngineId);
         const bool hovered = i == state.hoveredItem;
         if (entry.section == BrowserSection::Engine)
-            drawEngineItem (g, r, entry, selected, hovered, badges, badgeImages);
+            drawEngineItem (g, theme, r, entry, selected, hovered, badges, badgeImages);
         else
-            drawPlainItem (g, r, entry, selected, hovered);
+            drawPlainItem (g, theme, r, entry, selected, hovered);
     }
 }
 
-void drawBrowserToolbar (juce::Graphics& g, juce::Rectangle<int> toolbar, const std::array<juce::Rectangle<int>, 3>& buttons,
+void drawBrowserToolbar (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> toolbar, const std::array<juce::Rectangle<int>, 3>& buttons,
                          bool topRated, bool shuffleOn, int hoveredButton)
 {
     if (toolbar.isEmpty())
         return;
 
     g.setFont (makeCaptionFont (10.0f));
-    g.setColour (muted().withAlpha (byTheme (0.94f, 0.62f)));
+    g.setColour (muted (theme).withAlpha (theme.pick (0.94f, 0.62f)));
     g.drawText ("RATING", juce::Rectangle<int> (toolbar.getX() + 2, toolbar.getY(), 54, toolbar.getHeight()),
                 juce::Justification::centredLeft, false);
 
@@ -471,11 +468,11 @@ void drawBrowserToolbar (juce::Graphics& g, juce::Rectangle<int> toolbar, const 
         const bool hovered = (int) i == hoveredButton;
 
         fillAndOutline (g, b.toFloat(), 6.0f,
-                        active ? pc::accent().withAlpha (byTheme (0.18f, 0.14f)) : pc::ink().withAlpha (hovered ? 0.08f : 0.035f),
-                        active ? pc::accent().withAlpha (0.64f) : line().withAlpha (hovered ? 0.52f : 0.34f));
+                        active ? pc::accent (theme).withAlpha (theme.pick (0.18f, 0.14f)) : pc::ink (theme).withAlpha (hovered ? 0.08f : 0.035f),
+                        active ? pc::accent (theme).withAlpha (0.64f) : line (theme).withAlpha (hovered ? 0.52f : 0.34f));
 
-        const auto labelColour = active ? pc::ink().withAlpha (0.94f)
-                               : muted().withAlpha (hovered ? 0.86f : byTheme (0.94f, 0.7f));
+        const auto labelColour = active ? pc::ink (theme).withAlpha (0.94f)
+                               : muted (theme).withAlpha (hovered ? 0.86f : theme.pick (0.94f, 0.7f));
         g.setFont (makeCaptionFont (9.5f));
         g.setColour (labelColour);
         if (i < 2)
@@ -494,19 +491,19 @@ void drawBrowserToolbar (juce::Graphics& g, juce::Rectangle<int> toolbar, const 
     }
 }
 
-void drawBrowserStatusLine (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
+void drawBrowserStatusLine (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> area, const juce::String& text)
 {
     if (area.isEmpty() || text.isEmpty())
         return;
     // As the dialogs' messages.
     g.setFont (makeValueFont (11.5f));
-    g.setColour (pc::accent().withAlpha ((juce::uint8) 0xc7));
+    g.setColour (pc::accent (theme).withAlpha ((juce::uint8) 0xc7));
     drawFallbackText (g, text, area.toFloat(), juce::Justification::centredRight, true);
 }
 
-void drawBrowserList (juce::Graphics& g, juce::Rectangle<int> list, const ListPaint& state)
+void drawBrowserList (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> list, const ListPaint& state)
 {
-    fillAndOutline (g, list.toFloat(), 9.0f, pc::themed (0xffa1aeb9, 0x2e000000), pc::themed (0x6b626d78, 0x3d7b8588));
+    fillAndOutline (g, list.toFloat(), 9.0f, theme.colour (0xffa1aeb9, 0x2e000000), theme.colour (0x6b626d78, 0x3d7b8588));
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (list.reduced (1));
@@ -520,12 +517,12 @@ void drawBrowserList (juce::Graphics& g, juce::Rectangle<int> list, const ListPa
         const int room = juce::jmax (list.getHeight() - 40, 0);
         const juce::Rectangle<int> title (list.getX() + 20, list.getY() + 20, juce::jmax (list.getWidth() - 40, 0), juce::jmin (room, 24));
         g.setFont (makeValueFont (14.0f));
-        g.setColour (muted().withAlpha ((juce::uint8) 0xb8));
+        g.setColour (muted (theme).withAlpha ((juce::uint8) 0xb8));
         drawKernedText (g, emptyListTitle (state.section), title.toFloat(), juce::Justification::centred, false);
 
         const juce::Rectangle<int> hint (title.getX(), title.getBottom(), title.getWidth(), juce::jmin (room - title.getHeight(), 22));
         g.setFont (makeValueFont (12.0f));
-        g.setColour (muted().withAlpha ((juce::uint8) 0x85));
+        g.setColour (muted (theme).withAlpha ((juce::uint8) 0x85));
         drawKernedText (g, emptyListHint (state.section), hint.toFloat(), juce::Justification::centred, false);
         return;
     }
@@ -544,12 +541,12 @@ void drawBrowserList (juce::Graphics& g, juce::Rectangle<int> list, const ListPa
             continue;
 
         const bool hovered = i == state.hoveredRow;
-        drawRow (g, list, row, parts, i == state.currentRow, hovered || i == state.selectedRow, withDelete,
+        drawRow (g, theme, list, row, parts, i == state.currentRow, hovered || i == state.selectedRow, withDelete,
                  i == state.hoveredStarRow ? state.hoveredStar : 0, hovered);
 
         if (i < count - 1)
         {
-            g.setColour (line().withAlpha (byTheme (0.16f, 0.1f)));
+            g.setColour (line (theme).withAlpha (theme.pick (0.16f, 0.1f)));
             hLine (g, (float) list.getX() + 18.0f, (float) list.getRight() - 18.0f, (float) t + 37.0f);
         }
     }
@@ -561,17 +558,17 @@ void drawBrowserList (juce::Graphics& g, juce::Rectangle<int> list, const ListPa
         const float track = h - 16.0f;
         const float thumb = juce::jmax (24.0f, juce::jmin (track * h / contentHeight, track));
         const float y = (float) list.getY() + 8.0f + (track - thumb) * state.scrollOffset / juce::jmax (contentHeight - h, 1.0f);
-        g.setColour (pc::accent().withAlpha (byTheme (0.46f, 0.33f)));
+        g.setColour (pc::accent (theme).withAlpha (theme.pick (0.46f, 0.33f)));
         g.fillRoundedRectangle ({ (float) list.getRight() - 7.0f, y, 3.0f, thumb }, 1.5f);
     }
 }
 
-void drawPresetStars (juce::Graphics& g, juce::Rectangle<float> r, int rating, int hoveredStar, bool rowHovered)
+void drawPresetStars (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> r, int rating, int hoveredStar, bool rowHovered)
 {
     const bool previewing = hoveredStar >= 1;
     const int shown = previewing ? hoveredStar : rating;
-    const auto fill = pc::accent().withAlpha (previewing && hoveredStar != rating ? 0.58f : 0.86f);
-    const auto empty = muted().withAlpha (rowHovered ? 0.54f : 0.34f);
+    const auto fill = pc::accent (theme).withAlpha (previewing && hoveredStar != rating ? 0.58f : 0.86f);
+    const auto empty = muted (theme).withAlpha (rowHovered ? 0.54f : 0.34f);
 
     for (int i = 1; i <= 5; ++i)
     {
@@ -591,20 +588,20 @@ void drawPresetStars (juce::Graphics& g, juce::Rectangle<float> r, int rating, i
     }
 }
 
-void drawBrowserDialog (juce::Graphics& g, juce::Rectangle<int> panel, const DialogPaint& state)
+void drawBrowserDialog (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> panel, const DialogPaint& state)
 {
     if (state.dialog == BrowserDialog::None || panel.isEmpty())
         return;
-    const bool light = pc::light();
+    const bool light = theme.isLight();
 
     const auto p = panel.toFloat();
-    g.setColour (black (byTheme (0.16f, 0.36f)));
+    g.setColour (black (theme.pick (0.16f, 0.36f)));
     g.fillRoundedRectangle ({ p.getX() + 7.0f, p.getY() + 7.0f, juce::jmax (p.getWidth() - 14.0f, 0.0f),
                               juce::jmax (p.getHeight() - 14.0f, 0.0f) },
                             11.0f);
 
     const auto box = state.layout.box.toFloat();
-    g.setColour (black (byTheme (0.22f, 0.5f)));
+    g.setColour (black (theme.pick (0.22f, 0.5f)));
     g.fillRoundedRectangle ({ box.getX() - 1.0f, box.getY() + 4.0f, box.getWidth() + 2.0f, box.getHeight() + 2.0f }, 11.0f);
 
     juce::ColourGradient fill (juce::Colour (light ? 0xffc4cbd1 : 0xff1b2023), box.getTopLeft(),
@@ -612,18 +609,18 @@ void drawBrowserDialog (juce::Graphics& g, juce::Rectangle<int> panel, const Dia
     fill.addColour (0.54, juce::Colour (light ? 0xffb4bec7 : 0xff111518));
     g.setGradientFill (fill);
     g.fillRoundedRectangle (box, 11.0f);
-    g.setColour (pc::themed (0x94626d78, 0x8f7b8588));
+    g.setColour (theme.colour (0x94626d78, 0x8f7b8588));
     outline (g, box, 11.0f);
 
     auto text = juce::Rectangle<float> (box.getX() + 18.0f, box.getY() + 14.0f, juce::jmax (box.getWidth() - 36.0f, 0.0f),
                                         juce::jmax (box.getHeight() - 28.0f, 0.0f));
     g.setFont (makeCaptionFont (12.0f));
-    g.setColour (pc::ink().withAlpha ((juce::uint8) 0xf0));
+    g.setColour (pc::ink (theme).withAlpha ((juce::uint8) 0xf0));
     g.drawText (browserDialogTitle (state.dialog), text.removeFromTop (juce::jmin (text.getHeight(), 18.0f)),
                 juce::Justification::centredLeft, true);
     const auto textFont = makeValueFont (12.2f);
     g.setFont (textFont);
-    g.setColour (muted().withAlpha ((juce::uint8) 0xbd));
+    g.setColour (muted (theme).withAlpha ((juce::uint8) 0xbd));
     // A long preset name is shortened inside its quotes, so the question and its warning stay whole.
     auto message = browserDialogText (state.dialog, state.deleteTargetName);
     if (state.dialog == BrowserDialog::Delete)
@@ -640,26 +637,26 @@ void drawBrowserDialog (juce::Graphics& g, juce::Rectangle<int> panel, const Dia
         const juce::Rectangle<int> area (state.layout.box.getX() + 18, state.layout.box.getBottom() - 48,
                                          juce::jmax (state.layout.box.getWidth() - 266, 0), 48);
         g.setFont (makeValueFont (11.5f));
-        g.setColour (pc::accent().withAlpha ((juce::uint8) 0xc7));
+        g.setColour (pc::accent (theme).withAlpha ((juce::uint8) 0xc7));
         g.drawFittedText (state.error, area, juce::Justification::centredLeft, 3, 1.0f);
     }
 
-    drawDialogButton (g, state.layout.confirm, browserDialogConfirmLabel (state.dialog), true);
-    drawDialogButton (g, state.layout.cancel, "CANCEL", false);
+    drawDialogButton (g, theme, state.layout.confirm, browserDialogConfirmLabel (state.dialog), true);
+    drawDialogButton (g, theme, state.layout.cancel, "CANCEL", false);
 }
 
-void drawDialogButton (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& label, bool primary)
+void drawDialogButton (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> r, const juce::String& label, bool primary)
 {
     if (r.isEmpty())
         return;
     const auto b = r.toFloat();
-    g.setColour (primary ? pc::accent().withAlpha (0.16f) : muted().withAlpha (0.08f));
+    g.setColour (primary ? pc::accent (theme).withAlpha (0.16f) : muted (theme).withAlpha (0.08f));
     g.fillRoundedRectangle (b, 7.0f);
-    g.setColour (primary ? pc::accent().withAlpha (0.62f) : line().withAlpha (0.38f));
+    g.setColour (primary ? pc::accent (theme).withAlpha (0.62f) : line (theme).withAlpha (0.38f));
     outline (g, b, 7.0f);
 
     g.setFont (sans (10.0f, 0.34f));
-    g.setColour (primary ? pc::ink().withAlpha ((juce::uint8) 0xf0) : muted().withAlpha ((juce::uint8) 0xd6));
+    g.setColour (primary ? pc::ink (theme).withAlpha ((juce::uint8) 0xf0) : muted (theme).withAlpha ((juce::uint8) 0xd6));
     drawKernedText (g, label, b, juce::Justification::centred, true);
 }
 } // namespace tarvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/browser/EngineBadges.h"
 #include "ui/editor/browser/PresetBrowserLayout.h"
 #include "ui/editor/browser/PresetBrowserModel.h"
@@ -11,7 +12,7 @@
 
 namespace tarvel
 {
-// The preset browser's drawing, in the theme in force at each call.
+// The preset browser's drawing, in the theme it is given.
 
 using BadgeDrawables = std::array<std::unique_ptr<juce::Drawable>, engineBadges.size()>;
 
@@ -28,17 +29,17 @@ struct TextFieldColours
 {
     juce::Colour background, outline, focusedOutline, text, highlight, highlightedText, placeholder;
 };
-TextFieldColours browserTextFieldColours();
+TextFieldColours browserTextFieldColours (const Theme& theme);
 
 // The dimmed backdrop over the whole browser, then the floating panel.
-void drawBrowserBackdrop (juce::Graphics& g, juce::Rectangle<int> bounds);
-void drawBrowserPanel (juce::Graphics& g, juce::Rectangle<int> panel);
+void drawBrowserBackdrop (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> bounds);
+void drawBrowserPanel (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> panel);
 
 // The section title, "+ SAVE CURRENT" (where laid out) and "Explore" beside the search field.
-void drawBrowserTitleStrip (juce::Graphics& g, const BrowserPanelLayout& layout, const juce::String& title);
+void drawBrowserTitleStrip (juce::Graphics& g, const Theme& theme, const BrowserPanelLayout& layout, const juce::String& title);
 
 // The magnifier at the left of the search field, of the given height.
-void drawSearchMagnifier (juce::Graphics& g, float fieldHeight);
+void drawSearchMagnifier (juce::Graphics& g, const Theme& theme, float fieldHeight);
 
 struct SidebarPaint
 {
@@ -48,16 +49,16 @@ struct SidebarPaint
 };
 
 // The sidebar with its items; engine items show their badge from the cache, at the context's pixel size.
-void drawBrowserSidebar (juce::Graphics& g, juce::Rectangle<int> sidebar, const SidebarPaint& state,
+void drawBrowserSidebar (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> sidebar, const SidebarPaint& state,
                          const BadgeDrawables& badges, BadgeImageCache& badgeImages);
 
 // "RATING" and the order buttons ALL, TOP RATED, SHUFFLE.
-void drawBrowserToolbar (juce::Graphics& g, juce::Rectangle<int> toolbar, const std::array<juce::Rectangle<int>, 3>& buttons,
+void drawBrowserToolbar (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> toolbar, const std::array<juce::Rectangle<int>, 3>& buttons,
                          bool topRated, bool shuffleOn, int hoveredButton);
 
 // One line of status in the toolbar (a mark that could not be written, the library still reading),
 // right-aligned, cut with an ellipsis.
-void drawBrowserStatusLine (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);
+void drawBrowserStatusLine (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> area, const juce::String& text);
 
 struct ListPaint
 {
@@ -69,10 +70,10 @@ struct ListPaint
 };
 
 // The list box with its rows, or the texts of an empty list, and the scrollbar.
-void drawBrowserList (juce::Graphics& g, juce::Rectangle<int> list, const ListPaint& state);
+void drawBrowserList (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> list, const ListPaint& state);
 
 // Five stars: the rating, or the hovered star's value as a lighter preview.
-void drawPresetStars (juce::Graphics& g, juce::Rectangle<float> r, int rating, int hoveredStar, bool rowHovered);
+void drawPresetStars (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> r, int rating, int hoveredStar, bool rowHovered);
 
 struct DialogPaint
 {
@@ -82,6 +83,6 @@ struct DialogPaint
 };
 
 // The open dialog over the panel: dim, box, texts, message and buttons.
-void drawBrowserDialog (juce::Graphics& g, juce::Rectangle<int> panel, const DialogPaint& state);
-void drawDialogButton (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& label, bool primary);
+void drawBrowserDialog (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> panel, const DialogPaint& state);
+void drawDialogButton (juce::Graphics& g, const Theme& theme, juce::Rectangle<int> r, const juce::String& label, bool primary);
 } // namespace tarvel

@@ -38,7 +38,7 @@ TarvelPresetBrowser::SearchEditor::SearchEditor()
 void TarvelPresetBrowser::SearchEditor::paint (juce::Graphics& g)
 {
     getLookAndFeel().fillTextEditorBackground (g, getWidth(), getHeight(), *this);
-    drawSearchMagnifier (g, (float) getHeight());
+    drawSearchMagnifier (g, themeOf (*this), (float) getHeight());
 }
 
 void TarvelPresetBrowser::SearchEditor::focusGained (FocusChangeType cause)
@@ -56,7 +56,7 @@ void TarvelPresetBrowser::SearchEditor::focusLost (FocusChangeType cause)
 void TarvelPresetBrowser::SearchEditor::updatePlaceholder()
 {
     setTextToShowWhenEmpty (hasKeyboardFocus (false) ? juce::String() : juce::String ("Search Presets"),
-                            browserTextFieldColours().placeholder);
+                            browserTextFieldColours (themeOf (*this)).placeholder);
     repaint();
 }
 
@@ -82,7 +82,7 @@ TarvelPresetBrowser::TarvelPresetBrowser()
     for (size_t i = 0; i < engineBadges.size(); ++i)
         badgeDrawables[i] = copyParsedBadge (i);
 
-    applyThemeColours();
+    applyThemeColours (themeOf (*this));
     rebuildRows();
 }
 
@@ -720,14 +720,14 @@ void TarvelPresetBrowser::textEditorEscapeKeyPressed (juce::TextEditor& editor)
 }
 
 //==============================================================================
-void TarvelPresetBrowser::applyThemeColours()
+void TarvelPresetBrowser::applyThemeColours (const Theme& theme)
 {
     // Only when the theme changed: setting colours repaints the fields.
-    if (appliedTheme == currentTheme)
+    if (appliedTheme == theme.number())
         return;
-    appliedTheme = currentTheme;
+    appliedTheme = theme.number();
 
-    const auto c = browserTextFieldColours();
+    const auto c = browserTextFieldColours (theme);
     for (auto* field : { static_cast<juce::TextEditor*> (&searchEditor), &nameEditor })
     {
         field->setColour (juce::TextEditor::backgroundColourId, c.background);
@@ -745,25 +745,25 @@ void TarvelPresetBrowser::applyThemeColours()
 
 void TarvelPresetBrowser::paint (juce::Graphics& g)
 {
-    const ScopedTheme theme (themeOf (*this));
-    applyThemeColours();
-    drawBrowserBackdrop (g, getLocalBounds());
+    const auto theme = themeOf (*this);
+    applyThemeColours (theme);
+    drawBrowserBackdrop (g, theme, getLocalBounds());
     if (panelBounds.isEmpty())
         return;
 
-    drawBrowserPanel (g, panelBounds);
+    drawBrowserPanel (g, theme, panelBounds);
     if (g.clipRegionIntersects (layout.titleStrip))
-        drawBrowserTitleStrip (g, layout, browserSectionTitle (section, sectionEngineId));
+        drawBrowserTitleStrip (g, theme, layout, browserSectionTitle (section, sectionEngineId));
     if (g.clipRegionIntersects (layout.sidebar.expanded (1)))
-        drawBrowserSidebar (g, layout.sidebar, { section, sectionEngineId, hoveredSidebarItem }, badgeDrawables, badgeImages);
+        drawBrowserSidebar (g, theme, layout.sidebar, { section, sectionEngineId, hoveredSidebarItem }, badgeDrawables, badgeImages);
     if (g.clipRegionIntersects (layout.toolbar))
     {
-        drawBrowserToolbar (g, layout.toolbar, layout.orderButtons, sortMode == 1, shuffle.isOn(), hoveredOrderButton);
-        drawBrowserStatusLine (g, browserStatusLine (layout), getStatusLine());
+        drawBrowserToolbar (g, theme, layout.toolbar, layout.orderButtons, sortMode == 1, shuffle.isOn(), hoveredOrderButton);
+        drawBrowserStatusLine (g, theme, browserStatusLine (layout), getStatusLine());
     }
     if (g.clipRegionIntersects (layout.list))
-        drawBrowserList (g, layout.list,
+        drawBrowserList (g, theme, layout.list,
                          { &rows, section, scrollOffset, selectedRow, hoveredRow, hoveredStarRow, hoveredStar, currentRow });
-    drawBrowserDialog (g, panelBounds, { dialogKind, dialogLayout, deleteTargetName, dialogError });
+    drawBrowserDialog (g, theme, panelBounds, { dialogKind, dialogLayout, deleteTargetName, dialogError });
 }
 } // namespace tarvel

@@ -109,7 +109,7 @@ private:
     bool isLastChosen (const PresetRow& row) const noexcept;
     void placePanel (juce::Component& anchorOwner, juce::Rectangle<int> anchor);
     void layoutPanel();
-    void applyThemeColours();
+    void applyThemeColours (const Theme& theme);
     void updateHover (juce::Point<int> p);
     void repaintHoverChanges (int oldRow, int oldItem, int oldButton);
 

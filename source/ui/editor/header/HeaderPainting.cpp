@@ -17,9 +17,9 @@ namespace
 {
 const juce::String titleText = "TARVEL";
 
-juce::Colour headerInk()
+juce::Colour headerInk (const Theme& theme)
 {
-    return pc::ink();
+    return pc::ink (theme);
 }
 
 juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, juce::Rectangle<float> r)
@@ -33,7 +33,7 @@ juce::Rectangle<float> headerPanel (float w, float h)
 }
 } // namespace
 
-void drawHeaderScrew (juce::Graphics& g, juce::Point<float> centre, float d)
+void drawHeaderScrew (juce::Graphics& g, const Theme& theme, juce::Point<float> centre, float d)
 {
     const auto disc = juce::Rectangle<float> (d, d).withCentre (centre);
     g.setGradientFill (verticalGradient (juce::Colour (0xff303538), juce::Colour (0xff050606), disc));
@@ -49,7 +49,7 @@ void drawHeaderScrew (juce::Graphics& g, juce::Point<float> centre, float d)
                                               juce::PathStrokeType::rounded));
 }
 
-void drawHeaderPanel (juce::Graphics& g, float w, float h)
+void drawHeaderPanel (juce::Graphics& g, const Theme& theme, float w, float h)
 {
     const auto panel = headerPanel (w, h);
 
@@ -87,17 +87,17 @@ void drawHeaderPanel (juce::Graphics& g, float w, float h)
     g.setColour (juce::Colour (0xd1000000));
     g.drawRoundedRectangle (panel, 9.0f, 1.5f);
 
-    g.setColour (headerInk().withAlpha ((juce::uint8) 0x1a));
+    g.setColour (headerInk (theme).withAlpha ((juce::uint8) 0x1a));
     g.drawRoundedRectangle ({ 4.0f, 4.0f, juce::jmax (w - 8.0f, 0.0f), juce::jmax (h - 8.0f, 0.0f) }, 7.0f, 1.0f);
 
     const float d = juce::jlimit (9.0f, 14.0f, 0.1f * h);
     const float o = 1.45f * d;
     for (auto centre : { juce::Point<float> (2.0f + o, 2.0f + o), { 2.0f + o, h - 2.0f - o }, { w - 2.0f - o, 2.0f + o },
                          { w - 2.0f - o, h - 2.0f - o } })
-        drawHeaderScrew (g, centre, d);
+        drawHeaderScrew (g, theme, centre, d);
 }
 
-void drawHeaderLogo (juce::Graphics& g, juce::Rectangle<float> logoBounds, juce::Rectangle<float> wordmarkBounds,
+void drawHeaderLogo (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> logoBounds, juce::Rectangle<float> wordmarkBounds,
                      const juce::Image& logo, const juce::Image& wordmark)
 {
     if (logo.isValid())
@@ -113,7 +113,7 @@ void drawHeaderLogo (juce::Graphics& g, juce::Rectangle<float> logoBounds, juce:
         path.lineTo (cross.getBottomRight());
         path.startNewSubPath (cross.getBottomLeft());
         path.lineTo (cross.getTopRight());
-        g.setColour (headerInk().withAlpha ((juce::uint8) 0xe6));
+        g.setColour (headerInk (theme).withAlpha ((juce::uint8) 0xe6));
         g.strokePath (path, juce::PathStrokeType (juce::jmax (0.1f * logoBounds.getWidth(), 2.0f),
                                                   juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
     }
@@ -130,23 +130,23 @@ void drawHeaderLogo (juce::Graphics& g, juce::Rectangle<float> logoBounds, juce:
     }
     else if (! wordmarkBounds.isEmpty())
     {
-        g.setColour (headerInk().withAlpha ((juce::uint8) 0xe6));
+        g.setColour (headerInk (theme).withAlpha ((juce::uint8) 0xe6));
         g.setFont (makeCaptionFont (wordmarkBounds.getHeight()));
         g.drawText (makerWordmarkText, wordmarkBounds, juce::Justification::centredLeft, false);
     }
 }
 
-juce::Colour titleColour (const TitleLook& look)
+juce::Colour titleColour (const Theme& theme, const TitleLook& look)
 {
     if (look.lit)
         return juce::Colour (0xf56f9cbd);
-    const auto normal = pc::themed (0xededf6f7, 0xedd7e1e4);
+    const auto normal = theme.colour (0xededf6f7, 0xedd7e1e4);
     if (look.hovered && look.enabled)
         return normal.interpolatedWith (juce::Colour (0xff6f9cbd), 0.18f).withAlpha ((juce::uint8) 0xf5);
     return normal;
 }
 
-void drawFreezeGlow (juce::Graphics& g, juce::Rectangle<float> title, float glow)
+void drawFreezeGlow (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> title, float glow)
 {
     glow = juce::jlimit (0.0f, 1.0f, glow);
     const float ex = 16.0f * glow, ey = 7.0f * glow;
@@ -157,7 +157,7 @@ void drawFreezeGlow (juce::Graphics& g, juce::Rectangle<float> title, float glow
     if (ellipse.isEmpty())
         return;
 
-    const bool light = pc::light();
+    const bool light = theme.isLight();
     const auto centre = ellipse.getCentre();
     juce::ColourGradient fill (juce::Colour (0xff6f9cbd).withAlpha ((light ? 0.145f : 0.18f) * glow), centre.x, centre.y,
                                juce::Colours::transparentBlack, centre.x + w / 2.0f, centre.y, true);
@@ -166,44 +166,44 @@ void drawFreezeGlow (juce::Graphics& g, juce::Rectangle<float> title, float glow
     g.fillEllipse (ellipse);
 }
 
-void drawHeaderTitle (juce::Graphics& g, juce::Rectangle<float> title, const juce::Font& font, const TitleLook& look)
+void drawHeaderTitle (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> title, const juce::Font& font, const TitleLook& look)
 {
     g.setFont (font);
     g.setColour (juce::Colour (0x57000000));
     drawKernedText (g, titleText, title.translated (0.0f, 1.0f), juce::Justification::centred, false);
 
     if (look.glow > 0.001f)
-        drawFreezeGlow (g, title, look.glow);
+        drawFreezeGlow (g, theme, title, look.glow);
 
-    g.setColour (titleColour (look));
+    g.setColour (titleColour (theme, look));
     drawKernedText (g, titleText, title, juce::Justification::centred, false);
 
     const bool hoveredAndEnabled = look.hovered && look.enabled;
     g.setColour (look.lit ? juce::Colours::white.withAlpha ((juce::uint8) 0x1a)
-                          : pc::accent().withAlpha (hoveredAndEnabled ? 0.14f : 0.1f));
+                          : pc::accent (theme).withAlpha (hoveredAndEnabled ? 0.14f : 0.1f));
     drawKernedText (g, titleText, title.translated (0.0f, -0.4f), juce::Justification::centred, false);
 }
 
-void drawPresetBox (juce::Graphics& g, juce::Rectangle<float> r)
+void drawPresetBox (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> r)
 {
     if (r.isEmpty())
         return;
 
-    g.setColour (pc::themed (0xffbbc2c8, 0xff141719));
+    g.setColour (theme.colour (0xffbbc2c8, 0xff141719));
     g.fillRoundedRectangle (r, 7.0f);
 
     // Down to transparent at the bottom edge, where one last stop holds the ink's faint trace.
     auto shade = verticalGradient (juce::Colour (0x47000000), juce::Colours::transparentBlack, r);
     shade.addColour (0.42, juce::Colours::transparentBlack);
-    shade.addColour (0.8, headerInk().withAlpha ((juce::uint8) 0x09));
-    shade.addColour (1.0, headerInk().withAlpha ((juce::uint8) 0x05));
+    shade.addColour (0.8, headerInk (theme).withAlpha ((juce::uint8) 0x09));
+    shade.addColour (1.0, headerInk (theme).withAlpha ((juce::uint8) 0x05));
     g.setGradientFill (shade);
     g.fillRoundedRectangle (r, 7.0f);
 
-    g.setColour (headerInk().withAlpha ((juce::uint8) 0x13));
+    g.setColour (headerInk (theme).withAlpha ((juce::uint8) 0x13));
     g.fillRoundedRectangle ({ r.getX() + 4.2f, r.getY() + 1.0f, juce::jmax (r.getWidth() - 8.4f, 0.0f), 1.0f }, 0.5f);
 
-    g.setColour (pc::themed (0x473f4b57, 0x47a7b5b9));
+    g.setColour (theme.colour (0x473f4b57, 0x47a7b5b9));
     g.drawRoundedRectangle (r.reduced (0.5f), 7.0f, 1.0f);
 }
 
@@ -234,17 +234,17 @@ void drawNameLine (juce::Graphics& g, juce::Rectangle<float> r, const juce::Stri
 }
 } // namespace
 
-void drawPresetName (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& name)
+void drawPresetName (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> r, const juce::String& name)
 {
-    drawNameLine (g, r, name, headerInk());
+    drawNameLine (g, r, name, headerInk (theme));
 }
 
-void drawPresetNotice (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& notice)
+void drawPresetNotice (juce::Graphics& g, const Theme& theme, juce::Rectangle<float> r, const juce::String& notice)
 {
-    drawNameLine (g, r, notice, pc::accent());
+    drawNameLine (g, r, notice, pc::accent (theme));
 }
 
-void drawHeaderAccent (juce::Graphics& g, float w, float h)
+void drawHeaderAccent (juce::Graphics& g, const Theme& theme, float w, float h)
 {
     const juce::Colour line (0xff6fa7d8);
     juce::ColourGradient fill (line.withAlpha ((juce::uint8) 0), 0.0f, 0.0f, line.withAlpha ((juce::uint8) 0), w, 0.0f, false);

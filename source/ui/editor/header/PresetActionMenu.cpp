@@ -49,9 +49,10 @@ int PresetActionMenu::panelHeightFor (ActionMenuMode mode) noexcept
     }
 }
 
-PresetActionMenu::PresetActionMenu (const juce::String& name, bool userPresetIsCurrent)
+PresetActionMenu::PresetActionMenu (const juce::String& name, bool userPresetIsCurrent, Theme theme)
     : displayedName (name.trim()),
-      hasUserPreset (userPresetIsCurrent)
+      hasUserPreset (userPresetIsCurrent),
+      lightTheme (theme.isLight())
 {
     nameEditor.setSelectAllWhenFocused (true);
     nameEditor.setMultiLine (false);
@@ -59,11 +60,11 @@ PresetActionMenu::PresetActionMenu (const juce::String& name, bool userPresetIsC
     nameEditor.setFont (makeValueFont (13.0f));
     nameEditor.setIndents (12, 3);
     nameEditor.setJustification (juce::Justification::centredLeft);
-    nameEditor.setColour (juce::TextEditor::backgroundColourId, pc::themed (0xffbdc4ca, 0xff1d1f21));
-    nameEditor.setColour (juce::TextEditor::outlineColourId, pc::themed (0x6b626d78, 0x6b7b8588));
-    nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, pc::themed (0x9e355e7c, 0x9e8db7dc));
-    nameEditor.setColour (juce::TextEditor::textColourId, pc::themed (0xff23303b, 0xffedf6f7));
-    nameEditor.setColour (juce::TextEditor::highlightColourId, pc::themed (0x3d355e7c, 0x3d8db7dc));
+    nameEditor.setColour (juce::TextEditor::backgroundColourId, theme.colour (0xffbdc4ca, 0xff1d1f21));
+    nameEditor.setColour (juce::TextEditor::outlineColourId, theme.colour (0x6b626d78, 0x6b7b8588));
+    nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, theme.colour (0x9e355e7c, 0x9e8db7dc));
+    nameEditor.setColour (juce::TextEditor::textColourId, theme.colour (0xff23303b, 0xffedf6f7));
+    nameEditor.setColour (juce::TextEditor::highlightColourId, theme.colour (0x3d355e7c, 0x3d8db7dc));
     nameEditor.onTextChange = [this] { applyFallbackFont (nameEditor, makeValueFont (13.0f)); };
     nameEditor.onReturnKey = [this] { commitEditor(); };
     nameEditor.onEscapeKey = [this] { cancelEditor(); };
@@ -443,17 +444,18 @@ void PresetActionMenu::showError (const juce::String& message)
 
 void PresetActionMenu::paint (juce::Graphics& g)
 {
+    const Theme theme (lightTheme);
     if (panelBounds.getWidth() < 1 || panelBounds.getHeight() < 1)
         return;
 
-    const bool light = pc::light();
+    const bool light = theme.isLight();
     const auto p = panelBounds.toFloat();
     const juce::Rectangle<float> panel (p.getX() + 0.5f, p.getY() + 0.5f, juce::jmax (p.getWidth() - 1.0f, 0.0f),
                                         juce::jmax (p.getHeight() - 1.0f, 0.0f));
 
-    juce::ColourGradient fill (pc::themed (0xffc0c6cc, 0xff1e2022), panel.getCentreX(), panel.getY(),
-                               pc::themed (0xff9ea9b3, 0xff050607), panel.getCentreX(), panel.getBottom(), false);
-    fill.addColour (0.55, pc::themed (0xffadb3b9, 0xff101314));
+    juce::ColourGradient fill (theme.colour (0xffc0c6cc, 0xff1e2022), panel.getCentreX(), panel.getY(),
+                               theme.colour (0xff9ea9b3, 0xff050607), panel.getCentreX(), panel.getBottom(), false);
+    fill.addColour (0.55, theme.colour (0xffadb3b9, 0xff101314));
     g.setGradientFill (fill);
     g.fillRoundedRectangle (panel, 9.0f);
 
@@ -461,7 +463,7 @@ void PresetActionMenu::paint (juce::Graphics& g)
     g.drawRoundedRectangle ({ panel.getX() + 1.0f, panel.getY() + 1.0f, juce::jmax (panel.getWidth() - 2.0f, 0.0f),
                               juce::jmax (panel.getHeight() - 2.0f, 0.0f) },
                             8.0f, 1.0f);
-    g.setColour (pc::themed (0x85626d78, 0x857b8588));
+    g.setColour (theme.colour (0x85626d78, 0x857b8588));
     g.drawRoundedRectangle (panel, 9.0f, 1.0f);
 
     switch (mode)
@@ -475,7 +477,8 @@ void PresetActionMenu::paint (juce::Graphics& g)
 
 void PresetActionMenu::paintList (juce::Graphics& g)
 {
-    const bool light = pc::light();
+    const Theme theme (lightTheme);
+    const bool light = theme.isLight();
     g.setFont (makeCaptionFont (10.0f));
     const auto items = buildItems();
 
@@ -486,28 +489,28 @@ void PresetActionMenu::paintList (juce::Graphics& g)
 
         if (item.separatorBefore)
         {
-            g.setColour (pc::themed (0x52626d78, 0x527b8588));
+            g.setColour (theme.colour (0x52626d78, 0x527b8588));
             g.drawLine (r.getX() + 4.0f, r.getY() - 4.0f, r.getRight() - 4.0f, r.getY() - 4.0f, 1.0f);
         }
 
         if (i == hoverIndex && item.enabled)
         {
-            g.setColour (pc::themed (0x1b355e7c, 0x1b8db7dc));
+            g.setColour (theme.colour (0x1b355e7c, 0x1b8db7dc));
             g.fillRoundedRectangle (r, 5.0f);
-            g.setColour (pc::themed (0x57355e7c, 0x578db7dc));
+            g.setColour (theme.colour (0x57355e7c, 0x578db7dc));
             g.drawRoundedRectangle ({ r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (r.getWidth() - 1.0f, 0.0f),
                                       juce::jmax (r.getHeight() - 1.0f, 0.0f) },
                                     5.0f, 1.0f);
         }
 
-        auto textColour = item.enabled ? pc::ink().withAlpha (0.9f)
-                                       : pc::secondary().withAlpha (light ? 0.68f : 0.34f);
+        auto textColour = item.enabled ? pc::ink (theme).withAlpha (0.9f)
+                                       : pc::secondary (theme).withAlpha (light ? 0.68f : 0.34f);
         juce::Rectangle<float> text (r.getX() + 10.0f, r.getY(), juce::jmax (r.getWidth() - 20.0f, 0.0f), r.getHeight());
 
         if (item.isToggle)
         {
             const float bx = r.getX() + 10.0f, by = r.getY() + r.getHeight() / 2.0f - 6.0f;
-            g.setColour (pc::secondary());
+            g.setColour (pc::secondary (theme));
             g.drawRoundedRectangle ({ bx, by, 12.0f, 12.0f }, 2.0f, 1.0f);
             if (item.ticked)
             {
@@ -515,10 +518,10 @@ void PresetActionMenu::paintList (juce::Graphics& g)
                 tick.startNewSubPath (bx + 2.5f, by + 6.0f);
                 tick.lineTo (bx + 5.0f, by + 8.5f);
                 tick.lineTo (bx + 10.0f, by + 3.0f);
-                g.setColour (pc::themed (0xff304e65, 0xff6f9cbd));
+                g.setColour (theme.colour (0xff304e65, 0xff6f9cbd));
                 g.strokePath (tick, juce::PathStrokeType (1.6f));
             }
-            textColour = pc::ink();
+            textColour = pc::ink (theme);
             text.removeFromLeft (juce::jmin (text.getWidth(), 20.0f));
         }
 
@@ -529,9 +532,10 @@ void PresetActionMenu::paintList (juce::Graphics& g)
 
 void PresetActionMenu::paintEditor (juce::Graphics& g)
 {
+    const Theme theme (lightTheme);
     const auto p = panelBounds;
     g.setFont (makeCaptionFont (10.0f));
-    g.setColour (pc::themed (0xdb3f4b57, 0xdba7b5b9));
+    g.setColour (theme.colour (0xdb3f4b57, 0xdba7b5b9));
     g.drawText (mode == ActionMenuMode::Rename ? "RENAME CURRENT USER PRESET" : "SAVE USER PRESET AS",
                 juce::Rectangle<int> (p.getX() + 14, p.getY() + 12, juce::jmax (p.getWidth() - 28, 0),
                                       juce::jmin (juce::jmax (p.getHeight() - 24, 0), 24)),
@@ -544,16 +548,17 @@ void PresetActionMenu::paintEditor (juce::Graphics& g)
 
 void PresetActionMenu::paintConfirm (juce::Graphics& g)
 {
+    const Theme theme (lightTheme);
     const auto p = panelBounds;
     const int inner = juce::jmax (p.getHeight() - 24, 0);
     const int r1 = juce::jmin (inner, 24);
     const int width = juce::jmax (p.getWidth() - 28, 0);
 
     g.setFont (makeCaptionFont (10.0f));
-    g.setColour (pc::themed (0xeb23303b, 0xebedf6f7));
+    g.setColour (theme.colour (0xeb23303b, 0xebedf6f7));
     g.drawText ("DELETE CURRENT USER PRESET?", juce::Rectangle<int> (p.getX() + 14, p.getY() + 12, width, r1),
                 juce::Justification::centredLeft, true);
-    g.setColour (pc::themed (0xad3f4b57, 0xada7b5b9));
+    g.setColour (theme.colour (0xad3f4b57, 0xada7b5b9));
     drawFallbackText (g, displayedName, juce::Rectangle<int> (p.getX() + 14, p.getY() + 12 + r1, width, juce::jmin (inner - r1, 24)).toFloat(),
                       juce::Justification::centredLeft, true);
 
@@ -564,11 +569,12 @@ void PresetActionMenu::paintConfirm (juce::Graphics& g)
 
 void PresetActionMenu::drawError (juce::Graphics& g)
 {
+    const Theme theme (lightTheme);
     if (errorText.isEmpty())
         return;
     // The narrower value font: the longest message, the list of forbidden characters, must fit.
     g.setFont (makeValueFont (11.0f));
-    g.setColour (pc::themed (0xb8394852, 0x85ffffff));
+    g.setColour (theme.colour (0xb8394852, 0x85ffffff));
     g.drawText (errorText, errorLine (panelBounds, mode), juce::Justification::centredLeft, true);
 }
 
@@ -580,16 +586,17 @@ void PresetActionMenu::drawDialogButtons (juce::Graphics& g, const juce::String&
 
 void PresetActionMenu::drawDialogButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool primary)
 {
+    const Theme theme (lightTheme);
     if (r.isEmpty())
         return;
-    g.setColour (primary ? pc::accent().withAlpha (0.2f) : pc::rule().withAlpha (0.13f));
+    g.setColour (primary ? pc::accent (theme).withAlpha (0.2f) : pc::rule (theme).withAlpha (0.13f));
     g.fillRoundedRectangle (r, 5.0f);
-    g.setColour (primary ? pc::accent().withAlpha (0.58f) : pc::secondary().withAlpha (0.38f));
+    g.setColour (primary ? pc::accent (theme).withAlpha (0.58f) : pc::secondary (theme).withAlpha (0.38f));
     g.drawRoundedRectangle ({ r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (r.getWidth() - 1.0f, 0.0f),
                               juce::jmax (r.getHeight() - 1.0f, 0.0f) },
                             5.0f, 1.0f);
     g.setFont (makeCaptionFont (10.0f));
-    g.setColour (primary ? pc::themed (0xe623303b, 0xe6edf6f7) : pc::themed (0xe63f4b57, 0xe6a7b5b9));
+    g.setColour (primary ? theme.colour (0xe623303b, 0xe6edf6f7) : theme.colour (0xe63f4b57, 0xe6a7b5b9));
     drawKernedText (g, text, r, juce::Justification::centred, true);
 }
 } // namespace tarvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/components/look/TarvelTheme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -34,7 +36,7 @@ public:
     static constexpr int panelWidth = 292;
     static int panelHeightFor (ActionMenuMode mode) noexcept;
 
-    PresetActionMenu (const juce::String& name, bool hasUserPreset);
+    PresetActionMenu (const juce::String& name, bool hasUserPreset, Theme theme = {});
     ~PresetActionMenu() override;
 
     std::function<bool (juce::String)> onSaveUserPreset;

@@ -389,8 +389,8 @@ void TarvelHeader::openActionMenu()
     showNotice ({});
     if (! announceOverlay())
         return;
-    // The menu takes this window's theme, whichever window painted last.
-    const ScopedTheme theme (themeOf (*this));
+    // The menu takes this window's theme.
+    const auto theme = themeOf (*this);
 
     if (actionMenu != nullptr)
     {
@@ -399,9 +399,8 @@ void TarvelHeader::openActionMenu()
     }
     closePresetBrowser (false);
 
-    actionMenu = std::make_unique<PresetActionMenu> (getDisplayedPresetName(), userPresetName.isNotEmpty());
+    actionMenu = std::make_unique<PresetActionMenu> (getDisplayedPresetName(), userPresetName.isNotEmpty(), theme);
     auto& menu = *actionMenu;
-    menu.setLightTheme (isLightTheme());
     menu.setContextHelpTicked (contextHelpShown);
 
     const juce::Component::SafePointer<TarvelHeader> self (this);
@@ -418,7 +417,7 @@ void TarvelHeader::openActionMenu()
         if (self == nullptr)
             return;
         if (self->actionMenu != nullptr)
-            self->actionMenu->setLightTheme (themeOf (*self) == 1);
+            self->actionMenu->setLightTheme (themeOf (*self).isLight());
         self->repaint();
     };
     menu.onToggleContextHelp = forwardTo (self, &TarvelHeader::onToggleContextHelp);
@@ -446,7 +445,6 @@ void TarvelHeader::togglePresetBrowser()
     showNotice ({});
     if (! announceOverlay())
         return;
-    const ScopedTheme theme (themeOf (*this));
     closeActionMenu();
 
     if (presetBrowser != nullptr)
@@ -506,9 +504,9 @@ void TarvelHeader::resized()
 
 void TarvelHeader::paint (juce::Graphics& g)
 {
-    const ScopedTheme theme (themeOf (*this));
+    const auto theme = themeOf (*this);
     const auto w = (float) getWidth(), h = (float) getHeight();
-    drawHeaderPanel (g, w, h);
+    drawHeaderPanel (g, theme, w, h);
 
     // The images are reduced to the pixels they cover, so they stay sharp at any display scale.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -517,19 +515,19 @@ void TarvelHeader::paint (juce::Graphics& g)
     const auto& word = layout.logo.wordmark;
     const juce::Rectangle<float> wordmarkTarget (std::trunc (word.getX()), std::trunc (word.getY()),
                                                  std::trunc (word.getWidth()), std::trunc (word.getHeight()));
-    drawHeaderLogo (g, layout.logo.logo, layout.logo.wordmark,
+    drawHeaderLogo (g, theme, layout.logo.logo, layout.logo.wordmark,
                     imageFor (logoCache, logoSource, logoSource.getBounds(), layout.logo.logo, scale),
                     imageFor (wordmarkCache, wordmarkSource, wordmarkRegion(), wordmarkTarget, scale));
 
-    drawHeaderTitle (g, layout.title.title, makeTitleFont ((float) layout.title.fontSize),
+    drawHeaderTitle (g, theme, layout.title.title, makeTitleFont ((float) layout.title.fontSize),
                      { freezeActive, freezeEnabled, freezeHovered, freezeGlow });
 
-    drawPresetBox (g, layout.presetBox.toFloat());
+    drawPresetBox (g, theme, layout.presetBox.toFloat());
     if (notice.isNotEmpty())
-        drawPresetNotice (g, layout.presetName.toFloat(), notice);
+        drawPresetNotice (g, theme, layout.presetName.toFloat(), notice);
     else
-        drawPresetName (g, layout.presetName.toFloat(), getShownPresetName());
-    drawHeaderAccent (g, w, h);
+        drawPresetName (g, theme, layout.presetName.toFloat(), getShownPresetName());
+    drawHeaderAccent (g, theme, w, h);
 }
 
 void TarvelHeader::timerCallback()

@@ -12,9 +12,7 @@ using juce::Colour;
 using juce::ColourGradient;
 using Rect = juce::Rectangle<float>;
 
-float pick (float light, float dark) noexcept { return isLightTheme() ? light : dark; }
-
-Colour accent() { return themeColour (0xff355e7c, 0xff8db7dc); }
+Colour accent (const Theme& theme) { return theme.colour (0xff355e7c, 0xff8db7dc); }
 Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
 Colour black (float alpha) { return juce::Colours::black.withAlpha (alpha); }
 Colour withAlphaByte (Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
@@ -70,12 +68,12 @@ void fillWith (juce::Graphics& g, ColourGradient gradient, Rect area)
     g.fillRect (area);
 }
 
-void drawFlatFace (juce::Graphics& g, Rect i, float c)
+void drawFlatFace (juce::Graphics& g, const Theme& theme, Rect i, float c)
 {
-    const bool light = isLightTheme();
+    const bool light = theme.isLight();
     const float ix = i.getX(), iy = i.getY(), iw = i.getWidth(), ih = i.getHeight(), icx = ix + iw / 2;
 
-    ColourGradient face (themeColour (0xffb6c0c9, 0xff151f27), ix, iy, themeColour (0xffa6b2be, 0xff05080b), ix + iw, iy + ih, false);
+    ColourGradient face (theme.colour (0xffb6c0c9, 0xff151f27), ix, iy, theme.colour (0xffa6b2be, 0xff05080b), ix + iw, iy + ih, false);
     face.addColour (0.34, light ? Colour (0xffb4bec8).withAlpha (0.96f) : Colour (0xff1a242d).withAlpha (0.92f));
     face.addColour (0.64, light ? Colour (0xffa9b4be) : Colour (0xff090f15).withAlpha (0.96f));
     g.setGradientFill (face);
@@ -86,21 +84,21 @@ void drawFlatFace (juce::Graphics& g, Rect i, float c)
     clippedToRounded (g, i, c - 1, [&]
     {
         auto glow = vertical (withAlphaByte (juce::Colours::white, 7), icx, iy, transparent, iy + 0.62f * ih);
-        glow.addColour (0.42, withAlphaByte (accent(), 4));
+        glow.addColour (0.42, withAlphaByte (accent (theme), 4));
         fillWith (g, glow, { ix, iy, iw, 0.62f * ih });
 
         auto shade = vertical (transparent, icx, iy + 0.42f * ih, withAlphaByte (juce::Colours::black, 46), iy + ih);
         shade.addColour (0.48, transparent);
         fillWith (g, shade, i);
 
-        g.setColour (withAlphaByte (accent(), 8));
+        g.setColour (withAlphaByte (accent (theme), 8));
         g.fillRect (nonNegative (ix + 0.65f * c, iy + 1, iw - 1.3f * c, 1));
     });
 }
 
-void drawNormalFace (juce::Graphics& g, Rect i, float c, bool p, float cx)
+void drawNormalFace (juce::Graphics& g, const Theme& theme, Rect i, float c, bool p, float cx)
 {
-    const bool light = isLightTheme();
+    const bool light = theme.isLight();
     const float ix = i.getX(), iy = i.getY(), iw = i.getWidth(), ih = i.getHeight(), icx = ix + iw / 2;
 
     const Colour T (light ? (p ? 0xffbec8d1 : 0xffbdc7d0) : (p ? 0xff23292c : 0xff1d2224));
@@ -130,15 +128,15 @@ void drawNormalFace (juce::Graphics& g, Rect i, float c, bool p, float cx)
     {
         const float g1 = std::min (p ? 112.0f : 70.0f, 0.48f * ih);
         auto glow = vertical (white (light ? (p ? 0.019f : 0.015f) : (p ? 0.044f : 0.033f)), cx, iy + 1, transparent, iy + g1);
-        glow.addColour (0.34, accent().withAlpha (p ? 0.014f : 0.01f));
+        glow.addColour (0.34, accent (theme).withAlpha (p ? 0.014f : 0.01f));
         glow.addColour (0.74, white (p ? 0.006f : 0.004f));
         fillWith (g, glow, { ix, iy, iw, g1 });
 
         const float f = p ? 0.54f : 0.62f, ym = iy + ih / 2;
         auto band = horizontal (transparent, cx - f * iw, transparent, cx + f * iw, ym);
-        band.addColour (0.23, accent().withAlpha (p ? 0.01f : 0.007f));
+        band.addColour (0.23, accent (theme).withAlpha (p ? 0.01f : 0.007f));
         band.addColour (0.5, white (light ? (p ? 0.018f : 0.014f) : (p ? 0.043f : 0.031f)));
-        band.addColour (0.77, accent().withAlpha (p ? 0.008f : 0.006f));
+        band.addColour (0.77, accent (theme).withAlpha (p ? 0.008f : 0.006f));
         fillWith (g, band, i);
 
         const float e = std::min (p ? 148.0f : 88.0f, 0.19f * iw);
@@ -161,7 +159,7 @@ void drawNormalFace (juce::Graphics& g, Rect i, float c, bool p, float cx)
     });
 }
 
-void drawScrews (juce::Graphics& g, Rect r, bool primary, bool allCornerScrews)
+void drawScrews (juce::Graphics& g, const Theme& theme, Rect r, bool primary, bool allCornerScrews)
 {
     const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     const float s = juce::jlimit (7.0f, 12.0f, 0.06f * std::min (w, h));
@@ -171,38 +169,38 @@ void drawScrews (juce::Graphics& g, Rect r, bool primary, bool allCornerScrews)
     {
         if (allCornerScrews)
         {
-            drawScrew (g, { x + o, y + o }, s);
-            drawScrew (g, { x + o, y + h - o }, s);
-            drawScrew (g, { x + w - o, y + o }, s);
-            drawScrew (g, { x + w - o, y + h - o }, s);
+            drawScrew (g, theme, { x + o, y + o }, s);
+            drawScrew (g, theme, { x + o, y + h - o }, s);
+            drawScrew (g, theme, { x + w - o, y + o }, s);
+            drawScrew (g, theme, { x + w - o, y + h - o }, s);
         }
         else
         {
-            drawScrew (g, { x + o, y + h / 2 }, s);
-            drawScrew (g, { x + w - o, y + h / 2 }, s);
+            drawScrew (g, theme, { x + o, y + h / 2 }, s);
+            drawScrew (g, theme, { x + w - o, y + h / 2 }, s);
         }
         return;
     }
 
     if (w <= 150 || h <= 90)
         return;
-    drawScrew (g, { x + o, y + o }, s);
-    drawScrew (g, { x + o, y + h - o }, s);
+    drawScrew (g, theme, { x + o, y + o }, s);
+    drawScrew (g, theme, { x + o, y + h - o }, s);
     if (allCornerScrews || w > 250)
     {
-        drawScrew (g, { x + w - o, y + o }, s);
-        drawScrew (g, { x + w - o, y + h - o }, s);
+        drawScrew (g, theme, { x + w - o, y + o }, s);
+        drawScrew (g, theme, { x + w - o, y + h - o }, s);
     }
 }
 } // namespace
 
-void drawEditorFrame (juce::Graphics& g, float W, float H)
+void drawEditorFrame (juce::Graphics& g, const Theme& theme, float W, float H)
 {
-    drawEditorFrameFace (g, W, H);
-    drawEditorFrameOutline (g, W, H);
+    drawEditorFrameFace (g, theme, W, H);
+    drawEditorFrameOutline (g, theme, W, H);
 }
 
-void drawEditorFrameFace (juce::Graphics& g, float W, float H)
+void drawEditorFrameFace (juce::Graphics& g, const Theme& theme, float W, float H)
 {
     const float w2 = std::max (0.0f, W - 2), h2 = std::max (0.0f, H - 2);
 
@@ -211,13 +209,13 @@ void drawEditorFrameFace (juce::Graphics& g, float W, float H)
         juce::Graphics::ScopedSaveState save (g);
         for (const auto& covered : sectionPanelOpaqueArea ({ 1, 1, w2, h2 }, 12))
             g.excludeClipRegion (covered);
-        g.setGradientFill (vertical (themeColour (0xff9da6af, 0xff07090a), 0, 0, themeColour (0xff737f8a, 0xff010202), H));
+        g.setGradientFill (vertical (theme.colour (0xff9da6af, 0xff07090a), 0, 0, theme.colour (0xff737f8a, 0xff010202), H));
         g.fillRect (Rect (0, 0, W, H));
     }
 
-    const Colour stops[] { themeColour (0xffa2aab2, 0xff1c2225), themeColour (0xff919ba5, 0xff0b0e10),
-                           themeColour (0xff89929c, 0xff050607), themeColour (0xffa3acb5, 0xff15191b),
-                           themeColour (0xff727e89, 0xff010202) };
+    const Colour stops[] { theme.colour (0xffa2aab2, 0xff1c2225), theme.colour (0xff919ba5, 0xff0b0e10),
+                           theme.colour (0xff89929c, 0xff050607), theme.colour (0xffa3acb5, 0xff15191b),
+                           theme.colour (0xff727e89, 0xff010202) };
     auto face = vertical (stops[0], w2 / 2 + 1, 1, stops[4], h2 + 1);
     face.addColour (0.12, stops[1]);
     face.addColour (0.48, stops[2]);
@@ -230,49 +228,49 @@ void drawEditorFrameFace (juce::Graphics& g, float W, float H)
     brushedTexture (g, inner, 10, 0.32f, hasNoZeroChannel ({ stops[0], stops[1], stops[2], stops[3], stops[4] }));
 }
 
-void drawEditorFrameOutline (juce::Graphics& g, float W, float H)
+void drawEditorFrameOutline (juce::Graphics& g, const Theme& theme, float W, float H)
 {
-    const bool light = isLightTheme();
+    const bool light = theme.isLight();
     const float w2 = std::max (0.0f, W - 2), h2 = std::max (0.0f, H - 2);
     const auto inner = nonNegative (3, 3, w2 - 4, h2 - 4);
 
     g.setColour (black (light ? 0.3f : 0.9f));
     g.drawRoundedRectangle ({ 1, 1, w2, h2 }, 12, 2.2f);
-    g.setColour (withAlphaByte (themeColour (0xff23303b, 0xffedf6f7), 33));
+    g.setColour (withAlphaByte (theme.colour (0xff23303b, 0xffedf6f7), 33));
     g.drawRoundedRectangle (inner, 10, 1.0f);
     g.setColour (black (light ? 0.18f : 0.55f));
     g.drawRoundedRectangle (nonNegative (6, 6, w2 - 10, h2 - 10), 8, 0.8f);
 }
 
-void drawEditorFooter (juce::Graphics& g, float W, float H)
+void drawEditorFooter (juce::Graphics& g, const Theme& theme, float W, float H)
 {
     const float footerH = std::min ((float) std::max (12, juce::roundToInt (H * 0.03f)), H);
     const float top = H - footerH;
-    g.setGradientFill (vertical (transparent, W / 2, top, black (pick (0.18f, 0.78f)), H));
+    g.setGradientFill (vertical (transparent, W / 2, top, black (theme.pick (0.18f, 0.78f)), H));
     g.fillRect (Rect (0, top, W, footerH));
-    g.setColour (withAlphaByte (accent(), 41));
+    g.setColour (withAlphaByte (accent (theme), 41));
     g.fillRect (Rect (0, top, W, 1));
 }
 
-void drawSectionPanel (juce::Graphics& g, Rect r, float c, bool primary, bool flatStrip, bool allCornerScrews)
+void drawSectionPanel (juce::Graphics& g, const Theme& theme, Rect r, float c, bool primary, bool flatStrip, bool allCornerScrews)
 {
-    drawSectionPanelBody (g, r, c, primary, flatStrip);
-    drawSectionPanelScrews (g, r, primary, flatStrip, allCornerScrews);
+    drawSectionPanelBody (g, theme, r, c, primary, flatStrip);
+    drawSectionPanelScrews (g, theme, r, primary, flatStrip, allCornerScrews);
 }
 
-void drawSectionPanelScrews (juce::Graphics& g, Rect r, bool primary, bool flatStrip, bool allCornerScrews)
+void drawSectionPanelScrews (juce::Graphics& g, const Theme& theme, Rect r, bool primary, bool flatStrip, bool allCornerScrews)
 {
     if (r.getWidth() > 0 && r.getHeight() > 0 && ! flatStrip)
-        drawScrews (g, r, primary, allCornerScrews);
+        drawScrews (g, theme, r, primary, allCornerScrews);
 }
 
-void drawSectionPanelBody (juce::Graphics& g, Rect r, float c, bool primary, bool flatStrip)
+void drawSectionPanelBody (juce::Graphics& g, const Theme& theme, Rect r, float c, bool primary, bool flatStrip)
 {
     const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     if (w <= 0 || h <= 0)
         return;
 
-    const bool light = isLightTheme();
+    const bool light = theme.isLight();
     const float d = flatStrip ? 1.0f : 2.0f;
     const auto i = nonNegative (x + d, y + d, w - 2 * d, h - 2 * d);
     const float ix = i.getX(), iy = i.getY(), iw = i.getWidth(), ih = i.getHeight();
@@ -283,15 +281,15 @@ void drawSectionPanelBody (juce::Graphics& g, Rect r, float c, bool primary, boo
         juce::Graphics::ScopedSaveState save (g);
         for (const auto& covered : sectionPanelOpaqueArea (r, c))
             g.excludeClipRegion (covered);
-        const float shadowOffset = pick (1.4f, 2.0f);
-        g.setColour (black (pick (0.2f, 0.46f)));
+        const float shadowOffset = theme.pick (1.4f, 2.0f);
+        g.setColour (black (theme.pick (0.2f, 0.46f)));
         g.fillRoundedRectangle ({ x - 1, y + shadowOffset - 1, w + 2, h + 2 }, c + 1.5f);
     }
 
-    auto rim = vertical (themeColour (0xffbec8d1, 0xff30363a), cx, y, themeColour (0xff8e9ca9, 0xff020303), y + h);
-    rim.addColour (0.16, themeColour (0xffa5b1bc, 0xff171b1e));
-    rim.addColour (0.56, themeColour (0xffa6b2be, 0xff080a0b));
-    rim.addColour (0.9, themeColour (0xffc6cfd7, 0xff181c1f));
+    auto rim = vertical (theme.colour (0xffbec8d1, 0xff30363a), cx, y, theme.colour (0xff8e9ca9, 0xff020303), y + h);
+    rim.addColour (0.16, theme.colour (0xffa5b1bc, 0xff171b1e));
+    rim.addColour (0.56, theme.colour (0xffa6b2be, 0xff080a0b));
+    rim.addColour (0.9, theme.colour (0xffc6cfd7, 0xff181c1f));
     g.setGradientFill (rim);
     {
         // The normal face is opaque: the rim shows only around it.
@@ -303,9 +301,9 @@ void drawSectionPanelBody (juce::Graphics& g, Rect r, float c, bool primary, boo
     }
 
     if (flatStrip)
-        drawFlatFace (g, i, c);
+        drawFlatFace (g, theme, i, c);
     else
-        drawNormalFace (g, i, c, primary, cx);
+        drawNormalFace (g, theme, i, c, primary, cx);
     const float t = c - 1.5f;
 
     clippedToRounded (g, i, t, [&]
@@ -319,26 +317,26 @@ void drawSectionPanelBody (juce::Graphics& g, Rect r, float c, bool primary, boo
         shadow.addColour (0.86, black (b * 0.6f));
         fillWith (g, shadow, { x, y + h - sh, w, sh });
 
-        g.setColour (flatStrip ? withAlphaByte (accent(), 117) : primary ? white (pick (0.38f, 0.18f)) : sectionHighlightColour());
+        g.setColour (flatStrip ? withAlphaByte (accent (theme), 117) : primary ? white (theme.pick (0.38f, 0.18f)) : theme.sectionHighlight());
         g.fillRect (nonNegative (ix + c / 2, iy + 0.8f, iw - c, 1));
     });
 
-    g.setColour (black (pick (0.32f, 0.86f)));
+    g.setColour (black (theme.pick (0.32f, 0.86f)));
     g.drawRoundedRectangle (nonNegative (x + 0.5f, y + 0.5f, w - 1, h - 1), c, 1.35f);
 
     if (flatStrip)
-        g.setColour (accent().withAlpha (0.58f));
+        g.setColour (accent (theme).withAlpha (0.58f));
     else if (primary)
         g.setColour (light ? Colour (0xff626d78).withAlpha (0.78f) : Colour (0xff7c888c).withAlpha (0.76f));
     else
-        g.setColour (sectionMutedColour());
+        g.setColour (theme.sectionMuted());
     g.drawRoundedRectangle (nonNegative (ix + 0.5f, iy + 0.5f, iw - 1, ih - 1), t, 1.0f);
 
     g.setColour (white (light ? (flatStrip ? 0.34f : 0.28f) : (flatStrip ? 0.1f : 0.07f)));
     g.drawRoundedRectangle (nonNegative (ix + 2, iy + 2, iw - 4, ih - 4), std::max (1.0f, c - 3), 0.65f);
 }
 
-void drawSectionTitle (juce::Graphics& g, Rect a, const juce::String& title, bool primary, bool compact, Rect panel,
+void drawSectionTitle (juce::Graphics& g, const Theme& theme, Rect a, const juce::String& title, bool primary, bool compact, Rect panel,
                        float leftPad, float rightPad, SectionTitleScale rowScale)
 {
     if (a.getWidth() <= 0 || a.getHeight() <= 0)
@@ -347,7 +345,7 @@ void drawSectionTitle (juce::Graphics& g, Rect a, const juce::String& title, boo
     const auto fit = fitSectionTitle (a, title, compact, panel, leftPad, rightPad, rowScale);
     const float lineY = a.getY() + a.getHeight() / 2;
 
-    g.setColour (Colour (themeColour (0xff304e65, 0xff6f9cbd)).withAlpha (primary ? 0.58f : 0.38f));
+    g.setColour (Colour (theme.colour (0xff304e65, 0xff6f9cbd)).withAlpha (primary ? 0.58f : 0.38f));
     const float leftEnd = fit.boxX - fit.gap;
     if (leftEnd - fit.spanStart > fit.gap)
         g.fillRect (Rect (fit.spanStart, lineY, leftEnd - fit.spanStart, 1));
@@ -355,8 +353,8 @@ void drawSectionTitle (juce::Graphics& g, Rect a, const juce::String& title, boo
     if (fit.spanEnd - rightStart > fit.gap)
         g.fillRect (Rect (rightStart, lineY, fit.spanEnd - rightStart, 1));
 
-    const int alpha = isLightTheme() ? 255 : (primary ? 230 : 204);
-    g.setColour (withAlphaByte (themeColour (0xff2b465b, 0xff6f9cbd), alpha));
+    const int alpha = theme.isLight() ? 255 : (primary ? 230 : 204);
+    g.setColour (withAlphaByte (theme.colour (0xff2b465b, 0xff6f9cbd), alpha));
     g.setFont (fit.font);
     drawKernedText (g, title, Rect (fit.boxX, a.getY(), fit.boxWidth, a.getHeight()), juce::Justification::centred, false);
 }
@@ -445,17 +443,17 @@ void fineGrain (juce::Graphics& g, Rect r, float c, float strength, bool faceWit
 
 } // namespace
 
-void drawScrew (juce::Graphics& g, juce::Point<float> centre, float s)
+void drawScrew (juce::Graphics& g, const Theme& theme, juce::Point<float> centre, float s)
 {
     const float px = centre.x, py = centre.y;
     // Everything below lies within the head and its rim's stroke: a screw outside the clip draws nothing.
     if (! g.clipRegionIntersects (Rect (px - s / 2, py - s / 2, s, s).expanded (2.0f).getSmallestIntegerContainer()))
         return;
-    const Colour ringColour = themeColour (0xff23303b, 0xffedf6f7);
+    const Colour ringColour = theme.colour (0xff23303b, 0xffedf6f7);
 
-    auto head = ColourGradient (themeColour (0xff687480, 0xff31373a), px - s / 2, py - s / 2,
-                                themeColour (0xff293640, 0xff030404), px + s / 2, py + s / 2, false);
-    head.addColour (0.44, themeColour (0xff48535f, 0xff121619));
+    auto head = ColourGradient (theme.colour (0xff687480, 0xff31373a), px - s / 2, py - s / 2,
+                                theme.colour (0xff293640, 0xff030404), px + s / 2, py + s / 2, false);
+    head.addColour (0.44, theme.colour (0xff48535f, 0xff121619));
     g.setGradientFill (head);
     g.fillEllipse (px - s / 2, py - s / 2, s, s);
 

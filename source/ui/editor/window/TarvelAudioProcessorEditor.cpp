@@ -6,7 +6,6 @@
 #include "ui/components/look/TarvelTheme.h"
 #include "ui/editor/window/EditorSize.h"
 #include "ui/components/render/ComponentPicture.h"
-#include "ui/editor/window/ThemedPainting.h"
 
 using tarvel::PresetLockGroup;
 using tarvel::SectionKind;
@@ -39,11 +38,7 @@ bool isUiFlagSet (int bits, UiFlag flag) { return (bits & (1 << (int) flag)) != 
 TarvelAudioProcessorEditor::TarvelAudioProcessorEditor (TarvelAudioProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
 {
-    // Every new window opens dark, whatever an earlier one chose; each then paints in its own theme.
-    tarvel::currentTheme = 0;
-    lookAndFeel.applyTheme();
-    setCachedComponentImage (new tarvel::ThemedPainting (*this, [this] { return lookAndFeel.getTheme(); }));
-
+    // Every new window opens dark (its look-and-feel's first theme), whatever an earlier one chose.
     setLookAndFeel (&lookAndFeel);
     // The background covers the whole window: nothing below it is painted.
     setOpaque (true);
@@ -200,7 +195,6 @@ TarvelAudioProcessorEditor::~TarvelAudioProcessorEditor()
 
     setConstrainer (nullptr);
     setLookAndFeel (nullptr);
-    setCachedComponentImage (nullptr);
 }
 
 const TarvelAudioProcessorEditor::EngineTraits& TarvelAudioProcessorEditor::engineTraits() const

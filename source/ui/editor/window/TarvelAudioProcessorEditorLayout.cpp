@@ -57,7 +57,6 @@ void placeFaces (Card& card, const std::array<juce::Rectangle<int>, N>& rects,
 
 void TarvelAudioProcessorEditor::resized()
 {
-    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
     processorRef.setEditorSize (std::max (0, getWidth()), std::max (0, getHeight()));
     background.setBounds (getLocalBounds());
     header.setBounds (0, 0, getWidth(), 64);
@@ -87,10 +86,10 @@ void TarvelAudioProcessorEditor::resized()
 void TarvelAudioProcessorEditor::shareKnobCaptions()
 {
     // The knobs seen side by side (one face of a card) share one caption size and one narrowing.
-    const auto share = [] (std::initializer_list<tarvel::TarvelKnob*> knobs)
+    const auto share = [theme = lookAndFeel.getTheme()] (std::initializer_list<tarvel::TarvelKnob*> knobs)
     {
         const std::vector<const tarvel::TarvelKnob*> row (knobs.begin(), knobs.end());
-        const auto fit = tarvel::fitKnobCaptions (row);
+        const auto fit = tarvel::fitKnobCaptions (theme, row);
         for (auto* knob : knobs)
             knob->setCaptionFit (fit);
     };
@@ -201,7 +200,7 @@ void TarvelAudioProcessorEditor::placeOnBackground (tarvel::TarvelFlipCard& card
 
 void TarvelAudioProcessorEditor::paintCardPanel (juce::Graphics& g, const tarvel::TarvelFlipCard& card, SectionKind kind)
 {
-    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
+    const auto theme = lookAndFeel.getTheme();
     const bool space = kind == SectionKind::Space;
     const auto bounds = card.getLocalBounds().toFloat();
     const auto corner = sectionCornerOf (kind);
@@ -217,7 +216,7 @@ void TarvelAudioProcessorEditor::paintCardPanel (juce::Graphics& g, const tarvel
     }
     // Each face shows its section's panel over the background (which holds the SPACE and MODULATION panels
     // as well, to show beside a turning card: their antialiased edges are drawn twice, as ever).
-    tarvel::drawSectionPanel (g, bounds, corner, space, false, kind != SectionKind::Shimmer);
+    tarvel::drawSectionPanel (g, theme, bounds, corner, space, false, kind != SectionKind::Shimmer);
 }
 
 juce::Image TarvelAudioProcessorEditor::backgroundUnder (const tarvel::TarvelFlipCard& card, float scale, juce::Point<float> devicePosition,
@@ -233,9 +232,9 @@ juce::Image TarvelAudioProcessorEditor::backgroundUnder (const tarvel::TarvelFli
 
 void TarvelAudioProcessorEditor::paintBackground (juce::Graphics& g)
 {
-    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
+    const auto theme = lookAndFeel.getTheme();
     const auto W = (float) getWidth(), H = (float) getHeight();
-    tarvel::drawEditorFrame (g, W, H);
+    tarvel::drawEditorFrame (g, theme, W, H);
 
     const auto layout = tarvel::layoutSections (getLocalBounds(), isShimmerEngine());
     const auto clip = g.getClipBounds();
@@ -243,17 +242,18 @@ void TarvelAudioProcessorEditor::paintBackground (juce::Graphics& g)
         if (section.bounds.getWidth() > 0 && section.bounds.getHeight() > 0 && clip.intersects (section.bounds.expanded (2, 4)))
             paintSection (g, section, layout);
 
-    tarvel::drawEditorFooter (g, W, H);
+    tarvel::drawEditorFooter (g, theme, W, H);
 }
 
 void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSection& section, const tarvel::SectionLayout& layout)
 {
+    const auto theme = lookAndFeel.getTheme();
     const auto bounds = section.bounds.toFloat();
     const auto clippedPanel = [&] (float corner, bool primary)
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (section.bounds);
-        tarvel::drawSectionPanel (g, bounds, corner, primary, false, true);
+        tarvel::drawSectionPanel (g, theme, bounds, corner, primary, false, true);
     };
 
     switch (section.kind)
@@ -283,19 +283,19 @@ void TarvelAudioProcessorEditor::paintSection (juce::Graphics& g, const EditorSe
     }
 
     const bool strip = section.kind == SectionKind::ShimmerPitch;
-    tarvel::drawSectionPanel (g, bounds, sectionCornerOf (section.kind), section.primary, strip,
+    tarvel::drawSectionPanel (g, theme, bounds, sectionCornerOf (section.kind), section.primary, strip,
                               ! strip && section.kind != SectionKind::Shimmer);
     if (strip)
         return;
     const auto style = tarvel::sectionTitleStyle (section.kind, layout.count == 6);
-    tarvel::drawSectionTitle (g, tarvel::sectionTitleArea (section.bounds).toFloat(), section.title, section.primary,
+    tarvel::drawSectionTitle (g, theme, tarvel::sectionTitleArea (section.bounds).toFloat(), section.title, section.primary,
                               style.compact, bounds, style.leftPad, style.rightPad,
                               tarvel::fitSectionTitleRow (layout, section));
 }
 
 void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Rectangle<float> face, bool back, SectionKind kind)
 {
-    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
+    const auto theme = lookAndFeel.getTheme();
     const bool space = kind == SectionKind::Space;
     if (space && back)
         return; // the Sculpt view draws its own title
@@ -303,6 +303,6 @@ void TarvelAudioProcessorEditor::paintFaceHeader (juce::Graphics& g, juce::Recta
     const EditorSection section { face.toNearestInt(), "", kind, space };
     const auto title = back ? tarvel::backFaceTitle (kind) : tarvel::frontFaceTitle (kind);
     const auto style = tarvel::sectionTitleStyle (kind, isShimmerEngine());
-    tarvel::drawSectionTitle (g, tarvel::sectionTitleArea (section.bounds).toFloat(), title, space, style.compact, face,
+    tarvel::drawSectionTitle (g, theme, tarvel::sectionTitleArea (section.bounds).toFloat(), title, space, style.compact, face,
                               style.leftPad, style.rightPad, titleScales[(size_t) kind]);
 }

@@ -81,7 +81,6 @@ bool TarvelAudioProcessorEditor::sculptFaceOnScreen()
 
 void TarvelAudioProcessorEditor::timerCallback()
 {
-    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
     updateContextHelpWindow();
 
     if (sculptView != nullptr && sculptCard != nullptr)
@@ -146,13 +145,11 @@ void TarvelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
     // Another instance on the same library changed a preset, a favourite or a rating.
     if (source == static_cast<juce::ChangeBroadcaster*> (&processorRef.getPresetLibrary()))
     {
-        const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
         refreshPresetLists (false);
         return;
     }
     if (source != static_cast<juce::ChangeBroadcaster*> (&processorRef))
         return;
-    const tarvel::ScopedTheme theme (lookAndFeel.getTheme());
 
     updateContextHelpWindow();
 
@@ -303,11 +300,11 @@ void TarvelAudioProcessorEditor::toggleContextHelp()
 
 void TarvelAudioProcessorEditor::toggleTheme()
 {
-    // This window's own theme turns over; it becomes the current one, as the window acts now.
-    tarvel::currentTheme = lookAndFeel.getTheme() != 1 ? 1 : 0;
-    lookAndFeel.applyTheme();
+    // This window's own theme turns over; other windows keep theirs.
+    const tarvel::Theme turned (! lookAndFeel.getTheme().isLight());
+    lookAndFeel.setTheme (turned);
     shareKnobCaptions(); // the light theme narrows captions where the dark one may not
-    tarvel::saveUiPreferences (tarvel::currentTheme == 1);
+    tarvel::saveUiPreferences (turned.isLight());
 
     // Everything in the window is painted again, every buffered picture with it.
     sendLookAndFeelChange();

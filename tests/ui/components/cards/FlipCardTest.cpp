@@ -40,7 +40,7 @@ struct ControlStandIn : juce::Component
     {
         const auto r = getLocalBounds().toFloat().reduced (4.0f);
         const auto side = juce::jmin (r.getWidth(), r.getHeight());
-        g.setColour (secondaryTextColour());
+        g.setColour (themeOf (*this).secondaryText());
         g.fillEllipse (r.withSizeKeepingCentre (side, side));
     }
 };
@@ -413,7 +413,7 @@ TEST (FlipCard, PaintsEachCardBothFacesAndMidFlipInEachTheme)
     for (const int theme : { 0, 1 })
     {
         ThemeScope scope (theme);
-        TarvelLookAndFeel lookAndFeel;
+        TarvelLookAndFeel lookAndFeel (tarvel::Theme::fromNumber (theme));
         for (const auto& kind : cards)
             for (const auto [editorWidth, editorHeight] : { std::pair { 660, 420 }, std::pair { 1540, 980 } })
             {
@@ -616,7 +616,7 @@ TEST (FlipCard, EachTicksFrameInTheWindowIsTheFrameComposedOverWhatLiesUnderIt)
                 parent.paint (g);
                 g.setOrigin (f.card->getPosition());
                 const auto& shown = flipShowsTargetFace (f.card->flipProgress) ? f.card->backTurnPicture : f.card->frontTurnPicture;
-                FlipFrameRenderer().draw (g, shown, 317.0f, 202.0f, f.card->flipProgress, f.card->getBackdrop());
+                FlipFrameRenderer().draw (g, themeOf (*f.card), shown, 317.0f, 202.0f, f.card->flipProgress, f.card->getBackdrop());
             }
             const auto difference = tarvel::test::imageDifference (expected, window);
             EXPECT_TRUE (difference.isEmpty()) << "tick " << tick << ", progress " << f.card->flipProgress << ": " << difference;

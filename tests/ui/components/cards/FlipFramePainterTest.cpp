@@ -1,7 +1,6 @@
 #include "support/RecordingContext.h"
 #include "support/UiHarness.h"
 #include "ui/components/cards/FlipFramePainter.h"
-#include "ui/components/ThemeScope.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +58,14 @@ Difference compare (const juce::Image& a, const juce::Image& b)
 
 TEST (FlipFramePainter, EdgeOnAndNullPicturesDrawOnlyTheLineOrNothing)
 {
-    const tarvel::test::ThemeScope light (1);
+    const tarvel::Theme light (true);
     const auto picture = facePicture (240, 140, 1.0f);
     juce::Image target (juce::Image::ARGB, 240, 140, true);
     {
         juce::Graphics g (target);
         FlipFrameRenderer renderer;
-        renderer.draw (g, picture, 240.0f, 140.0f, 0.5);
-        renderer.draw (g, {}, 240.0f, 140.0f, 0.25);
+        renderer.draw (g, light, picture, 240.0f, 140.0f, 0.5);
+        renderer.draw (g, light, {}, 240.0f, 140.0f, 0.25);
     }
     int touched = 0;
     for (int y = 0; y < 140; ++y)
@@ -121,7 +120,7 @@ TEST (FlipFramePainter, FrameOverABackdropIsThePlainFrameDrawnOverTheBackdrop)
                 g.drawImageAt (window, 0, 0);
                 g.addTransform (juce::AffineTransform::scale (c.scale));
                 g.setOrigin (c.place);
-                drawFlipFrame (g, picture, 240.0f, 140.0f, progress, fraction);
+                drawFlipFrame (g, {}, picture, 240.0f, 140.0f, progress, fraction);
             }
             juce::Image composed (juce::Image::ARGB, windowSize.x, windowSize.y, true);
             const juce::Rectangle<int> clip (30, 0, 150, 100);
@@ -131,7 +130,7 @@ TEST (FlipFramePainter, FrameOverABackdropIsThePlainFrameDrawnOverTheBackdrop)
                 g.setOrigin (c.place);
                 g.reduceClipRegion (clip);
                 FlipFrameRenderer renderer;
-                renderer.draw (g, picture, 240.0f, 140.0f, progress, backdrop, fraction);
+                renderer.draw (g, {}, picture, 240.0f, 140.0f, progress, backdrop, fraction);
                 EXPECT_TRUE (renderer.composedInPlace());
             }
             const auto clipInWindow = (clip + c.place).toFloat();
@@ -334,8 +333,8 @@ TEST (FlipFramePainter, FrameDrawnStraightIntoTheWindowIsTheComposedFrameDrawn)
             const auto window = noiseImage (c.window, juce::roundToInt (300 * c.scale), juce::roundToInt (190 * c.scale));
             FlipFrameRenderer straight, framework;
             auto expected = window.createCopy(), actual = window.createCopy();
-            render (false, expected, c, [&] (juce::Graphics& g) { framework.draw (g, picture, 240.0f, 140.0f, progress, backdrop); });
-            render (true, actual, c, [&] (juce::Graphics& g) { straight.draw (g, picture, 240.0f, 140.0f, progress, backdrop); });
+            render (false, expected, c, [&] (juce::Graphics& g) { framework.draw (g, {}, picture, 240.0f, 140.0f, progress, backdrop); });
+            render (true, actual, c, [&] (juce::Graphics& g) { straight.draw (g, {}, picture, 240.0f, 140.0f, progress, backdrop); });
             EXPECT_EQ (straight.composedInPlace(), c.straight);
             EXPECT_FALSE (framework.composedInPlace());
             const auto difference = tarvel::test::imageDifference (expected, actual);
@@ -349,14 +348,14 @@ TEST (FlipFramePainter, FrameDrawnStraightIntoTheWindowIsTheComposedFrameDrawn)
     const auto window = noiseImage (juce::Image::ARGB, 300, 190);
     auto expected = window.createCopy(), actual = window.createCopy();
     FlipFrameRenderer straight, framework;
-    render (false, expected, cases[2], [&] (juce::Graphics& g) { framework.draw (g, {}, 240.0f, 140.0f, 0.3, backdrop); });
-    render (true, actual, cases[2], [&] (juce::Graphics& g) { straight.draw (g, {}, 240.0f, 140.0f, 0.3, backdrop); });
+    render (false, expected, cases[2], [&] (juce::Graphics& g) { framework.draw (g, {}, {}, 240.0f, 140.0f, 0.3, backdrop); });
+    render (true, actual, cases[2], [&] (juce::Graphics& g) { straight.draw (g, {}, {}, 240.0f, 140.0f, 0.3, backdrop); });
     EXPECT_TRUE (tarvel::test::imageDifference (expected, actual).isEmpty());
     const auto picture = facePicture (240, 140, 1.0f);
     for (int paint = 0; paint < 2; ++paint)
     {
-        render (false, expected, cases[2], [&] (juce::Graphics& g) { framework.draw (g, picture, 240.0f, 140.0f, 0.4, backdrop); });
-        render (true, actual, cases[2], [&] (juce::Graphics& g) { straight.draw (g, picture, 240.0f, 140.0f, 0.4, backdrop); });
+        render (false, expected, cases[2], [&] (juce::Graphics& g) { framework.draw (g, {}, picture, 240.0f, 140.0f, 0.4, backdrop); });
+        render (true, actual, cases[2], [&] (juce::Graphics& g) { straight.draw (g, {}, picture, 240.0f, 140.0f, 0.4, backdrop); });
         EXPECT_TRUE (tarvel::test::imageDifference (expected, actual).isEmpty()) << paint;
     }
     tarvel::test::saveSnapshot (actual, "flip-frame-straight-into-window");

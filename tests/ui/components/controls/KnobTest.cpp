@@ -1,5 +1,4 @@
 #include "ui/components/KnobFixtures.h"
-#include "ui/components/ThemeScope.h"
 
 #include "state/ParameterIDs.h"
 #include "support/GestureCounter.h"
@@ -58,23 +57,22 @@ TEST (KnobLayout, RectanglesForEachSize)
 TEST (KnobLayout, CaptionShrinksThenSqueezesWhereAllowed)
 {
     const Rectangle<int> row (0, 0, 120, 24);
-    const auto roomy = fitKnobLabelFont ("MIX", row, true, false);
+    const auto roomy = fitKnobLabelFont (Theme(), "MIX", row, true, false);
     EXPECT_EQ (roomy.getHeight(), 13.0f); // 24 x 0.55
     EXPECT_EQ (roomy.getHorizontalScale(), 1.0f);
 
     const juce::String longCaption ("EARLY REFLECTIONS LEVEL");
     const Rectangle<int> narrow (0, 0, 60, 16);
-    const auto shrunk = fitKnobLabelFont (longCaption, narrow, false, false);
+    const auto shrunk = fitKnobLabelFont (Theme(), longCaption, narrow, false, false);
     EXPECT_EQ (shrunk.getHeight(), 9.0f) << "shrinks to the label font's smallest height";
     EXPECT_EQ (shrunk.getHorizontalScale(), 1.0f) << "not squeezed in the dark theme unless allowed";
     EXPECT_GT (textWidth (shrunk, longCaption), 58);
 
-    const auto squeezed = fitKnobLabelFont (longCaption, narrow, false, true);
+    const auto squeezed = fitKnobLabelFont (Theme(), longCaption, narrow, false, true);
     EXPECT_LT (squeezed.getHorizontalScale(), 1.0f);
     EXPECT_LE (squeezed.getStringWidthFloat (longCaption), 58.5f);
 
-    ThemeScope light (1);
-    EXPECT_LT (fitKnobLabelFont (longCaption, narrow, false, false).getHorizontalScale(), 1.0f);
+    EXPECT_LT (fitKnobLabelFont (Theme (true), longCaption, narrow, false, false).getHorizontalScale(), 1.0f);
 }
 
 TEST (KnobLayout, ValueTextShrinksToFit)

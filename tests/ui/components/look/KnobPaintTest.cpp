@@ -1,5 +1,4 @@
 #include "ui/components/KnobFixtures.h"
-#include "ui/components/ThemeScope.h"
 
 #include "support/RecordingContext.h"
 #include "support/UiHarness.h"
@@ -136,7 +135,7 @@ TEST (ImageKnob, TheScaleShowsOnTheImageKnobOnlyInTheLightTheme)
     }
     TarvelLookAndFeel lookAndFeel (layers);
     const auto dark = recordKnob (lookAndFeel, 100, 0.0f);
-    ThemeScope light (1);
+    lookAndFeel.setTheme (Theme (true));
     const auto lit = recordKnob (lookAndFeel, 100, 0.0f);
 
     // Still two image draws: the dots are drawn into the base's copy for these pixels.
@@ -165,7 +164,7 @@ TEST (TickArc, ThirtySevenDotsOfWhichSevenAreMajor)
     RecordingContext context (image);
     juce::Graphics g (context);
     const float pi = juce::MathConstants<float>::pi;
-    drawTickArc (g, { 100.0f, 100.0f }, 90.0f, 1.25f * pi, 2.75f * pi);
+    drawTickArc (g, Theme(), { 100.0f, 100.0f }, 90.0f, 1.25f * pi, 2.75f * pi);
     EXPECT_EQ (context.pathFills, 37);
 
     // Dot diameters 90 x 0.022 = 1.98 and 1.45 times that: count the big ones by their ink.
@@ -189,7 +188,7 @@ TEST (KnobPaint, ThemeTwoPaintsLikeTheDarkTheme)
     {
         TarvelLookAndFeel lookAndFeel (images ? makeTestLayers() : KnobLayers {});
         const auto dark = recordKnob (lookAndFeel, 110, 0.3f).image;
-        ThemeScope two (2);
+        lookAndFeel.setTheme (Theme::fromNumber (2));
         EXPECT_TRUE (sameImage (recordKnob (lookAndFeel, 110, 0.3f).image, dark));
     }
 }
@@ -201,8 +200,7 @@ TEST (KnobPaint, PicturesOfEverySizeAndTheme)
     for (const int theme : { 0, 1 })
         for (const bool images : { true, false })
         {
-            ThemeScope scope (theme);
-            TarvelLookAndFeel lookAndFeel (images ? layersForPictures() : KnobLayers {});
+            TarvelLookAndFeel lookAndFeel (images ? layersForPictures() : KnobLayers {}, Theme::fromNumber (theme));
             Backdrop panel;
             panel.setLookAndFeel (&lookAndFeel);
             panel.setSize (560, 200);

@@ -1,5 +1,4 @@
 #include "ui/components/CommaLocale.h"
-#include "ui/components/ThemeScope.h"
 
 #include "ui/components/look/TarvelFonts.h"
 #include "ui/components/look/TarvelLookAndFeel.h"
@@ -14,7 +13,6 @@ namespace tarvel
 {
 namespace
 {
-using test::ThemeScope;
 
 TEST (Fonts, HeightsAreWholePixelsAboveEachMinimumWithTheirKerning)
 {
@@ -46,12 +44,9 @@ TEST (Fonts, HeightsAreWholePixelsAboveEachMinimumWithTheirKerning)
 
 TEST (Fonts, KnobCaptionAsksForTheMediumStyleOnlyInTheLightTheme)
 {
-    {
-        ThemeScope light (1);
-        EXPECT_EQ (makeKnobLabelFont (11).getTypefaceStyle(), "Medium");
-        EXPECT_EQ (makeKnobLabelFont (11).getHeight(), 11.0f);
-    }
-    EXPECT_EQ (makeKnobLabelFont (11).getTypefaceStyle(), makeLabelFont (11.0f).getTypefaceStyle());
+    EXPECT_EQ (makeKnobLabelFont (Theme (true), 11).getTypefaceStyle(), "Medium");
+    EXPECT_EQ (makeKnobLabelFont (Theme (true), 11).getHeight(), 11.0f);
+    EXPECT_EQ (makeKnobLabelFont (Theme(), 11).getTypefaceStyle(), makeLabelFont (11.0f).getTypefaceStyle());
 }
 
 TEST (LookAndFeelFonts, LabelFontKeepsTheLabelsSizeRoundedWithoutKerning)
@@ -102,27 +97,42 @@ TEST (Palette, EachThemeSetsItsColours)
     // 2 is no theme of its own: it is dark, like 0.
     for (int theme : { 1, 0, 2 })
     {
-        ThemeScope scope (theme);
-        TarvelLookAndFeel lookAndFeel (KnobLayers {});
+        TarvelLookAndFeel lookAndFeel (KnobLayers {}, Theme::fromNumber (theme));
         for (const auto& row : rows)
             EXPECT_EQ (lookAndFeel.findColour (row.id).getARGB(), theme == 1 ? row.light : row.dark)
                 << "theme " << theme << " colour 0x" << juce::String::toHexString (row.id);
     }
 
-    // applyTheme follows a theme change made after construction.
+    // setTheme sets the colours of a theme chosen after construction.
     TarvelLookAndFeel lookAndFeel (KnobLayers {});
-    ThemeScope light (1);
-    lookAndFeel.applyTheme();
+    lookAndFeel.setTheme (Theme (true));
     EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::textColourId).getARGB(), 0xff23303bu);
+    EXPECT_TRUE (lookAndFeel.getTheme().isLight());
+}
+
+// A component's theme is the one of the look-and-feel it paints with, its own or a parent's; with one that
+// is not the interface's, the dark theme.
+TEST (Palette, AComponentsThemeIsItsLookAndFeels)
+{
+    TarvelLookAndFeel light (KnobLayers {}, Theme (true));
+    juce::LookAndFeel_V4 other;
+    juce::Component parent, child;
+    parent.addChildComponent (child);
+    EXPECT_FALSE (themeOf (child).isLight());
+    parent.setLookAndFeel (&light);
+    EXPECT_TRUE (themeOf (child).isLight());
+    child.setLookAndFeel (&other);
+    EXPECT_FALSE (themeOf (child).isLight());
+    child.setLookAndFeel (nullptr);
+    parent.setLookAndFeel (nullptr);
 }
 
 TEST (Palette, SectionColoursFollowTheTheme)
 {
-    EXPECT_EQ (sectionHighlightColour().getARGB(), 0x24ffffffu);
-    EXPECT_EQ (sectionMutedColour().getARGB(), 0xad596266u);
-    ThemeScope light (1);
-    EXPECT_EQ (sectionHighlightColour().getARGB(), 0x52ffffffu);
-    EXPECT_EQ (sectionMutedColour().getARGB(), 0xb8626d78u);
+    EXPECT_EQ (Theme().sectionHighlight().getARGB(), 0x24ffffffu);
+    EXPECT_EQ (Theme().sectionMuted().getARGB(), 0xad596266u);
+    EXPECT_EQ (Theme (true).sectionHighlight().getARGB(), 0x52ffffffu);
+    EXPECT_EQ (Theme (true).sectionMuted().getARGB(), 0xb8626d78u);
 }
 
 TEST (ValueText, FormatsEveryCase)

@@ -29,7 +29,7 @@ struct CardBackdrop : juce::Component
 {
     void paint (juce::Graphics& g) override
     {
-        g.fillAll (juce::Colour (tarvel::isLightTheme() ? 0xffb4bec8 : 0xff14191b));
+        g.fillAll (juce::Colour (tarvel::themeOf (*this).isLight() ? 0xffb4bec8 : 0xff14191b));
     }
 };
 
@@ -47,7 +47,7 @@ struct PaintRig : SculptViewFixture
 
     explicit PaintRig (juce::Rectangle<int> size) : SculptViewFixture (size.getWidth(), size.getHeight())
     {
-        lookAndFeel.applyTheme();
+        lookAndFeel.setTheme (tarvel::test::defaultTheme());
         backdrop.setLookAndFeel (&lookAndFeel);
         backdrop.setSize (size.getWidth(), size.getHeight());
         backdrop.addAndMakeVisible (*view);
@@ -150,7 +150,7 @@ TEST (SculptViewPaint, BothThemesAtTheSmallestAndLargestEditorSizes)
             tarvel::test::saveSnapshot (doubled, "SculptView_" + themeName() + "_" + sizeName (size) + "_scale2");
 
             const auto& graph = rig.view->getLayout().graphBounds;
-            const auto background = juce::Colour (tarvel::isLightTheme() ? 0xff17232e : 0xff0b1115);
+            const auto background = juce::Colour (scope.theme().isLight() ? 0xff17232e : 0xff0b1115);
             // The graph's background, away from grid lines, curves and the spectrum.
             const auto quiet = image.getPixelAt ((int) graph.getX() + 3, (int) graph.getY() + 2);
             EXPECT_EQ (quiet.getARGB(), background.getARGB()) << quiet.toDisplayString (true);
@@ -163,7 +163,7 @@ TEST (SculptViewPaint, BothThemesAtTheSmallestAndLargestEditorSizes)
             EXPECT_TRUE (curveFound);
             // Outside the graph the card shows through.
             const auto card = image.getPixelAt (2, image.getHeight() / 2);
-            EXPECT_EQ (card.getARGB(), juce::Colour (tarvel::isLightTheme() ? 0xffb4bec8 : 0xff14191b).getARGB());
+            EXPECT_EQ (card.getARGB(), juce::Colour (scope.theme().isLight() ? 0xffb4bec8 : 0xff14191b).getARGB());
         }
     }
 }
@@ -211,11 +211,11 @@ TEST (SculptViewPaint, NodesDrawnInTheirBoxesAreTheNodesDrawnOverTheGraph)
                 juce::Image image (juce::Image::ARGB, juce::roundToInt (360 * scale), juce::roundToInt (120 * scale), true);
                 juce::Graphics g (image);
                 g.addTransform (juce::AffineTransform::scale (scale));
-                g.setColour (tarvel::SculptColours::graphBackground());
+                g.setColour (tarvel::SculptColours::graphBackground (scope.theme()));
                 g.fillRect (0, 0, 360, 120);
                 if (! whole)
                 {
-                    tarvel::paintSculptNodes (g, nodes, selected);
+                    tarvel::paintSculptNodes (g, scope.theme(), nodes, selected);
                     return image;
                 }
                 // The nodes as drawn before they were clipped to their boxes.
@@ -226,12 +226,12 @@ TEST (SculptViewPaint, NodesDrawnInTheirBoxesAreTheNodesDrawnOverTheGraph)
                     const bool isSelected = band == selected;
                     const float radius = isSelected ? 8.0f : 6.5f;
                     const auto square = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (node.centre);
-                    g.setColour (node.enabled ? tarvel::SculptColours::curve() : tarvel::SculptColours::disabledNode());
+                    g.setColour (node.enabled ? tarvel::SculptColours::curve (scope.theme()) : tarvel::SculptColours::disabledNode (scope.theme()));
                     g.fillEllipse (square);
-                    g.setColour (tarvel::SculptColours::curve().withAlpha ((juce::uint8) (isSelected ? 255 : 178)));
+                    g.setColour (tarvel::SculptColours::curve (scope.theme()).withAlpha ((juce::uint8) (isSelected ? 255 : 178)));
                     g.drawEllipse (square, isSelected ? 1.5f : 1.0f);
                     g.setColour (node.enabled ? juce::Colour (0xff081016)
-                                              : tarvel::SculptColours::grid().withAlpha (theme == 1 ? 0.95f : 0.75f));
+                                              : tarvel::SculptColours::grid (scope.theme()).withAlpha (theme == 1 ? 0.95f : 0.75f));
                     g.drawText (juce::String (band + 1), square, juce::Justification::centred, true);
                 }
                 return image;
@@ -367,18 +367,19 @@ juce::Image paintInOnePass (PaintRig& rig, float scale)
     g.addTransform (juce::AffineTransform::scale (scale));
     rig.backdrop.paint (g);
     g.setOrigin (view.getPosition());
+    const auto theme = tarvel::themeOf (view);
 
     tarvel::SculptGraphScale graph;
     graph.graph = layout.graphBounds;
     graph.sampleRate = 48000.0;
-    tarvel::paintSculptHeader (g, layout.titleBounds, layout.stripeBounds, view.sculptLocked, view.getHeight());
-    tarvel::paintSculptGrid (g, graph);
-    tarvel::paintSculptGridLabels (g, graph);
+    tarvel::paintSculptHeader (g, theme, layout.titleBounds, layout.stripeBounds, view.sculptLocked, view.getHeight());
+    tarvel::paintSculptGrid (g, theme, graph);
+    tarvel::paintSculptGridLabels (g, theme, graph);
     juce::Path spectrum;
     tarvel::buildSculptSpectrumPath (spectrum, view.getAnalyser(), graph);
     tarvel::LineGraphStroke stroke;
-    tarvel::paintSculptSpectrum (g, spectrum, stroke);
-    tarvel::paintSculptSpectrumScale (g, graph.graph);
+    tarvel::paintSculptSpectrum (g, theme, spectrum, stroke);
+    tarvel::paintSculptSpectrumScale (g, theme, graph.graph);
 
     tarvel::SculptOverlay overlay;
     const bool measured = view.gainReductionDb (2) > 0.0;
@@ -402,8 +403,8 @@ juce::Image paintInOnePass (PaintRig& rig, float scale)
     for (int band = 0; band < 8; ++band)
         overlay.nodes[(size_t) band] = { view.nodePosition (band), view.readBandParams (0, band).enabled };
     overlay.selected = view.getSelectedBand();
-    tarvel::paintSculptOverlay (g, overlay);
-    tarvel::paintSculptRowCaptions (g, layout.cellBounds, view.isShowingDynamics());
+    tarvel::paintSculptOverlay (g, theme, overlay);
+    tarvel::paintSculptRowCaptions (g, theme, layout.cellBounds, view.isShowingDynamics());
 
     for (auto* child : view.getChildren())
         if (child->isVisible() && child != &view.getGridPane() && child != &view.getSpectrumPane() && child != &view.getOverlayPane())
@@ -483,11 +484,9 @@ TEST (SculptViewPaint, EachPaneIsPaintedAgainOnlyForWhatItShows)
     ASSERT_TRUE (isUpToDate (rig.view->getGridPane()));
 
     {
-        tarvel::test::ThemeScope other (tarvel::isLightTheme() ? 0 : 1);
-        rig.lookAndFeel.applyTheme();
+        rig.lookAndFeel.setTheme (tarvel::Theme (! rig.lookAndFeel.getTheme().isLight()));
         rig.view->refresh (false);
         EXPECT_FALSE (isUpToDate (rig.view->getGridPane()));
         EXPECT_FALSE (isUpToDate (rig.view->getOverlayPane()));
     }
-    rig.lookAndFeel.applyTheme();
 }

@@ -63,8 +63,6 @@ struct OpenEditor
         browser = dynamic_cast<TarvelPresetBrowser*> (header.getPresetBrowser());
     }
 
-    ~OpenEditor() { currentTheme = 0; }
-
     juce::Component& editor() { return *fixture.editor; }
     void press (juce::Point<int> at) { browser->mouseDown (tarvel::test::makeMouseEvent (*browser, at.toFloat())); }
     void move (juce::Point<int> at) { browser->mouseMove (tarvel::test::makeMouseEvent (*browser, at.toFloat())); }
@@ -196,7 +194,7 @@ TEST (PresetBrowserPaint, StarsShowTheHoveredValueAsALighterPreview)
     {
         juce::Image image (juce::Image::ARGB, 60, 31, true);
         juce::Graphics g (image);
-        drawPresetStars (g, stars, rating, hovered, hovered > 0);
+        drawPresetStars (g, Theme(), stars, rating, hovered, hovered > 0);
         juce::Array<int> alphas;
         for (int i = 1; i <= 5; ++i)
             alphas.add (image.getPixelAt (juce::roundToInt ((60.0f - 53.2f) / 2.0f + 11.0f * (float) (i - 1) + 4.6f), 15).getAlpha());
@@ -223,7 +221,7 @@ TEST (PresetBrowserPaint, TheScrollbarShowsOnlyWhenTheRowsOverflowAndKeepsItsThu
             rows.add ({ PresetKind::Factory, i, "Row " + juce::String (i), "basilica", false, 0 });
         juce::Image image (juce::Image::ARGB, 400, 300, true);
         juce::Graphics g (image);
-        drawBrowserList (g, list, { &rows, BrowserSection::All, scroll, -1, -1, -1, 0, -1 });
+        drawBrowserList (g, Theme(), list, { &rows, BrowserSection::All, scroll, -1, -1, -1, 0, -1 });
         int n = 0;
         for (int y = 9; y < 291; ++y) // inside the box's rounded corners
             n += image.getPixelAt (394, y).getAlpha() > 60 ? 1 : 0;

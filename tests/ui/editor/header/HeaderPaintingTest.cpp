@@ -5,7 +5,7 @@
 #include "presets/FactoryPreset.h"
 #include "support/TempFolder.h"
 #include "support/UiHarness.h"
-#include "ui/components/look/TarvelTheme.h"
+#include "ui/components/ThemeScope.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,7 @@ namespace
 using tarvel::test::paintComponent;
 using tarvel::test::saveSnapshot;
 
-// Sets the theme for one test and puts the dark theme back afterwards.
-struct ThemeScope
-{
-    explicit ThemeScope (int theme) { tarvel::currentTheme = theme; }
-    ~ThemeScope() { tarvel::currentTheme = 0; }
-};
+using tarvel::test::ThemeScope;
 
 const char* themeName (int theme)
 {
@@ -122,7 +117,7 @@ TEST (HeaderPainters, PresetNameIsCentredWhenItFitsAndStartsLeftWithAnEllipsisWh
     {
         juce::Image image (juce::Image::ARGB, 180, 24, true);
         juce::Graphics g (image);
-        tarvel::drawPresetName (g, box, name);
+        tarvel::drawPresetName (g, tarvel::Theme(), box, name);
         return inkColumns (image);
     };
 
@@ -146,7 +141,7 @@ TEST (HeaderPainters, PresetBoxShadeFadesOutAtTheBottom)
         juce::Image image (juce::Image::ARGB, 200, 40, true);
         {
             juce::Graphics g (image);
-            tarvel::drawPresetBox (g, { 0.0f, 0.0f, 200.0f, 38.0f });
+            tarvel::drawPresetBox (g, tarvel::Theme::fromNumber (theme), { 0.0f, 0.0f, 200.0f, 38.0f });
         }
         const auto plain = juce::Colour (theme == 1 ? 0xffbbc2c8 : 0xff141719);
         const auto nearBottom = image.getPixelAt (100, 36), top = image.getPixelAt (100, 2);
@@ -162,17 +157,16 @@ TEST (HeaderPainters, PresetBoxShadeFadesOutAtTheBottom)
 
 TEST (HeaderPainters, TitleColourShowsFreezeAndHoverOnlyWhileAvailable)
 {
-    ThemeScope scope (0);
-    const auto normal = tarvel::titleColour ({});
+    const tarvel::Theme dark;
+    const auto normal = tarvel::titleColour (dark, {});
     EXPECT_EQ (normal, juce::Colour (0xedd7e1e4));
-    EXPECT_EQ (tarvel::titleColour ({ true, true, false, 0.0f }), juce::Colour (0xf56f9cbd));
-    const auto hovered = tarvel::titleColour ({ false, true, true, 0.0f });
+    EXPECT_EQ (tarvel::titleColour (dark, { true, true, false, 0.0f }), juce::Colour (0xf56f9cbd));
+    const auto hovered = tarvel::titleColour (dark, { false, true, true, 0.0f });
     EXPECT_EQ (hovered.getAlpha(), 0xf5);
     EXPECT_GT (hovered.getBlue() - hovered.getRed(), normal.getBlue() - normal.getRed()); // towards blue
-    EXPECT_EQ (tarvel::titleColour ({ false, false, true, 0.0f }), normal);
+    EXPECT_EQ (tarvel::titleColour (dark, { false, false, true, 0.0f }), normal);
 
-    tarvel::currentTheme = 1;
-    EXPECT_EQ (tarvel::titleColour ({}), juce::Colour (0xededf6f7));
+    EXPECT_EQ (tarvel::titleColour (tarvel::Theme (true), {}), juce::Colour (0xededf6f7));
 }
 
 // Hovered, the title's colour is its normal one moved 18 % of the way to the accent 0xff6f9cbd by
@@ -187,16 +181,16 @@ TEST (HeaderPainters, TitleHoverTintIsEighteenPercentTowardsTheAccent)
     } cases[] = { { 0, 0xedd7e1e4 }, { 1, 0xededf6f7 } };
     for (const auto& c : cases)
     {
-        ThemeScope scope (c.theme);
+        const auto theme = tarvel::Theme::fromNumber (c.theme);
         SCOPED_TRACE (c.theme);
         const juce::Colour normal (c.normal), accent (0xff6f9cbd);
-        const auto hovered = tarvel::titleColour ({ false, true, true, 0.0f });
+        const auto hovered = tarvel::titleColour (theme, { false, true, true, 0.0f });
         EXPECT_EQ (hovered, normal.interpolatedWith (accent, 0.18f).withAlpha ((juce::uint8) 0xf5));
         // Within four levels of 18 % along the straight line in every channel.
         EXPECT_NEAR (hovered.getRed(), normal.getRed() + 0.18 * (accent.getRed() - normal.getRed()), 4.0);
         EXPECT_NEAR (hovered.getGreen(), normal.getGreen() + 0.18 * (accent.getGreen() - normal.getGreen()), 4.0);
         EXPECT_NEAR (hovered.getBlue(), normal.getBlue() + 0.18 * (accent.getBlue() - normal.getBlue()), 4.0);
-        EXPECT_EQ (tarvel::titleColour ({ true, true, true, 0.0f }), juce::Colour (0xf56f9cbd)) << "lit wins over hover";
+        EXPECT_EQ (tarvel::titleColour (theme, { true, true, true, 0.0f }), juce::Colour (0xf56f9cbd)) << "lit wins over hover";
     }
 }
 
@@ -206,7 +200,7 @@ TEST (HeaderPainters, FreezeGlowGrowsWithItsLevel)
     {
         juce::Image image (juce::Image::ARGB, 200, 80, true);
         juce::Graphics g (image);
-        tarvel::drawFreezeGlow (g, { 60.0f, 28.0f, 80.0f, 26.0f }, level);
+        tarvel::drawFreezeGlow (g, tarvel::Theme(), { 60.0f, 28.0f, 80.0f, 26.0f }, level);
         return totalAlpha (image);
     };
     EXPECT_EQ (glowAt (0.0f), 0.0);
@@ -223,8 +217,8 @@ TEST (HeaderPainters, MissingArtworkIsReplacedByACrossAndTheWordmarkText)
         juce::Image image (juce::Image::ARGB, 170, 64, true);
         juce::Graphics g (image);
         if (onPanel)
-            tarvel::drawHeaderPanel (g, 170.0f, 64.0f);
-        tarvel::drawHeaderLogo (g, logo, wordmark, {}, {});
+            tarvel::drawHeaderPanel (g, tarvel::Theme(), 170.0f, 64.0f);
+        tarvel::drawHeaderLogo (g, tarvel::Theme(), logo, wordmark, {}, {});
         return image;
     };
     saveSnapshot (draw (true), "header-logo-fallback-dark");

@@ -1,7 +1,7 @@
 #include "ui/editor/header/PresetIconButton.h"
 
 #include "support/UiHarness.h"
-#include "ui/components/look/TarvelTheme.h"
+#include "ui/components/ThemeScope.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST (PresetIconButton, AllKindsAndStatesInBothThemes)
 {
     for (int theme : { 0, 1 })
     {
-        tarvel::currentTheme = theme;
+        const tarvel::test::ThemeScope scope (theme);
         juce::Image sheet (juce::Image::ARGB, 5 * 60, 5 * 44, true);
         {
             juce::Graphics g (sheet);
@@ -101,5 +101,4 @@ TEST (PresetIconButton, AllKindsAndStatesInBothThemes)
         }
         tarvel::test::saveSnapshot (sheet, juce::String ("preset-icon-buttons-") + (theme == 1 ? "light" : "dark"));
     }
-    tarvel::currentTheme = 0;
 }

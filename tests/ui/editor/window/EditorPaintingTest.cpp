@@ -17,7 +17,7 @@ juce::Image paintPanel (int w, int h, bool primary, bool allCornerScrews)
 {
     juce::Image image (juce::Image::ARGB, w + 20, h + 20, true);
     juce::Graphics g (image);
-    tarvel::drawSectionPanel (g, { 10, 10, (float) w, (float) h }, 8, primary, false, allCornerScrews);
+    tarvel::drawSectionPanel (g, tarvel::test::defaultTheme(), { 10, 10, (float) w, (float) h }, 8, primary, false, allCornerScrews);
     return image;
 }
 
@@ -37,7 +37,7 @@ bool hasScrewAt (const juce::Image& panel, juce::Point<float> centre, float size
     juce::Image screw (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
     {
         juce::Graphics g (screw);
-        tarvel::drawScrew (g, centre, size);
+        tarvel::drawScrew (g, tarvel::test::defaultTheme(), centre, size);
     }
     const int x = (int) centre.x, y = (int) centre.y;
     return screw.getPixelAt (x, y).getAlpha() == 255 && panel.getPixelAt (x, y) == screw.getPixelAt (x, y);
@@ -96,7 +96,7 @@ TEST (EditorPainting, ScrewsDrawnARowAtATimeAreTheScrewDrawnWhole)
                     juce::Graphics g (image);
                     g.reduceClipRegion (clip);
                     g.addTransform (juce::AffineTransform::scale (scale));
-                    tarvel::drawScrew (g, centre, size);
+                    tarvel::drawScrew (g, tarvel::test::defaultTheme(), centre, size);
                 };
                 juce::Image whole (juce::Image::ARGB, side, side, true), rows (juce::Image::ARGB, side, side, true);
                 paint (whole, { 0, 0, side, side });
@@ -121,7 +121,7 @@ TEST (EditorPainting, PanelsCoverTheirOpaqueArea)
             {
                 juce::Graphics g (*image);
                 g.fillAll (image == &onWhite ? juce::Colours::white : juce::Colours::black);
-                tarvel::drawSectionPanel (g, bounds, corner, primary, false, true);
+                tarvel::drawSectionPanel (g, tarvel::test::defaultTheme(), bounds, corner, primary, false, true);
             }
             for (const auto& area : tarvel::sectionPanelOpaqueArea (bounds, corner))
             {
@@ -135,7 +135,7 @@ TEST (EditorPainting, PanelsCoverTheirOpaqueArea)
         {
             juce::Graphics g (*image);
             g.fillAll (image == &onWhite ? juce::Colours::white : juce::Colours::black);
-            tarvel::drawEditorFrame (g, 200, 120);
+            tarvel::drawEditorFrame (g, tarvel::test::defaultTheme(), 200, 120);
         }
         // The frame paints everything, the window's corners included.
         EXPECT_TRUE (sameIn (onWhite, onBlack, onWhite.getBounds()));
@@ -191,18 +191,18 @@ TEST (EditorPainting, PanelSheetSnapshots)
         juce::Image image (juce::Image::ARGB, 760, 420, true);
         {
             juce::Graphics g (image);
-            tarvel::drawEditorFrame (g, 760, 420);
-            tarvel::drawSectionPanel (g, { 20, 20, 720, 150 }, 10, true, false, true);
-            tarvel::drawSectionTitle (g, { 32, 26, 696, 26 }, "SPACE", true, false, { 20, 20, 720, 150 }, 12, 0);
-            tarvel::drawSectionPanel (g, { 20, 185, 720, 70 }, 8, false, true, false);
-            tarvel::drawSectionPanel (g, { 20, 270, 260, 120 }, 8, false, false, true);
-            tarvel::drawSectionTitle (g, { 32, 276, 236, 20 }, "CHARACTER", false, true, { 20, 270, 260, 120 }, 0, 18);
-            tarvel::drawSectionPanel (g, { 290, 270, 200, 120 }, 8, false, false, false);
-            tarvel::drawSectionTitle (g, { 302, 276, 176, 20 }, "MODULATION", false, true, { 290, 270, 200, 120 }, 12, 0);
-            tarvel::drawSectionPanel (g, { 500, 270, 140, 120 }, 8, false, false, false);
-            tarvel::drawSectionTitle (g, { 512, 276, 116, 20 }, "SIGNAL", false, false, { 500, 270, 140, 120 }, 12, 0);
-            tarvel::drawScrew (g, { 700, 330 }, 24);
-            tarvel::drawEditorFooter (g, 760, 420);
+            tarvel::drawEditorFrame (g, tarvel::test::defaultTheme(), 760, 420);
+            tarvel::drawSectionPanel (g, tarvel::test::defaultTheme(), { 20, 20, 720, 150 }, 10, true, false, true);
+            tarvel::drawSectionTitle (g, tarvel::test::defaultTheme(), { 32, 26, 696, 26 }, "SPACE", true, false, { 20, 20, 720, 150 }, 12, 0);
+            tarvel::drawSectionPanel (g, tarvel::test::defaultTheme(), { 20, 185, 720, 70 }, 8, false, true, false);
+            tarvel::drawSectionPanel (g, tarvel::test::defaultTheme(), { 20, 270, 260, 120 }, 8, false, false, true);
+            tarvel::drawSectionTitle (g, tarvel::test::defaultTheme(), { 32, 276, 236, 20 }, "CHARACTER", false, true, { 20, 270, 260, 120 }, 0, 18);
+            tarvel::drawSectionPanel (g, tarvel::test::defaultTheme(), { 290, 270, 200, 120 }, 8, false, false, false);
+            tarvel::drawSectionTitle (g, tarvel::test::defaultTheme(), { 302, 276, 176, 20 }, "MODULATION", false, true, { 290, 270, 200, 120 }, 12, 0);
+            tarvel::drawSectionPanel (g, tarvel::test::defaultTheme(), { 500, 270, 140, 120 }, 8, false, false, false);
+            tarvel::drawSectionTitle (g, tarvel::test::defaultTheme(), { 512, 276, 116, 20 }, "SIGNAL", false, false, { 500, 270, 140, 120 }, 12, 0);
+            tarvel::drawScrew (g, tarvel::test::defaultTheme(), { 700, 330 }, 24);
+            tarvel::drawEditorFooter (g, tarvel::test::defaultTheme(), 760, 420);
         }
         tarvel::test::saveSnapshot (image, juce::String ("EditorPainting_PanelSheet_") + (theme == 1 ? "light" : "dark"));
     }

@@ -116,7 +116,7 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
 
     for (const bool light : { false, true })
     {
-        if ((tarvel::currentTheme == 1) != light)
+        if (tarvel::themeOf (editor).isLight() != light)
             editor.toggleTheme();
         SCOPED_TRACE (light ? "light" : "dark");
 
@@ -172,7 +172,7 @@ TEST (EditorScale, WholeWindowIsSharpAtEveryDisplayScale)
             }
         }
     }
-    if (tarvel::currentTheme == 1)
+    if (tarvel::themeOf (editor).isLight())
         editor.toggleTheme();
 }
 
@@ -189,7 +189,7 @@ TEST (EditorScale, ShimmerRowAndBackFacesAtFractionalScales)
     ASSERT_TRUE (editor.getShimmerPanel()->isVisible());
     for (const bool light : { false, true })
     {
-        if ((tarvel::currentTheme == 1) != light)
+        if (tarvel::themeOf (editor).isLight() != light)
             editor.toggleTheme();
         for (const float scale : { 1.25f, 1.5f, 2.0f })
         {
@@ -205,7 +205,7 @@ TEST (EditorScale, ShimmerRowAndBackFacesAtFractionalScales)
             expectDrawnPixelForPixel (draws);
         }
     }
-    if (tarvel::currentTheme == 1)
+    if (tarvel::themeOf (editor).isLight())
         editor.toggleTheme();
 }
 
@@ -256,7 +256,7 @@ TEST (EditorScale, PresetBrowserBadgesAndTextFollowTheDisplayScale)
 
     for (const bool light : { false, true })
     {
-        if ((tarvel::currentTheme == 1) != light)
+        if (tarvel::themeOf (editor).isLight() != light)
             editor.toggleTheme();
         juce::Image atOne;
         for (const float scale : displayScales)
@@ -283,7 +283,7 @@ TEST (EditorScale, PresetBrowserBadgesAndTextFollowTheDisplayScale)
                         << area.toString();
         }
     }
-    if (tarvel::currentTheme == 1)
+    if (tarvel::themeOf (editor).isLight())
         editor.toggleTheme();
 }
 

@@ -23,7 +23,7 @@ TEST (EditorSnapshot, WholeWindowInBothThemesAtThreeSizes)
             editor.setSize (w, h);
             for (const bool light : { false, true })
             {
-                if ((tarvel::currentTheme == 1) != light)
+                if (tarvel::themeOf (editor).isLight() != light)
                     editor.toggleTheme();
                 for (const float scale : { 1.0f, 1.5f, 2.0f })
                 {
@@ -38,7 +38,7 @@ TEST (EditorSnapshot, WholeWindowInBothThemesAtThreeSizes)
                 }
             }
         }
-        if (tarvel::currentTheme == 1)
+        if (tarvel::themeOf (editor).isLight())
             editor.toggleTheme();
     }
 }
@@ -58,7 +58,7 @@ TEST (EditorSnapshot, BackFacesInBothThemes)
         editor.setSize (w, h);
         for (const bool light : { false, true })
         {
-            if ((tarvel::currentTheme == 1) != light)
+            if (tarvel::themeOf (editor).isLight() != light)
                 editor.toggleTheme();
             for (const float scale : { 1.0f, 1.5f, 2.0f })
                 tarvel::test::saveSnapshot (tarvel::test::paintComponent (editor, scale),
@@ -66,7 +66,7 @@ TEST (EditorSnapshot, BackFacesInBothThemes)
                                                 + juce::String (h) + (scale == 1.0f ? "" : "_at" + juce::String (scale)));
         }
     }
-    if (tarvel::currentTheme == 1)
+    if (tarvel::themeOf (editor).isLight())
         editor.toggleTheme();
 }
 } // namespace

@@ -11,8 +11,8 @@
 
 #include <optional>
 
-// Two editors in one process: each paints, and acts, in the theme its own user chose, whichever of
-// them changed the shared theme last.
+// Two editors in one process: each paints, and acts, in the theme its own user chose (its look-and-feel's),
+// whichever of them painted last and whichever switched its theme last.
 namespace
 {
 using tarvel::test::EditorFixture;
@@ -48,8 +48,9 @@ TEST (EditorTheme, ASecondEditorLeavesTheFirstInItsOwnTheme)
     const auto lightFace = card->frontTurnPicture.createCopy();
 
     EditorFixture second;
-    auto& b = second.open(); // every new editor opens dark: the shared theme is dark now
-    ASSERT_EQ (tarvel::currentTheme, 0);
+    auto& b = second.open(); // every new editor opens dark
+    ASSERT_FALSE (tarvel::themeOf (b).isLight());
+    ASSERT_TRUE (tarvel::themeOf (a).isLight());
     const auto darkB = paintComponent (b);
     tarvel::test::saveSnapshot (darkB, "EditorTheme_second_dark_880x560");
 
@@ -68,7 +69,7 @@ TEST (EditorTheme, ASecondEditorLeavesTheFirstInItsOwnTheme)
     // The other theme changes the pixels by about 200; a clipped repaint may round an edge by one or two.
     for (const auto& path : paths)
     {
-        tarvel::currentTheme = 0; // as the second editor left it
+        paintComponent (b); // the dark editor painted last
         EXPECT_LE (path.difference(), 3) << path.name;
     }
     tarvel::test::saveSnapshot (paintComponent (a), "EditorTheme_first_light_after_second_880x560");
@@ -77,7 +78,7 @@ TEST (EditorTheme, ASecondEditorLeavesTheFirstInItsOwnTheme)
     EXPECT_EQ (largestDifference (paintComponent (b), darkB), 0);
 
     // What the first editor opens takes its theme: the action menu offers the dark mode.
-    tarvel::currentTheme = 0;
+    paintComponent (b);
     a.getHeader().getActionsButton().onClick();
     auto* menu = a.getHeader().getActionMenu();
     ASSERT_NE (menu, nullptr);
@@ -87,6 +88,20 @@ TEST (EditorTheme, ASecondEditorLeavesTheFirstInItsOwnTheme)
     a.getHeader().closeOverlays();
     a.toggleTheme();
     EXPECT_EQ (largestDifference (paintComponent (b), darkB), 0);
+    const auto darkA = paintComponent (a);
+    const auto darkHosted = paintHosted (hostWindow);
+    EXPECT_GT (largestDifference (darkA, lightAlone), 100);
+
+    // The second then switches to light, last: it paints light, and the first stays dark, in either order
+    // of painting.
+    b.toggleTheme();
+    EXPECT_TRUE (tarvel::themeOf (b).isLight());
+    EXPECT_FALSE (tarvel::themeOf (a).isLight());
+    const auto lightB = paintComponent (b);
+    EXPECT_GT (largestDifference (lightB, darkB), 100);
+    EXPECT_EQ (largestDifference (paintComponent (a), darkA), 0);
+    EXPECT_EQ (largestDifference (paintComponent (b), lightB), 0);
+    EXPECT_EQ (largestDifference (paintHosted (hostWindow), darkHosted), 0);
     hostWindow.removeChildComponent (&a);
 }
 
@@ -209,7 +224,7 @@ TEST (EditorTypography, SectionTitlesOfOneRowShareOneSizeAndOneNarrowing)
         for (const auto [w, h] : { std::pair (660, 420), std::pair (880, 560), std::pair (1540, 980) })
             for (const bool light : { false, true })
             {
-                if ((tarvel::currentTheme == 1) != light)
+                if (tarvel::themeOf (editor).isLight() != light)
                     editor.toggleTheme();
                 editor.setSize (w, h);
                 const auto where = juce::String (shimmer ? "shimmer " : "") + juce::String (w) + "x" + juce::String (h)
@@ -248,7 +263,7 @@ TEST (EditorTypography, SectionTitlesOfOneRowShareOneSizeAndOneNarrowing)
                     }
                 }
             }
-        if (tarvel::currentTheme == 1)
+        if (tarvel::themeOf (editor).isLight())
             editor.toggleTheme();
     }
 }

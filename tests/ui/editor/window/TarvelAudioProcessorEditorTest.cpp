@@ -127,22 +127,22 @@ TEST (Editor, ThemeToggleWritesThePreferencesAndNewWindowsOpenDark)
 
     EditorFixture f;
     auto& editor = f.open();
-    EXPECT_EQ (tarvel::currentTheme, 0);
+    EXPECT_FALSE (tarvel::themeOf (editor).isLight());
     EXPECT_FALSE (file.exists()); // opening writes nothing
 
     editor.toggleTheme();
-    EXPECT_EQ (tarvel::currentTheme, 1);
+    EXPECT_TRUE (tarvel::themeOf (editor).isLight());
     EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("lightMode"), "1");
 
-    // Another window opens dark and leaves the file alone.
+    // Another window opens dark and leaves the file alone, and the first window's theme with it.
     EditorFixture other;
-    other.open();
-    EXPECT_EQ (tarvel::currentTheme, 0);
+    auto& second = other.open();
+    EXPECT_FALSE (tarvel::themeOf (second).isLight());
+    EXPECT_TRUE (tarvel::themeOf (editor).isLight());
     EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("lightMode"), "1");
 
-    tarvel::currentTheme = 1;
     editor.toggleTheme();
-    EXPECT_EQ (tarvel::currentTheme, 0);
+    EXPECT_FALSE (tarvel::themeOf (editor).isLight());
     EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("lightMode"), "0");
 }
 
@@ -399,7 +399,6 @@ TEST (Editor, SculptFacePaintsStraightWhileTheAnalyserDraws)
         juce::Graphics g (now);
         g.addTransform (juce::AffineTransform::scale (picture.getPaintedScale())
                             .translated (tarvel::picturePositionOf (picture.getPaintedPosition()).fraction));
-        const tarvel::ScopedTheme theme (tarvel::themeOf (editor));
         face.paintEntireComponent (g, true);
     }
     editor.getSculptCard()->flip();
@@ -755,7 +754,7 @@ TEST (Editor, TurningCardIsTheWindowsPaintWithTheFrameOverIt)
                     g.addTransform (juce::AffineTransform::scale (scale));
                     g.setOrigin (card->getPosition());
                     const auto& shown = tarvel::flipShowsTargetFace (card->flipProgress) ? card->backTurnPicture : card->frontTurnPicture;
-                    tarvel::FlipFrameRenderer().draw (g, shown, (float) card->getWidth(), (float) card->getHeight(), card->flipProgress,
+                    tarvel::FlipFrameRenderer().draw (g, tarvel::themeOf (*card), shown, (float) card->getWidth(), (float) card->getHeight(), card->flipProgress,
                                                       under, cardPosition.fraction, card->getPanelCornerRadius());
                 }
                 const auto place = (card->getBounds().toFloat() * scale).getSmallestIntegerContainer();
@@ -790,7 +789,7 @@ TEST (Editor, TurningCardsInTheWindowInEachTheme)
     auto& editor = f.open();
     for (const int theme : { 0, 1 })
     {
-        if ((tarvel::currentTheme == 1) != (theme == 1))
+        if (tarvel::themeOf (editor).isLight() != (theme == 1))
             editor.toggleTheme();
         for (const auto [w, h] : { std::pair (660, 420), std::pair (1540, 980) })
         {
@@ -820,7 +819,7 @@ TEST (Editor, TurningCardsInTheWindowInEachTheme)
             character.setShowingBack (false);
         }
     }
-    if (tarvel::currentTheme == 1)
+    if (tarvel::themeOf (editor).isLight())
         editor.toggleTheme();
 }
 
