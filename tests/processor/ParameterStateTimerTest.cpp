@@ -102,7 +102,8 @@ struct WaitingParameter : juce::AudioParameterFloat
 // parameter's value is in the state it gives.
 bool everyValueIsInAStateBuiltBesideAMessageLoopElsewhere()
 {
-    juce::MessageManager::getInstance();
+    // Shut down again before the process ends, timer thread included.
+    const juce::ScopedJuceInitialiser_GUI framework;
     ProbeTimer probe;
     BareProcessor processor;
     std::unique_ptr<juce::AudioProcessorValueTreeState> state;
