@@ -1,3 +1,5 @@
+#include "support/ParameterHost.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -9,27 +11,6 @@
 #if JUCE_LINUX
 namespace
 {
-// A processor that only holds parameters.
-struct BareProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "bare"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 // The message loop on a thread of its own, as the VST3 wrapper runs it on Linux until a host's run
 // loop is attached; the thread that made the test is the message thread again afterwards.
 class MessageLoopThread : juce::Thread
@@ -105,8 +86,7 @@ bool everyValueIsInAStateBuiltBesideAMessageLoopElsewhere()
     // Shut down again before the process ends, timer thread included.
     const juce::ScopedJuceInitialiser_GUI framework;
     ProbeTimer probe;
-    BareProcessor processor;
-    std::unique_ptr<juce::AudioProcessorValueTreeState> state;
+    std::unique_ptr<tarvel::test::ParameterHost> host;
     {
         MessageLoopThread loop;
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -114,7 +94,7 @@ bool everyValueIsInAStateBuiltBesideAMessageLoopElsewhere()
         auto waitingParameter = std::make_unique<WaitingParameter> (probe);
         const auto& waiting = *waitingParameter;
         layout.add (std::move (waitingParameter));
-        state = std::make_unique<juce::AudioProcessorValueTreeState> (processor, nullptr, "STATE", std::move (layout));
+        host = std::make_unique<tarvel::test::ParameterHost> (std::move (layout));
         if (! waiting.probeRan)
         {
             std::cerr << "the message loop never ran the probe\n";
@@ -126,14 +106,15 @@ bool everyValueIsInAStateBuiltBesideAMessageLoopElsewhere()
             return false;
     }
 
-    bool every = state->copyState().getNumChildren() == 2;
-    for (const auto& child : state->copyState())
+    const auto tree = host->state.copyState();
+    bool every = tree.getNumChildren() == 2;
+    for (const auto& child : tree)
         if (! child.hasProperty ("value"))
         {
             std::cerr << "no value for " << child.getProperty ("id").toString() << "\n";
             every = false;
         }
-    state.reset();
+    host.reset();
     return every;
 }
 } // namespace

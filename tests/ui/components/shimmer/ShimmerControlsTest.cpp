@@ -1,5 +1,5 @@
 #include "ui/components/ComponentTestSupport.h"
-#include "ui/components/ParameterHost.h"
+#include "support/ParameterHost.h"
 
 #include "state/ParameterIDs.h"
 #include "support/RecordingContext.h"

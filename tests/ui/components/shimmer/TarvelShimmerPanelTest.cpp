@@ -1,6 +1,6 @@
 #include "ui/components/ComponentTestSupport.h"
 #include "ui/components/KnobFixtures.h"
-#include "ui/components/ParameterHost.h"
+#include "support/ParameterHost.h"
 
 #include "state/ParameterIDs.h"
 #include "support/UiHarness.h"
