@@ -49,10 +49,10 @@ int PresetActionMenu::panelHeightFor (ActionMenuMode mode) noexcept
     }
 }
 
-PresetActionMenu::PresetActionMenu (const juce::String& name, bool userPresetIsCurrent, Theme theme)
+PresetActionMenu::PresetActionMenu (const juce::String& name, bool userPresetIsCurrent, Theme menuTheme)
     : displayedName (name.trim()),
       hasUserPreset (userPresetIsCurrent),
-      lightTheme (theme.isLight())
+      theme (menuTheme)
 {
     nameEditor.setSelectAllWhenFocused (true);
     nameEditor.setMultiLine (false);
@@ -78,7 +78,8 @@ PresetActionMenu::~PresetActionMenu() = default;
 
 void PresetActionMenu::setLightTheme (bool light)
 {
-    if (std::exchange (lightTheme, light) != light)
+    const Theme newTheme (light);
+    if (std::exchange (theme, newTheme) != newTheme)
         repaint();
 }
 
@@ -143,7 +144,7 @@ std::vector<ActionMenuItem> PresetActionMenu::buildItems() const
         { 1, "SAVE AS...", true, false, false, false },
         { 2, "RENAME CURRENT USER PRESET", hasUserPreset, true, false, false },
         { 3, "DELETE CURRENT USER PRESET", hasUserPreset, false, false, false },
-        { 4, lightTheme ? "DARK MODE" : "LIGHT MODE", true, true, false, false },
+        { 4, theme.isLight() ? "DARK MODE" : "LIGHT MODE", true, true, false, false },
         { 5, "Show Context Help", true, false, true, contextHelpTicked },
         { 6, "OPEN PRESET BROWSER", true, true, false, false },
     };
@@ -444,7 +445,6 @@ void PresetActionMenu::showError (const juce::String& message)
 
 void PresetActionMenu::paint (juce::Graphics& g)
 {
-    const Theme theme (lightTheme);
     if (panelBounds.getWidth() < 1 || panelBounds.getHeight() < 1)
         return;
 
@@ -477,7 +477,6 @@ void PresetActionMenu::paint (juce::Graphics& g)
 
 void PresetActionMenu::paintList (juce::Graphics& g)
 {
-    const Theme theme (lightTheme);
     const bool light = theme.isLight();
     g.setFont (makeCaptionFont (10.0f));
     const auto items = buildItems();
@@ -532,7 +531,6 @@ void PresetActionMenu::paintList (juce::Graphics& g)
 
 void PresetActionMenu::paintEditor (juce::Graphics& g)
 {
-    const Theme theme (lightTheme);
     const auto p = panelBounds;
     g.setFont (makeCaptionFont (10.0f));
     g.setColour (theme.colour (0xdb3f4b57, 0xdba7b5b9));
@@ -548,7 +546,6 @@ void PresetActionMenu::paintEditor (juce::Graphics& g)
 
 void PresetActionMenu::paintConfirm (juce::Graphics& g)
 {
-    const Theme theme (lightTheme);
     const auto p = panelBounds;
     const int inner = juce::jmax (p.getHeight() - 24, 0);
     const int r1 = juce::jmin (inner, 24);
@@ -569,7 +566,6 @@ void PresetActionMenu::paintConfirm (juce::Graphics& g)
 
 void PresetActionMenu::drawError (juce::Graphics& g)
 {
-    const Theme theme (lightTheme);
     if (errorText.isEmpty())
         return;
     // The narrower value font: the longest message, the list of forbidden characters, must fit.
@@ -586,7 +582,6 @@ void PresetActionMenu::drawDialogButtons (juce::Graphics& g, const juce::String&
 
 void PresetActionMenu::drawDialogButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool primary)
 {
-    const Theme theme (lightTheme);
     if (r.isEmpty())
         return;
     g.setColour (primary ? pc::accent (theme).withAlpha (0.2f) : pc::rule (theme).withAlpha (0.13f));

@@ -101,7 +101,7 @@ private:
 
     juce::String displayedName;
     bool hasUserPreset = false;
-    bool lightTheme = false;
+    Theme theme;
     bool contextHelpTicked = false;
     ActionMenuMode mode = ActionMenuMode::List;
     int hoverIndex = -1;
